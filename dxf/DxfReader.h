@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+class Entity;
+
+// One group code / value pair. The value's type follows from the code alone.
+struct DxfToken {
+    std::int32_t code = 0;
+    union {
+        double real;
+        std::int32_t integer;
+        char text[20];  // at most 19 characters and a NUL
+    } value{};
+};
+
+enum class DxfValueType { Text, Real, Integer, Invalid };
+DxfValueType ValueTypeOf(std::int32_t code);
+
+// Reads an ASCII DXF drawing: the preamble on construction, then one entity
+// per NextEntity. State (push-back slot, line counter) lives in the reader.
+class DxfReader {
+public:
+    explicit DxfReader(const char* path);
+    // Reads from an already open stream ("-" for standard input in the
+    // converter, memory in the fuzzers); the reader does not close it unless owns.
+    DxfReader(std::FILE* stream, bool owns);
+    DxfReader(const DxfReader&) = delete;
+    DxfReader& operator=(const DxfReader&) = delete;
+    ~DxfReader();
+
+    bool IsOpen() const;
+    void Close();
+
+    int ReadToken(DxfToken& token);       // 0 delivered, -1 none
+    void PushBack(const DxfToken& token);
+
+    Entity* NextEntity();                 // caller owns the result; null ends reading
+
+    std::int64_t LinesRead() const { return lines_; }
+
+    // Section steps: 0 success, -1 failure.
+    int ReadHeader();
+    int ReadTables();
+    int ReadTable();
+    int ReadBlocks();
+    int ReadEntitiesStart();
+
+private:
+    void ReadPreamble();
+    // fgets-like: at most 199 bytes, the line end included; false at EOF.
+    bool ReadLine(char* buffer);
+    Entity* ReadLineEntity();
+    Entity* ReadArc();
+    Entity* ReadCircle();
+    Entity* ReadText();
+
+    std::FILE* file_ = nullptr;
+    bool owns_ = false;
+    std::int64_t lines_ = 0;
+    DxfToken pushed_{};
+    bool pushedFull_ = false;
+    // Buffered input; see token.cpp.
+    char* buf_ = nullptr;
+    std::size_t bufPos_ = 0;
+    std::size_t bufLen_ = 0;
+    bool eof_ = false;
+};

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "geometry/Point.h"
+
+class LineEntity;
+
+// A figure of the drawing. Owns the entity linked after it (the rest of its
+// EntityList chain); destruction of a chain is iterative.
+class Entity {
+public:
+    Entity() = default;
+    Entity(const Entity&) = delete;
+    Entity& operator=(const Entity&) = delete;
+    virtual ~Entity();
+
+    virtual int CrossingPointWithLine(const LineEntity& line, Point& out) const;
+    virtual int CrossingPointWith(const Entity& other, Point& out) const;
+    virtual int IsCentredOn(const Point& p) const;
+
+    Entity* next = nullptr;
+};
+
+class LineEntity : public Entity {
+public:
+    LineEntity(const Point& s, const Point& e) : start(s), end(e) {}
+    int CrossingPointWithLine(const LineEntity& line, Point& out) const override;
+    int CrossingPointWith(const Entity& other, Point& out) const override;
+
+    Point start;
+    Point end;
+};
+
+class ArcEntity : public Entity {
+public:
+    Point centre;
+    double start_angle = 0.0;
+    double end_angle = 0.0;
+    double radius = 0.0;
+};
+
+class CircleEntity : public Entity {
+public:
+    int IsCentredOn(const Point& p) const override;
+
+    Point centre;
+    double radius = 0.0;
+};
