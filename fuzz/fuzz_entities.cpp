@@ -1,0 +1,31 @@
+// Section and entity readers together: open over the bytes, then take every
+// entity NextEntity yields.
+#include <memory>
+
+#include "dxf/DxfReader.h"
+#include "fuzz/FuzzInput.h"
+#include "geometry/Entity.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    QuietErrorLog();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    DxfReader reader(OpenInput(data, size), true);
+    if (!reader.IsOpen())
+        return 0;
+
+    std::int64_t entities = 0;
+    while (std::unique_ptr<Entity> e{reader.NextEntity()}) {
+        // An entity takes at least its kind pair and the next code-0 line.
+        ++entities;
+        FUZZ_CHECK(entities * 3 <= reader.LinesRead());
+        FUZZ_CHECK(e->next == nullptr);
+    }
+    FUZZ_CHECK(reader.LinesRead() <= static_cast<std::int64_t>(size));
+    reader.Close();
+    return 0;
+}
