@@ -37,15 +37,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     doc.layout.WriteJob(path, out);
     FUZZ_CHECK(std::fclose(out) == 0);
 
-    // The job line, then one record per block, each closed by "***".
+    // The job line, then one record per block, each closed by "***". The
+    // line end is whatever the job line ends with (CR LF on disk).
     const std::string_view job(text, length);
-    FUZZ_CHECK(job.starts_with("Job..=FUZZ\n"));
+    const bool crlf = job.starts_with("Job..=FUZZ\r\n");
+    FUZZ_CHECK(crlf || job.starts_with("Job..=FUZZ\n"));
+    const std::string_view recordEnd = crlf ? "\r\n***\r\n\r\n" : "\n***\n\n";
     std::size_t records = 0;
-    for (std::size_t at = job.find("\n***\n\n"); at != std::string_view::npos;
-         at = job.find("\n***\n\n", at + 1))
+    for (std::size_t at = job.find(recordEnd); at != std::string_view::npos;
+         at = job.find(recordEnd, at + 1))
         ++records;
     FUZZ_CHECK(records == static_cast<std::size_t>(blocks));
-    FUZZ_CHECK(blocks == 0 || job.ends_with("***\n\n"));
+    FUZZ_CHECK(blocks == 0 || job.ends_with(recordEnd.substr(crlf ? 2 : 1)));
     std::free(text);
     return 0;
 }

@@ -1,0 +1,123 @@
+// The converter's save path: a failed save names the file and the reason,
+// exits with status 2, leaves an existing job file as it was and leaves no
+// temporary file behind. A log that cannot be opened never stops a job.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "tests/robustness/ConverterRun.h"
+#include "tests/robustness/ReadSupport.h"
+
+namespace {
+
+const std::string kOldJob = "Job..=OLD\nBlock_no=1\n***\n\n";
+
+class Save : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (ConverterPath().empty())
+            GTEST_SKIP() << "dxf2qvo is not part of this build";
+        input = inputs / "panel.dxf";
+        WriteFile(input, Drawing(Crosshair(2, 1) + Crosshair(2, 5)));
+    }
+
+    // The converter with its log kept in the inputs folder.
+    ConverterRun Convert(const std::string& output, ConverterLimits limits = {})
+    {
+        return RunConverter({input, output}, {"QVO1_ERROR_LOG=" + (inputs / "error.txt")}, limits);
+    }
+
+    // A failed save: status 2 and a message on standard error that names
+    // the file and says why.
+    static void ExpectRefused(const ConverterRun& run, const std::string& output,
+                              const std::string& reason)
+    {
+        EXPECT_EQ(run.exitStatus, 2) << run.err;
+        EXPECT_NE(run.err.find(output), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(reason), std::string::npos) << run.err;
+    }
+
+    ScratchDir inputs;
+    ScratchDir outputs;
+    std::string input;
+};
+
+TEST_F(Save, WritesTheJobFile)
+{
+    const std::string output = outputs / "PANEL.QVO";
+    const ConverterRun run = Convert(output);
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    const std::string job = ReadFile(output);
+    EXPECT_TRUE(job.starts_with("Job..=" + (outputs / "PANEL") + "\r\n")) << job;
+    EXPECT_NE(job.find("Block_no=2\r\n"), std::string::npos) << job;
+    EXPECT_EQ(ListDir(outputs.Path()), std::vector<std::string>{"PANEL.QVO"});
+}
+
+TEST_F(Save, TargetThatIsAFolder)
+{
+    const std::string output = outputs / "PANEL.QVO";
+    std::filesystem::create_directory(output);
+    WriteFile(output + "/inside.txt", "kept");
+    const ConverterRun run = Convert(output);
+    ExpectRefused(run, output, std::strerror(EISDIR));
+    EXPECT_TRUE(std::filesystem::is_directory(output));
+    EXPECT_EQ(ReadFile(output + "/inside.txt"), "kept");
+    EXPECT_EQ(ListDir(outputs.Path()), std::vector<std::string>{"PANEL.QVO"});
+}
+
+TEST_F(Save, FolderThatDoesNotExist)
+{
+    const std::string output = outputs / "missing/PANEL.QVO";
+    const ConverterRun run = Convert(output);
+    ExpectRefused(run, output, std::strerror(ENOENT));
+    EXPECT_EQ(ListDir(outputs.Path()), std::vector<std::string>{});
+}
+
+TEST_F(Save, DiskFullWhileWritingKeepsTheOldJob)
+{
+    // The file-size limit makes the job's writes fail part-way, as a full
+    // disk does; the limit stays above what the log needs.
+    const std::string output = outputs / "PANEL.QVO";
+    WriteFile(output, kOldJob);
+    const ConverterRun run = Convert(output, ConverterLimits{.maxFileBytes = 100});
+    ExpectRefused(run, output, std::strerror(EFBIG));
+    EXPECT_EQ(ReadFile(output), kOldJob);
+    EXPECT_EQ(ListDir(outputs.Path()), std::vector<std::string>{"PANEL.QVO"});
+}
+
+TEST_F(Save, FolderWithoutWritePermissionKeepsTheOldJob)
+{
+    const std::string folder = outputs / "locked";
+    std::filesystem::create_directory(folder);
+    const std::string output = folder + "/PANEL.QVO";
+    WriteFile(output, kOldJob);
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_read |
+                                             std::filesystem::perms::owner_exec);
+    if (access(folder.c_str(), W_OK) == 0)
+        GTEST_SKIP() << "permission bits do not stop this user's writes (running as root); "
+                        "the other failure modes are covered by the tests beside this one";
+    const ConverterRun run = Convert(output);
+    ExpectRefused(run, output, std::strerror(EACCES));
+    EXPECT_EQ(ReadFile(output), kOldJob);
+    EXPECT_EQ(ListDir(folder), std::vector<std::string>{"PANEL.QVO"});
+}
+
+TEST_F(Save, ALogThatCannotBeOpenedNeverStopsTheJob)
+{
+    // A POLYLINE ends the entities with a warning after both crosshairs.
+    WriteFile(input, Drawing(Crosshair(2, 1) + Crosshair(2, 5) + Pair(0, "POLYLINE")));
+    const std::string output = outputs / "PANEL.QVO";
+    const ConverterRun run = RunConverter(
+        {input, output}, {"QVO1_ERROR_LOG=" + (outputs / "no-such-folder/error.txt")});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_NE(run.out.find("Can't open error.txt\n"), std::string::npos) << run.out;
+    EXPECT_NE(ReadFile(output).find("Block_no=2\r\n"), std::string::npos);
+    EXPECT_EQ(ListDir(outputs.Path()), std::vector<std::string>{"PANEL.QVO"});
+}
+
+}  // namespace
