@@ -1,0 +1,25 @@
+#include "display/PenCache.h"
+
+#include "display/Colour.h"
+
+CPenCache thePenCache;
+
+CPen* CPenCache::Get(double r, double g, double b) {
+    const int ir = ColourByte(r), ig = ColourByte(g), ib = ColourByte(b);
+    for (Entry* e = first_.get(); e; e = e->next.get())
+        if (e->r == ir && e->g == ig && e->b == ib) return &e->pen;
+    auto entry = std::make_unique<Entry>();
+    entry->r = ir;
+    entry->g = ig;
+    entry->b = ib;
+    entry->pen.CreatePen(PS_SOLID, 1, RGB(ir, ig, ib));
+    entry->next = std::move(first_);
+    first_ = std::move(entry);
+    return &first_->pen;
+}
+
+int CPenCache::Count() const {
+    int n = 0;
+    for (const Entry* e = first_.get(); e; e = e->next.get()) ++n;
+    return n;
+}

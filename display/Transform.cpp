@@ -1,0 +1,44 @@
+#include "display/Transform.h"
+
+CTransform::CTransform() : m{{1.0, 0.0, 0.0}, {0.0, 1.0, 0.0}, {0.0, 0.0, 1.0}} {}
+
+Point CTransform::Apply(double x, double y) const {
+    return Point(m[0][0] * x + m[1][0] * y + m[2][0], m[0][1] * x + m[1][1] * y + m[2][1]);
+}
+
+CTransform CTransform::Multiply(const CTransform& a, const CTransform& b) {
+    CTransform p;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) p.m[r][c] = a.m[r][0] * b.m[0][c] + a.m[r][1] * b.m[1][c] + a.m[r][2] * b.m[2][c];
+    return p;
+}
+
+double CTransform::Determinant() const {
+    return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) - m[1][0] * (m[0][1] * m[2][2] - m[0][2] * m[2][1]) +
+           m[2][0] * (m[0][1] * m[1][2] - m[0][2] * m[1][1]);
+}
+
+CTransform CTransform::Inverse() const {
+    const double f = 1.0 / Determinant();
+    double k[3][3];
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c) {
+            // The 2x2 matrix left after removing row r and column c.
+            double minor[4];
+            int n = 0;
+            for (int i = 0; i < 3; ++i) {
+                if (i == r) continue;
+                for (int j = 0; j < 3; ++j) {
+                    if (j == c) continue;
+                    minor[n++] = m[i][j];
+                }
+            }
+            const double d = minor[0] * minor[3] - minor[1] * minor[2];
+            k[r][c] = ((r + c) % 2 == 0) ? d : -d;
+        }
+    }
+    CTransform inv;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) inv.m[r][c] = f * k[c][r];
+    return inv;
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "geometry/Point.h"
+
+// A 3x3 affine matrix applied to row vectors [x y 1] on its left. The third
+// column takes no part in the mapping but is carried through products and
+// the inverse.
+class CTransform {
+public:
+    CTransform();  // identity
+
+    Point Apply(double x, double y) const;
+    static CTransform Multiply(const CTransform& a, const CTransform& b);  // a·b
+    double Determinant() const;
+    // Adjugate over determinant; a singular matrix gives non-finite values.
+    CTransform Inverse() const;
+
+    double m[3][3];
+};
