@@ -1,0 +1,324 @@
+#include "cli/Options.h"
+
+#include <getopt.h>
+
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+// Numbers are read without the locale: the whole text must be the number.
+bool ParseDouble(std::string_view text, double& value)
+{
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    return result.ec == std::errc() && result.ptr == text.data() + text.size() &&
+           std::isfinite(value);
+}
+
+bool ParseInt(std::string_view text, int& value)
+{
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    return result.ec == std::errc() && result.ptr == text.data() + text.size();
+}
+
+std::vector<std::string_view> SplitCommas(std::string_view text)
+{
+    std::vector<std::string_view> parts;
+    for (;;) {
+        const std::size_t comma = text.find(',');
+        parts.push_back(text.substr(0, comma));
+        if (comma == std::string_view::npos)
+            return parts;
+        text.remove_prefix(comma + 1);
+    }
+}
+
+template <std::size_t N>
+bool ParseDoubles(std::string_view text, std::array<double, N>& values)
+{
+    const auto parts = SplitCommas(text);
+    if (parts.size() != N)
+        return false;
+    for (std::size_t i = 0; i < N; ++i) {
+        if (!ParseDouble(parts[i], values[i]))
+            return false;
+    }
+    return true;
+}
+
+template <std::size_t N>
+bool ParseInts(std::string_view text, std::array<int, N>& values)
+{
+    const auto parts = SplitCommas(text);
+    if (parts.size() != N)
+        return false;
+    for (std::size_t i = 0; i < N; ++i) {
+        if (!ParseInt(parts[i], values[i]))
+            return false;
+    }
+    return true;
+}
+
+// Each handler stores the value and gives false when it is not of the form
+// the option's value name shows.
+using Apply = bool (*)(ConverterOptions&, std::string_view);
+
+bool ApplyTable(ConverterOptions& o, std::string_view v)
+{
+    std::array<double, 4> t{};
+    if (!ParseDoubles(v, t))
+        return false;
+    o.table_min_x = t[0];
+    o.table_max_x = t[1];
+    o.table_min_y = t[2];
+    o.table_max_y = t[3];
+    return true;
+}
+
+bool ApplyOffset(ConverterOptions& o, std::string_view v)
+{
+    std::array<double, 2> p{};
+    if (!ParseDoubles(v, p))
+        return false;
+    o.offset = Point(p[0], p[1]);
+    return true;
+}
+
+bool ApplyLog(ConverterOptions& o, std::string_view v)
+{
+    if (v.empty())
+        return false;
+    o.logPath = std::string(v);
+    return true;
+}
+
+bool ApplyVacTime(ConverterOptions& o, std::string_view v)
+{
+    int n = 0;
+    if (!ParseInt(v, n))
+        return false;
+    o.block.vac_time = n;
+    return true;
+}
+
+bool ApplyExpTime(ConverterOptions& o, std::string_view v)
+{
+    int n = 0;
+    if (!ParseInt(v, n))
+        return false;
+    o.block.exp_time = n;
+    return true;
+}
+
+bool ApplyStep(ConverterOptions& o, std::string_view v)
+{
+    std::array<double, 2> p{};
+    if (!ParseDoubles(v, p))
+        return false;
+    o.block.step = Point(p[0], p[1]);
+    return true;
+}
+
+bool ApplySize(ConverterOptions& o, std::string_view v)
+{
+    std::array<double, 2> p{};
+    if (!ParseDoubles(v, p))
+        return false;
+    o.block.size = Point(p[0], p[1]);
+    return true;
+}
+
+bool ApplySteps(ConverterOptions& o, std::string_view v)
+{
+    std::array<int, 2> n{};
+    if (!ParseInts(v, n))
+        return false;
+    o.block.steps = n;
+    return true;
+}
+
+bool ApplySequence(ConverterOptions& o, std::string_view v)
+{
+    if (v == "X")
+        o.block.sequence = 0;
+    else if (v == "Y")
+        o.block.sequence = 2;
+    else
+        return false;
+    return true;
+}
+
+// Codes accumulate over repeated --control options; the whole value is
+// checked before any code is taken.
+bool ApplyControl(ConverterOptions& o, std::string_view v)
+{
+    std::array<char, 8> codes = o.block.control;
+    for (std::string_view item : SplitCommas(v)) {
+        const std::size_t eq = item.find('=');
+        if (eq == std::string_view::npos)
+            return false;
+        int colour = 0;
+        if (!ParseInt(item.substr(0, eq), colour) || colour < 1 || colour > 8)
+            return false;
+        const std::string_view code = item.substr(eq + 1);
+        if (code != "M" && code != "F" && code != "S" && code != "P")
+            return false;
+        codes[colour - 1] = code.front();
+    }
+    o.block.control = codes;
+    return true;
+}
+
+enum class Kind { Value, Help, Version };
+
+struct OptionEntry {
+    const char* name;
+    Kind kind;
+    const char* valueName;  // the form of the value, shown in help and errors
+    const char* help;
+    Apply apply;
+};
+
+// The one table of options: help text, parsing and errors all come from it.
+constexpr OptionEntry kOptions[] = {
+    {"table", Kind::Value, "MINX,MAXX,MINY,MAXY",
+     "machine table extents (default -20,20,0,60)", ApplyTable},
+    {"offset", Kind::Value, "X,Y", "global offset to use instead of centring on the table",
+     ApplyOffset},
+    {"vac-time", Kind::Value, "N", "vacuum time of every block (default 1)", ApplyVacTime},
+    {"exp-time", Kind::Value, "N", "exposure time of every block (default 1)", ApplyExpTime},
+    {"step", Kind::Value, "X,Y", "step pitch of every block (default 0,0)", ApplyStep},
+    {"size", Kind::Value, "X,Y", "image size of every block (default 0.25,0.25)", ApplySize},
+    {"steps", Kind::Value, "NX,NY", "number of steps of every block (default 1,1)", ApplySteps},
+    {"sequence", Kind::Value, "X|Y", "sequence direction of every block (default X)",
+     ApplySequence},
+    {"control", Kind::Value, "C=CODE[,C=CODE...]",
+     "control code per colour C (1..8) of every block: M Mask, F Film, S Skip, P Pause",
+     ApplyControl},
+    {"log", Kind::Value, "PATH", "error log file (also $QVO1_ERROR_LOG)", ApplyLog},
+    {"help", Kind::Help, nullptr, "show this help and exit", nullptr},
+    {"version", Kind::Version, nullptr, "show the version and exit", nullptr},
+};
+constexpr int kOptionCount = static_cast<int>(std::size(kOptions));
+constexpr int kFirstOptionValue = 256;
+
+std::string Dashed(const OptionEntry& entry)
+{
+    return std::string("--") + entry.name;
+}
+
+}  // namespace
+
+std::string UsageText()
+{
+    std::string text =
+        "Usage: dxf2qvo [options] INPUT.dxf [OUTPUT.QVO]\n"
+        "Turns the crosshairs of a DXF layout drawing into a QVO job file.\n"
+        "OUTPUT defaults to INPUT with the extension .QVO; INPUT - reads standard\n"
+        "input and then needs OUTPUT.\n"
+        "\n"
+        "Options (a value goes after '=' or as the next argument):\n";
+    for (const OptionEntry& entry : kOptions) {
+        std::string left = "  " + Dashed(entry);
+        if (entry.valueName != nullptr)
+            left += std::string(" ") + entry.valueName;
+        text += left;
+        text += left.size() < 28 ? std::string(28 - left.size(), ' ') : "\n" + std::string(28, ' ');
+        text += entry.help;
+        text += '\n';
+    }
+    text +=
+        "\n"
+        "Exit status: 0 job file written, 1 no crosshairs (fewer than two blocks),\n"
+        "2 bad usage, unreadable INPUT or unwritable OUTPUT.\n";
+    return text;
+}
+
+std::string VersionText()
+{
+    return std::string("dxf2qvo (qvo1) ") + QVO1_VERSION + "\n";
+}
+
+ParseResult ParseCommandLine(int argc, char* const* argv, ConverterOptions& options,
+                             std::string& error)
+{
+    std::vector<option> longOptions;
+    for (int i = 0; i < kOptionCount; ++i) {
+        longOptions.push_back({kOptions[i].name,
+                               kOptions[i].kind == Kind::Value ? required_argument : no_argument,
+                               nullptr, kFirstOptionValue + i});
+    }
+    longOptions.push_back({nullptr, 0, nullptr, 0});
+
+    // getopt keeps its state in globals: start afresh on every call, print
+    // nothing itself (the messages below name the option).
+    optind = 0;
+    opterr = 0;
+    for (;;) {
+        const int c = getopt_long(argc, argv, ":", longOptions.data(), nullptr);
+        if (c == -1)
+            break;
+        if (c == ':') {
+            error = "option " + Dashed(kOptions[optopt - kFirstOptionValue]) + " needs a value " +
+                    kOptions[optopt - kFirstOptionValue].valueName;
+            return ParseResult::Error;
+        }
+        if (c < kFirstOptionValue || c >= kFirstOptionValue + kOptionCount) {
+            if (optopt >= kFirstOptionValue && optopt < kFirstOptionValue + kOptionCount) {
+                error = "option " + Dashed(kOptions[optopt - kFirstOptionValue]) +
+                        " takes no value";
+                return ParseResult::Error;
+            }
+            const std::string given = optopt != 0 && optopt < kFirstOptionValue
+                                          ? std::string("-") + static_cast<char>(optopt)
+                                          : std::string(argv[optind - 1]);
+            error = "unknown option '" + given + "'";
+            return ParseResult::Error;
+        }
+        const OptionEntry& entry = kOptions[c - kFirstOptionValue];
+        if (entry.kind == Kind::Help)
+            return ParseResult::Help;
+        if (entry.kind == Kind::Version)
+            return ParseResult::Version;
+        if (!entry.apply(options, optarg)) {
+            error = "option " + Dashed(entry) + " needs " + entry.valueName + ", not '" + optarg +
+                    "'";
+            return ParseResult::Error;
+        }
+    }
+
+    const int positional = argc - optind;
+    if (positional < 1) {
+        error = "missing INPUT";
+        return ParseResult::Error;
+    }
+    if (positional > 2) {
+        error = std::string("too many arguments, starting at '") + argv[optind + 2] + "'";
+        return ParseResult::Error;
+    }
+    options.input = argv[optind];
+    if (options.input.empty()) {
+        error = "INPUT is an empty name";
+        return ParseResult::Error;
+    }
+    if (positional == 2) {
+        options.output = argv[optind + 1];
+        if (options.output.empty()) {
+            error = "OUTPUT is an empty name";
+            return ParseResult::Error;
+        }
+    } else if (options.input == "-") {
+        error = "reading standard input (-) needs OUTPUT";
+        return ParseResult::Error;
+    } else {
+        options.output = std::filesystem::path(options.input).replace_extension(".QVO").string();
+    }
+    return ParseResult::Convert;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+
+#include "geometry/Point.h"
+
+// What the command line asks of one conversion.
+
+// Parameters given for every block; unset ones keep the block defaults.
+struct BlockOverrides {
+    std::optional<int> vac_time;
+    std::optional<int> exp_time;
+    std::optional<Point> step;
+    std::optional<Point> size;
+    std::optional<std::array<int, 2>> steps;
+    std::optional<int> sequence;   // 0 X, 2 Y
+    std::array<char, 8> control{}; // per colour 1..8: 'M', 'F', 'S', 'P', or 0 for unset
+};
+
+struct ConverterOptions {
+    std::string input;         // "-" is standard input
+    std::string output;        // INPUT with ".QVO" when not given
+    std::optional<std::string> logPath;
+    double table_min_x = -20.0;
+    double table_max_x = 20.0;
+    double table_min_y = 0.0;
+    double table_max_y = 60.0;
+    std::optional<Point> offset;  // instead of centring on the table
+    BlockOverrides block;
+};
+
+enum class ParseResult { Convert, Help, Version, Error };
+
+// Parses argv (getopt_long, so both --name=value and --name value; a value
+// may begin with a minus sign). On Error, error says what is wrong.
+ParseResult ParseCommandLine(int argc, char* const* argv, ConverterOptions& options,
+                             std::string& error);
+
+std::string UsageText();
+std::string VersionText();

@@ -1,0 +1,17 @@
+#include "job/Qvo1Doc.h"
+
+#include "job/JobSettings.h"
+
+void CQvo1Doc::ResetExtents()
+{
+    min_x = 9999.0;
+    max_x = -9999.0;
+    min_y = 9999.0;
+    max_y = -9999.0;
+}
+
+void CenterOnTable(CQvo1Doc& doc)
+{
+    global_offset_x = (table_min_x + table_max_x) * 0.5 - (doc.min_x + doc.max_x) * 0.5;
+    global_offset_y = (table_min_y + table_max_y) * 0.5 - (doc.min_y + doc.max_y) * 0.5;
+}

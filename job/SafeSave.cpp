@@ -1,0 +1,102 @@
+#include "job/SafeSave.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "job/LayoutType.h"
+
+namespace {
+
+std::string Failure(const std::string& path, int error)
+{
+    return "cannot write job file '" + path + "': " + std::strerror(error);
+}
+
+std::string FolderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
+    return path.substr(0, slash);
+}
+
+// The mode a newly created file would get, or the existing target's, so the
+// rename does not change who may read the job.
+mode_t TargetMode(const std::string& path)
+{
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0)
+        return st.st_mode & 07777;
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+}  // namespace
+
+int SaveJobSafely(LayoutType& layout, const std::string& targetPath, std::string& message)
+{
+    struct stat st;
+    if (stat(targetPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        message = Failure(targetPath, EISDIR);
+        return -1;
+    }
+    const std::string folder = FolderOf(targetPath);
+    if (stat(folder.c_str(), &st) != 0) {
+        message = Failure(targetPath, errno);
+        return -1;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        message = Failure(targetPath, ENOTDIR);
+        return -1;
+    }
+
+    const std::size_t slash = targetPath.rfind('/');
+    const std::string name = slash == std::string::npos ? targetPath : targetPath.substr(slash + 1);
+    std::string pattern = folder + "/." + name + ".XXXXXX";
+    std::vector<char> tempPath(pattern.begin(), pattern.end());
+    tempPath.push_back('\0');
+    const int fd = mkstemp(tempPath.data());
+    if (fd < 0) {
+        message = Failure(targetPath, errno);
+        return -1;
+    }
+    const mode_t mode = TargetMode(targetPath);
+
+    // From here on every failure removes the temporary file.
+    int error = 0;
+    if (fchmod(fd, mode) != 0)
+        error = errno;
+    std::FILE* stream = error == 0 ? fdopen(fd, "wb") : nullptr;
+    if (stream == nullptr) {
+        if (error == 0)
+            error = errno;
+        close(fd);
+    } else {
+        errno = 0;
+        layout.WriteJob(targetPath.c_str(), stream);
+        if (std::fflush(stream) != 0 || std::ferror(stream))
+            error = errno != 0 ? errno : EIO;
+        if (error == 0 && fsync(fileno(stream)) != 0)
+            error = errno;
+        if (std::fclose(stream) != 0 && error == 0)
+            error = errno;
+    }
+    if (error == 0 && std::rename(tempPath.data(), targetPath.c_str()) != 0)
+        error = errno;
+    if (error != 0) {
+        unlink(tempPath.data());
+        message = Failure(targetPath, error);
+        return -1;
+    }
+    message.clear();
+    return 0;
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+class LayoutType;
+
+// Writes the job file of layout to targetPath without ever leaving a partial
+// file: the job goes to a fresh temporary file in the target's folder, is
+// flushed to disk and then renamed over the target. The job name comes from
+// targetPath. On failure the temporary file is removed, an existing target
+// is left as it was, and message names the file and the reason.
+// 0 when written, -1 on failure.
+int SaveJobSafely(LayoutType& layout, const std::string& targetPath, std::string& message);
