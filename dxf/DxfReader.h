@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 
 class Entity;
+struct DxfEntityKind;  // the accepted codes of one entity kind (entites.cpp)
 
 // One group code / value pair. The value's type follows from the code alone.
 struct DxfToken {
@@ -39,6 +41,10 @@ public:
     Entity* NextEntity();                 // caller owns the result; null ends reading
 
     std::int64_t LinesRead() const { return lines_; }
+    // True once NextEntity has met the ENDSEC that closes the ENTITIES
+    // section: every entity of the drawing was read. The desktop program
+    // tells the operator where reading stopped when it is false.
+    bool EntitiesComplete() const { return entitiesComplete_; }
 
     // Section steps: 0 success, -1 failure.
     int ReadHeader();
@@ -48,22 +54,31 @@ public:
     int ReadEntitiesStart();
 
 private:
+    void Open(std::FILE* stream, bool owns);
     void ReadPreamble();
-    // fgets-like: at most 199 bytes, the line end included; false at EOF.
-    bool ReadLine(char* buffer);
+    // One line as fgets reads it into a 200-byte buffer: at most 199 bytes,
+    // the line end included. [data, data + length) is the line as a C string
+    // sees it (up to an embedded NUL). False at end of file.
+    bool ReadLine(const char*& data, std::size_t& length);
+    bool FillBuffer();
     Entity* ReadLineEntity();
     Entity* ReadArc();
     Entity* ReadCircle();
     Entity* ReadText();
+    Entity* ReadKind(const DxfEntityKind& kind);
 
     std::FILE* file_ = nullptr;
     bool owns_ = false;
     std::int64_t lines_ = 0;
     DxfToken pushed_{};
     bool pushedFull_ = false;
-    // Buffered input; see token.cpp.
-    char* buf_ = nullptr;
+    // A drawing without a BLOCKS section: ReadBlocks met the ENTITIES heading.
+    bool entitiesHeadingRead_ = false;
+    // Input buffer over fread, so a line costs no call into the C library;
+    // see token.cpp.
+    std::unique_ptr<char[]> buf_;
     std::size_t bufPos_ = 0;
     std::size_t bufLen_ = 0;
     bool eof_ = false;
+    bool entitiesComplete_ = false;
 };

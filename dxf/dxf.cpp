@@ -1,0 +1,80 @@
+// Opening and closing a drawing, and the walk over its preamble.
+#include "dxf/DxfReader.h"
+#include "dxf/ErrorLog.h"
+
+namespace {
+
+// The log shows the count of the reader that last opened a drawing. When
+// that reader goes, its final count stays on show from here.
+const DxfReader* g_publisher = nullptr;
+std::int64_t g_finalCount = 0;
+
+#ifdef _WIN32
+constexpr const char* kReadMode = "r";
+#else
+// Text mode and binary mode are the same here; "\r" is handled by the token reader.
+constexpr const char* kReadMode = "rb";
+#endif
+
+}  // namespace
+
+DxfReader::DxfReader(const char* path)
+{
+    Open(path != nullptr ? std::fopen(path, kReadMode) : nullptr, true);
+}
+
+DxfReader::DxfReader(std::FILE* stream, bool owns)
+{
+    Open(stream, owns);
+}
+
+DxfReader::~DxfReader()
+{
+    Close();
+    if (g_publisher == this) {
+        g_finalCount = lines_;
+        SetSourceLineCounter(&g_finalCount);
+        g_publisher = nullptr;
+    }
+}
+
+void DxfReader::Open(std::FILE* stream, bool owns)
+{
+    file_ = stream;
+    owns_ = owns;
+    if (file_ == nullptr)
+        return;  // no report: the caller asks IsOpen
+    lines_ = 0;
+    g_publisher = this;
+    SetSourceLineCounter(&lines_);
+    ReadPreamble();
+}
+
+bool DxfReader::IsOpen() const
+{
+    return file_ != nullptr;
+}
+
+void DxfReader::Close()
+{
+    if (file_ != nullptr && owns_)
+        std::fclose(file_);
+    file_ = nullptr;
+    buf_.reset();
+    bufPos_ = 0;
+    bufLen_ = 0;
+}
+
+// Each step runs from wherever the one before left the file, so one broken
+// section costs one box and the entities after it are still found.
+void DxfReader::ReadPreamble()
+{
+    if (ReadHeader() != 0)
+        LOG_PROBLEM(1, "Bad Header Section");
+    if (ReadTables() != 0)
+        LOG_PROBLEM(1, "Bad Tables Section");
+    if (ReadBlocks() != 0)
+        LOG_PROBLEM(1, "Bad Blocks Section");
+    if (ReadEntitiesStart() != 0)
+        LOG_PROBLEM(1, "Bad Entities Section");
+}

@@ -1,0 +1,272 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "dxf/ErrorLog.h"
+#include "tests/dxf/LogCapture.h"
+
+namespace {
+
+class ErrorLog : public LogCapture {};
+
+std::string Origin(const char* label, int line)
+{
+    return std::string(label) + " in ErrorLogTest.cpp line " + std::to_string(line) + ": ";
+}
+
+// Sets or clears an environment variable for one test and restores it after.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name)
+    {
+        const char* old = std::getenv(name);
+        hadOld_ = old != nullptr;
+        if (hadOld_)
+            old_ = old;
+        if (value != nullptr)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv()
+    {
+        if (hadOld_)
+            setenv(name_, old_.c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    bool hadOld_ = false;
+    std::string old_;
+};
+
+std::string TempFolder()
+{
+    char name[] = "/tmp/qvo1-state-XXXXXX";
+    const char* made = mkdtemp(name);
+    return made != nullptr ? made : "";
+}
+
+}  // namespace
+
+TEST_F(ErrorLog, WarningWritesOneLineAndShowsNothing)
+{
+    const int line = __LINE__ + 1;
+    LOG_PROBLEM(0, "Invalid group number %d", 90);
+    EXPECT_EQ(LogText(), Origin("WARNING", line) + "Invalid group number 90\n");
+    EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(ErrorLog, ErrorWritesLineAndShowsBox)
+{
+    const int line = __LINE__ + 1;
+    LOG_PROBLEM(1, "Bad Header Section");
+    const std::string logged = Origin("ERROR", line) + "Bad Header Section\n";
+    EXPECT_EQ(LogText(), logged);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].caption, "ERROR");
+    // No drawing has been read in this test program's log yet or the count
+    // of the last one shows; either way the box repeats the line and adds it.
+    EXPECT_EQ(Boxes()[0].body, logged + "Source line = " + std::to_string(CurrentSourceLine()) + "\n");
+    EXPECT_EQ(Boxes()[0].button1, "Great");
+    EXPECT_EQ(Boxes()[0].button2, "Tragic");
+}
+
+TEST_F(ErrorLog, AnyNonZeroLevelIsAnError)
+{
+    LOG_PROBLEM(2, "two");
+    LOG_PROBLEM(-1, "minus one");
+    EXPECT_EQ(LogLines(), (std::vector<std::string>{"ERROR in ErrorLogTest.cpp line N: two",
+                                                    "ERROR in ErrorLogTest.cpp line N: minus one"}));
+    EXPECT_EQ(Boxes().size(), 2u);
+}
+
+TEST_F(ErrorLog, FirstReportOfARunEmptiesTheFileThenAppends)
+{
+    {
+        std::ofstream old(logPath_);
+        old << "left by an earlier run\n";
+    }
+    LOG_PROBLEM(0, "first");
+    LOG_PROBLEM(0, "second");
+    EXPECT_EQ(LogLines(), (std::vector<std::string>{"WARNING in ErrorLogTest.cpp line N: first",
+                                                    "WARNING in ErrorLogTest.cpp line N: second"}));
+    // A new run (the log closed and opened again) starts over.
+    CloseErrorLog();
+    LOG_PROBLEM(0, "third");
+    EXPECT_EQ(LogLines(), (std::vector<std::string>{"WARNING in ErrorLogTest.cpp line N: third"}));
+}
+
+TEST_F(ErrorLog, RunWithoutReportsLeavesFileAlone)
+{
+    {
+        std::ofstream old(logPath_);
+        old << "left by an earlier run\n";
+    }
+    CloseErrorLog();
+    EXPECT_EQ(LogText(), "left by an earlier run\n");
+}
+
+TEST_F(ErrorLog, LineIsOnDiskBeforeTheBoxShows)
+{
+    static std::string seenByBox;
+    static std::string path;
+    path = logPath_;
+    SetErrorBoxHandler([](const char*, const char*, const char*, const char*) { seenByBox = ReadFile(path); });
+    const int line = __LINE__ + 1;
+    LOG_PROBLEM(1, "Token already Pushed!!");
+    EXPECT_EQ(seenByBox, Origin("ERROR", line) + "Token already Pushed!!\n");
+}
+
+TEST_F(ErrorLog, PercentSignsFromTheDrawingAreWrittenLiterally)
+{
+    const char* fromDrawing = "100%d %s %n%%";
+    const int line = __LINE__ + 1;
+    LOG_PROBLEM(1, "Unsupported type \"%s\"", fromDrawing);
+    const std::string logged = Origin("ERROR", line) + "Unsupported type \"100%d %s %n%%\"\n";
+    EXPECT_EQ(LogText(), logged);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].body.substr(0, logged.size()), logged);
+}
+
+TEST_F(ErrorLog, UnopenableLogDropsReportAndRetries)
+{
+    const std::string folder = TempFolder();
+    ASSERT_FALSE(folder.empty());
+    const std::string path = folder + "/missing/error.txt";
+    SetErrorLogPath(path);
+
+    testing::internal::CaptureStdout();
+    LOG_PROBLEM(1, "Bad Header Section");
+    LOG_PROBLEM(0, "Bad Section");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Can't open error.txt\nCan't open error.txt\n");
+    EXPECT_TRUE(Boxes().empty());  // not even for the error
+    EXPECT_FALSE(std::filesystem::exists(path));
+
+    // Each report tries again: once the folder exists the log opens.
+    ASSERT_EQ(mkdir((folder + "/missing").c_str(), 0700), 0);
+    LOG_PROBLEM(1, "Bad Tables Section");
+    EXPECT_EQ(NormalizeOrigin(ReadFile(path)), "ERROR in ErrorLogTest.cpp line N: Bad Tables Section\n");
+    EXPECT_EQ(Boxes().size(), 1u);
+    CloseErrorLog();
+    std::filesystem::remove_all(folder);
+}
+
+TEST_F(ErrorLog, LongReportIsCutToTheBuffer)
+{
+    const std::string longText(2000, 'x');
+    LOG_PROBLEM(1, "%s", longText.c_str());
+    const std::string text = LogText();
+    // 500 bytes with the NUL: 499 characters, the last one the line end.
+    ASSERT_EQ(text.size(), 499u);
+    EXPECT_EQ(text.back(), '\n');
+    EXPECT_EQ(NormalizeOrigin(text), "ERROR in ErrorLogTest.cpp line N: " +
+                                         std::string(499 - 1 - (text.find(": ") + 2), 'x') + "\n");
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].body.substr(0, text.size()), text);
+    EXPECT_EQ(Boxes()[0].body.substr(text.size()).rfind("Source line = ", 0), 0u);
+
+    // A very long origin cannot overflow either.
+    CloseErrorLog();
+    LogProblem(longText.c_str(), 7, 0, "message");
+    const std::string cut = LogText();
+    EXPECT_EQ(cut.size(), 499u);
+    EXPECT_EQ(cut.back(), '\n');
+    EXPECT_EQ(cut.rfind("WARNING in xxx", 0), 0u);
+}
+
+TEST_F(ErrorLog, EchoCopiesEveryLineToStandardError)
+{
+    SetErrorEcho(true);
+    testing::internal::CaptureStderr();
+    LOG_PROBLEM(0, "echoed warning");
+    LOG_PROBLEM(1, "echoed error");
+    const std::string echoed = testing::internal::GetCapturedStderr();
+    SetErrorEcho(false);
+    EXPECT_EQ(NormalizeOrigin(echoed.substr(0, echoed.find('\n') + 1)),
+              "WARNING in ErrorLogTest.cpp line N: echoed warning\n");
+    EXPECT_EQ(echoed, LogText());
+
+    testing::internal::CaptureStderr();
+    LOG_PROBLEM(0, "quiet");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST_F(ErrorLog, NoHandlerMeansNoBoxButTheLineIsWritten)
+{
+    SetErrorBoxHandler(nullptr);
+    LOG_PROBLEM(1, "Bad Entities Section");
+    EXPECT_EQ(LogLines(), (std::vector<std::string>{"ERROR in ErrorLogTest.cpp line N: Bad Entities Section"}));
+    EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(ErrorLog, SourceLineComesFromThePublishedCounter)
+{
+    std::int64_t counter = 5000000000;  // beyond 32 bits: no overflow
+    SetSourceLineCounter(&counter);
+    EXPECT_EQ(CurrentSourceLine(), 5000000000);
+    LOG_PROBLEM(1, "late");
+    counter = 12;
+    LOG_PROBLEM(1, "later");
+    SetSourceLineCounter(nullptr);
+    EXPECT_EQ(CurrentSourceLine(), 0);
+    ASSERT_EQ(Boxes().size(), 2u);
+    EXPECT_NE(Boxes()[0].body.find("\nSource line = 5000000000\n"), std::string::npos);
+    EXPECT_NE(Boxes()[1].body.find("\nSource line = 12\n"), std::string::npos);
+}
+
+TEST(ErrorLogPath, ResolutionOrder)
+{
+    CloseErrorLog();
+    {
+        ScopedEnv env("QVO1_ERROR_LOG", "/tmp/from-env.txt");
+        ScopedEnv state("XDG_STATE_HOME", "/tmp/state");
+        SetErrorLogPath("/tmp/chosen.txt");
+        EXPECT_EQ(ErrorLogPath(), "/tmp/chosen.txt");
+        SetErrorLogPath("");
+        EXPECT_EQ(ErrorLogPath(), "/tmp/from-env.txt");
+    }
+    {
+        ScopedEnv env("QVO1_ERROR_LOG", nullptr);
+        ScopedEnv state("XDG_STATE_HOME", "/tmp/state");
+        EXPECT_EQ(ErrorLogPath(), "/tmp/state/qvo1/error.txt");
+    }
+    {
+        ScopedEnv env("QVO1_ERROR_LOG", nullptr);
+        ScopedEnv state("XDG_STATE_HOME", nullptr);
+        ScopedEnv home("HOME", "/home/operator");
+        EXPECT_EQ(ErrorLogPath(), "/home/operator/.local/state/qvo1/error.txt");
+    }
+    {
+        // A relative state folder is not valid and is passed over.
+        ScopedEnv env("QVO1_ERROR_LOG", nullptr);
+        ScopedEnv state("XDG_STATE_HOME", "relative");
+        ScopedEnv home("HOME", "/home/operator");
+        EXPECT_EQ(ErrorLogPath(), "/home/operator/.local/state/qvo1/error.txt");
+    }
+}
+
+TEST(ErrorLogPath, DefaultFolderIsCreated)
+{
+    const std::string folder = TempFolder();
+    ASSERT_FALSE(folder.empty());
+    CloseErrorLog();
+    SetErrorLogPath("");
+    SetErrorBoxHandler(nullptr);
+    {
+        ScopedEnv env("QVO1_ERROR_LOG", nullptr);
+        ScopedEnv state("XDG_STATE_HOME", (folder + "/deep/state").c_str());
+        LOG_PROBLEM(0, "into the state folder");
+        CloseErrorLog();
+    }
+    EXPECT_EQ(NormalizeOrigin(ReadFile(folder + "/deep/state/qvo1/error.txt")),
+              "WARNING in ErrorLogTest.cpp line N: into the state folder\n");
+    std::filesystem::remove_all(folder);
+}

@@ -1,0 +1,93 @@
+#include "tests/dxf/LogCapture.h"
+
+#include <unistd.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "dxf/ErrorLog.h"
+
+namespace {
+void RecordBox(const char* caption, const char* body, const char* button1, const char* button2)
+{
+    // The reporting code waits on the box; a recorded box "closes" at once.
+    RecordedBoxes().push_back({caption, body, button1, button2});
+}
+}  // namespace
+
+std::vector<BoxCall>& RecordedBoxes()
+{
+    static std::vector<BoxCall> boxes;
+    return boxes;
+}
+
+void LogCapture::SetUp()
+{
+    char name[] = "/tmp/qvo1-log-XXXXXX";
+    const int fd = mkstemp(name);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    logPath_ = name;
+    CloseErrorLog();
+    SetErrorLogPath(logPath_);
+    SetErrorEcho(false);
+    SetErrorBoxHandler(RecordBox);
+    RecordedBoxes().clear();
+}
+
+void LogCapture::TearDown()
+{
+    CloseErrorLog();
+    SetErrorBoxHandler(nullptr);
+    SetErrorLogPath("");
+    std::remove(logPath_.c_str());
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string LogCapture::LogText() const
+{
+    return ReadFile(logPath_);
+}
+
+std::string NormalizeOrigin(std::string line)
+{
+    static const std::regex origin(R"(^((WARNING|ERROR) in [A-Za-z_.]+ line )[0-9]+: )");
+    return std::regex_replace(line, origin, "$1N: ");
+}
+
+std::vector<std::string> LogCapture::LogLines() const
+{
+    std::vector<std::string> lines;
+    std::istringstream in(LogText());
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(NormalizeOrigin(line));
+    return lines;
+}
+
+std::vector<std::string> LogCapture::BoxMessages() const
+{
+    std::vector<std::string> out;
+    for (const BoxCall& box : RecordedBoxes())
+        out.push_back(NormalizeOrigin(box.body.substr(0, box.body.find('\n'))));
+    return out;
+}
+
+MemoryDrawing::MemoryDrawing(std::string text) : bytes(std::move(text))
+{
+    std::FILE* stream = bytes.empty() ? std::fopen("/dev/null", "r")
+                                      : fmemopen(bytes.data(), bytes.size(), "r");
+    reader = std::make_unique<DxfReader>(stream, true);
+}
+
+std::string FixturePath(const char* name)
+{
+    return std::string(QVO1_FIXTURES) + "/dxf/" + name;
+}
