@@ -1,0 +1,37 @@
+// The desktop program: the application object, then Qt's event loop.
+#include <QApplication>
+#include <string>
+#include <vector>
+
+#include "app/qvo1.h"
+#include "framework/qt/QtFrameWindow.h"
+#include "framework/qt/QtProfileStore.h"
+#include "framework/qt/QtUiHost.h"
+
+// The one application object, built before start-up.
+CQvo1App theApp;
+
+int main(int argc, char* argv[]) {
+    QApplication qt(argc, argv);
+    QApplication::setApplicationName(QString::fromStdString(theApp.AppTitle()));
+
+    QtUiHost uiHost;
+    QtFrameHost frameHost;
+    QtProfileStore profileStore;
+    theApp.SetProfileStore(&profileStore);
+
+    // Qt has taken its own options out of argv by now.
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    theApp.SetCommandLine(std::move(args));
+
+    if (!theApp.InitInstance()) {
+        theApp.ExitInstance();
+        return 1;
+    }
+    const int code = QApplication::exec();
+    // Document, frame and view go while their windows can still be destroyed.
+    theApp.ExitInstance();
+    theApp.SetProfileStore(nullptr);
+    return code;
+}
