@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "job/ImageBlock.h"
+#include "job/LayoutType.h"
+
+namespace {
+
+struct Layout : ::testing::Test {
+    void SetUp() override
+    {
+        for (int i = 0; i < 3; ++i) {
+            ImageBlock t;
+            t.SetCenter(Point(i * 10.0, 0));
+            ASSERT_EQ(layout.AppendBlock(t), 0);
+            b[i] = layout.last_block;
+        }
+        layout.ResetSequence();
+    }
+    std::vector<ImageBlock*> PathFromStart()
+    {
+        std::vector<ImageBlock*> path;
+        for (ImageBlock* x = layout.start_block; x != nullptr && path.size() < 10; x = x->path_next)
+            path.push_back(x);
+        return path;
+    }
+    std::vector<int> Marks() { return {b[0]->marked, b[1]->marked, b[2]->marked}; }
+    LayoutType layout;
+    ImageBlock* b[3] = {};
+};
+
+TEST(LayoutTypeEmpty, CountAppendAndRemoveAll)
+{
+    LayoutType layout;
+    EXPECT_EQ(layout.GetCount(), 0);
+    ImageBlock t;
+    t.SetCenter(Point(1, 2));
+    ASSERT_EQ(layout.AppendBlock(t), 0);
+    ImageBlock* first = layout.first_block;
+    EXPECT_EQ(first, layout.last_block);
+    EXPECT_EQ(layout.GetCurrent(), first);
+    EXPECT_EQ(first->center, Point(1, 2));
+    EXPECT_NE(first, &t);
+    layout.AppendBlock(t);
+    EXPECT_EQ(first->list_next, layout.last_block);
+    EXPECT_EQ(layout.last_block->list_prev, first);
+    layout.AppendBlock(t);
+    EXPECT_EQ(layout.GetCount(), 3);
+    EXPECT_EQ(layout.GetCurrent(), nullptr);
+    layout.ResetSequence();
+    layout.LinkTo(first);
+    layout.RemoveAll();
+    EXPECT_EQ(layout.first_block, nullptr);
+    EXPECT_EQ(layout.last_block, nullptr);
+    EXPECT_EQ(layout.current, nullptr);
+    EXPECT_EQ(layout.start_block, nullptr);
+    EXPECT_EQ(layout.anchor_block, nullptr);
+    EXPECT_EQ(layout.GetCount(), 0);
+}
+
+TEST_F(Layout, WalkWithCursor)
+{
+    layout.Rewind();
+    EXPECT_EQ(layout.GetCurrent(), b[0]);
+    layout.MoveNext();
+    layout.MoveNext();
+    EXPECT_EQ(layout.GetCurrent(), b[2]);
+    layout.MoveNext();
+    EXPECT_EQ(layout.GetCurrent(), nullptr);
+    layout.MoveNext();
+    EXPECT_EQ(layout.GetCurrent(), nullptr);
+}
+
+TEST_F(Layout, HitTestSquareWindowInclusive)
+{
+    b[1]->center = Point(10, 0);
+    EXPECT_EQ(layout.HitTest(Point(11, 1), 1.0), b[1]);
+    EXPECT_EQ(layout.GetCurrent(), b[1]);
+    EXPECT_EQ(layout.HitTest(Point(11.0001, 1), 1.0), nullptr);
+    EXPECT_EQ(layout.HitTest(Point(11, 1.0001), 1.0), nullptr);
+    EXPECT_EQ(layout.GetCurrent(), nullptr);
+    b[2]->center = Point(10.5, 0);  // both in the window: list order wins
+    EXPECT_EQ(layout.HitTest(Point(10.25, 0), 1.0), b[1]);
+    LayoutType empty;
+    EXPECT_EQ(empty.HitTest(Point(0, 0), 1.0), nullptr);
+}
+
+TEST_F(Layout, ResetSequenceFollowsListOrder)
+{
+    EXPECT_EQ(layout.start_block, b[0]);
+    EXPECT_EQ(PathFromStart(), (std::vector<ImageBlock*>{b[0], b[1], b[2]}));
+    EXPECT_EQ(b[0]->path_prev, nullptr);
+    EXPECT_EQ(b[2]->path_next, nullptr);
+    EXPECT_EQ(b[1]->path_prev, b[0]);
+    EXPECT_EQ(layout.GetCurrent(), nullptr);
+}
+
+TEST_F(Layout, SetStartCutsThePredecessor)
+{
+    layout.SetStart(b[1]);
+    EXPECT_EQ(PathFromStart(), (std::vector<ImageBlock*>{b[1], b[2]}));
+    EXPECT_EQ(b[0]->path_next, nullptr);
+    EXPECT_EQ(b[1]->path_prev, nullptr);
+}
+
+TEST_F(Layout, LinkMakesTheTargetFollowTheAnchor)
+{
+    layout.LinkTo(b[0]);
+    EXPECT_EQ(Marks(), (std::vector<int>{1, 0, 0}));
+    EXPECT_EQ(layout.anchor_block, b[0]);
+    layout.LinkTo(b[2]);
+    EXPECT_EQ(PathFromStart(), (std::vector<ImageBlock*>{b[0], b[2]}));
+    EXPECT_EQ(b[1]->path_prev, nullptr);
+    EXPECT_EQ(b[1]->path_next, nullptr);
+    EXPECT_EQ(Marks(), (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(layout.anchor_block, nullptr);
+}
+
+TEST_F(Layout, LinkBackwardsMakesARing)
+{
+    layout.LinkTo(b[2]);
+    EXPECT_EQ(Marks(), (std::vector<int>{0, 0, 1}));
+    layout.LinkTo(b[1]);
+    EXPECT_EQ(b[0]->path_next, nullptr);
+    EXPECT_EQ(PathFromStart(), std::vector<ImageBlock*>{b[0]});
+    EXPECT_EQ(b[1]->path_next, b[2]);
+    EXPECT_EQ(b[2]->path_next, b[1]);
+    EXPECT_EQ(b[1]->path_prev, b[2]);
+    EXPECT_EQ(b[2]->path_prev, b[1]);
+    EXPECT_EQ(Marks(), (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(layout.anchor_block, nullptr);
+}
+
+TEST_F(Layout, LinkToTheStartBlockMakesNoLink)
+{
+    layout.LinkTo(b[1]);
+    layout.LinkTo(b[0]);
+    EXPECT_EQ(PathFromStart(), (std::vector<ImageBlock*>{b[0], b[1], b[2]}));
+    EXPECT_EQ(Marks(), (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(layout.anchor_block, nullptr);
+}
+
+TEST_F(Layout, LinkToNothingClearsTheAnchor)
+{
+    layout.LinkTo(b[1]);
+    layout.LinkTo(nullptr);
+    EXPECT_EQ(Marks(), (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(layout.anchor_block, nullptr);
+    layout.LinkTo(b[2]);  // a first click again, not a link
+    EXPECT_EQ(Marks(), (std::vector<int>{0, 0, 1}));
+    EXPECT_EQ(PathFromStart(), (std::vector<ImageBlock*>{b[0], b[1], b[2]}));
+}
+
+TEST_F(Layout, LinkABlockToItselfLeavesARingOfOne)
+{
+    layout.LinkTo(b[1]);
+    layout.LinkTo(b[1]);
+    EXPECT_EQ(b[1]->path_next, b[1]);
+    EXPECT_EQ(b[1]->path_prev, b[1]);
+    EXPECT_EQ(PathFromStart(), std::vector<ImageBlock*>{b[0]});
+    EXPECT_EQ(b[2]->path_prev, nullptr);
+}
+
+}  // namespace
