@@ -28,6 +28,11 @@ void CCanvasStack::Pop() {
     top_->SetColor(top_->r, top_->g, top_->b);
 }
 
+void CCanvasStack::Clear() {
+    top_.reset();
+    clientSize_ = Point();
+}
+
 int CCanvasStack::Depth() const {
     int n = 0;
     for (const CCanvas* c = top_.get(); c; c = c->next.get()) ++n;

@@ -19,6 +19,8 @@ public:
     CCanvas* Top() { return top_.get(); }  // null before the first paint
     Point ClientSize() const { return clientSize_; }
     int Depth() const;
+    // Back to the start-up state: no canvas, client size 0 (tests).
+    void Clear();
 
     // Pass-throughs to the top canvas; nothing happens on an empty stack
     // (the two queries then give (0, 0)).
