@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "dxf/ErrorLog.h"
@@ -59,8 +58,19 @@ std::string LogCapture::LogText() const
 
 std::string NormalizeOrigin(std::string line)
 {
-    static const std::regex origin(R"(^((WARNING|ERROR) in [A-Za-z_.]+ line )[0-9]+: )");
-    return std::regex_replace(line, origin, "$1N: ");
+    // "<LEVEL> in <file> line <digits>: " -> "<LEVEL> in <file> line N: "
+    if (line.rfind("WARNING in ", 0) != 0 && line.rfind("ERROR in ", 0) != 0)
+        return line;
+    const std::size_t at = line.find(" line ");
+    if (at == std::string::npos)
+        return line;
+    const std::size_t digits = at + 6;
+    std::size_t end = digits;
+    while (end < line.size() && line[end] >= '0' && line[end] <= '9')
+        ++end;
+    if (end == digits || line.compare(end, 2, ": ") != 0)
+        return line;
+    return line.replace(digits, end - digits, "N");
 }
 
 std::vector<std::string> LogCapture::LogLines() const
