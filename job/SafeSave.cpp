@@ -40,14 +40,43 @@ mode_t TargetMode(const std::string& path)
     return 0666 & ~mask;
 }
 
+// A device or a pipe cannot be replaced by a renamed file without destroying
+// it (a rename over /dev/full would swap the device node for a plain file),
+// and holds no job that could be lost: the job is written straight into it.
+int WriteInPlace(LayoutType& layout, const std::string& targetPath, std::string& message)
+{
+    std::FILE* stream = std::fopen(targetPath.c_str(), "wb");
+    if (stream == nullptr) {
+        message = Failure(targetPath, errno);
+        return -1;
+    }
+    errno = 0;
+    layout.WriteJob(targetPath.c_str(), stream);
+    int error = 0;
+    if (std::fflush(stream) != 0 || std::ferror(stream))
+        error = errno != 0 ? errno : EIO;
+    if (std::fclose(stream) != 0 && error == 0)
+        error = errno;
+    if (error != 0) {
+        message = Failure(targetPath, error);
+        return -1;
+    }
+    message.clear();
+    return 0;
+}
+
 }  // namespace
 
 int SaveJobSafely(LayoutType& layout, const std::string& targetPath, std::string& message)
 {
     struct stat st;
-    if (stat(targetPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        message = Failure(targetPath, EISDIR);
-        return -1;
+    if (stat(targetPath.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+            message = Failure(targetPath, EISDIR);
+            return -1;
+        }
+        if (!S_ISREG(st.st_mode))
+            return WriteInPlace(layout, targetPath, message);
     }
     const std::string folder = FolderOf(targetPath);
     if (stat(folder.c_str(), &st) != 0) {

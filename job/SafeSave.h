@@ -9,5 +9,7 @@ class LayoutType;
 // flushed to disk and then renamed over the target. The job name comes from
 // targetPath. On failure the temporary file is removed, an existing target
 // is left as it was, and message names the file and the reason.
+// An existing target that is not a regular file (a device, a pipe) is
+// written in place instead, with the same checks.
 // 0 when written, -1 on failure.
 int SaveJobSafely(LayoutType& layout, const std::string& targetPath, std::string& message);
