@@ -86,6 +86,9 @@ ConverterRun RunConverter(const std::vector<std::string>& args,
                              static_cast<rlim_t>(limits.maxFileBytes)};
             setrlimit(RLIMIT_FSIZE, &lim);
         }
+        // Permission bits do not stop root, so the child gives root up.
+        if (limits.unprivileged && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(126);
         std::vector<char*> cargv;
         for (std::string& a : argv)
             cargv.push_back(a.data());

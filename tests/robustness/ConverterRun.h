@@ -12,6 +12,7 @@ struct ConverterRun {
 
 struct ConverterLimits {
     long maxFileBytes = -1;  // RLIMIT_FSIZE for the child; -1 leaves it alone
+    bool unprivileged = false;  // run as "nobody" when the tests run as root
 };
 
 // Path of the dxf2qvo program, or "" when this build has none.

@@ -3,6 +3,7 @@
 // temporary file behind. A log that cannot be opened never stops a job.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -92,19 +93,49 @@ TEST_F(Save, DiskFullWhileWritingKeepsTheOldJob)
 
 TEST_F(Save, FolderWithoutWritePermissionKeepsTheOldJob)
 {
+    // Every folder on the way stays reachable; only the last is locked.
+    std::filesystem::permissions(inputs.Path(), std::filesystem::perms::all);
+    std::filesystem::permissions(input, std::filesystem::perms::all);
+    std::filesystem::permissions(outputs.Path(), std::filesystem::perms::all);
     const std::string folder = outputs / "locked";
     std::filesystem::create_directory(folder);
     const std::string output = folder + "/PANEL.QVO";
     WriteFile(output, kOldJob);
     std::filesystem::permissions(folder, std::filesystem::perms::owner_read |
-                                             std::filesystem::perms::owner_exec);
-    if (access(folder.c_str(), W_OK) == 0)
-        GTEST_SKIP() << "permission bits do not stop this user's writes (running as root); "
-                        "the other failure modes are covered by the tests beside this one";
-    const ConverterRun run = Convert(output);
+                                             std::filesystem::perms::owner_exec |
+                                             std::filesystem::perms::others_read |
+                                             std::filesystem::perms::others_exec);
+    const ConverterRun run = Convert(output, ConverterLimits{.unprivileged = true});
+    ASSERT_NE(run.exitStatus, 126) << "could not give up root";
     ExpectRefused(run, output, std::strerror(EACCES));
     EXPECT_EQ(ReadFile(output), kOldJob);
     EXPECT_EQ(ListDir(folder), std::vector<std::string>{"PANEL.QVO"});
+}
+
+TEST_F(Save, FullDeviceIsReportedAndLeftADevice)
+{
+    // A device cannot take a renamed file's place without being destroyed,
+    // so the job is written into it, and the failure must still show.
+    struct stat before;
+    if (stat("/dev/full", &before) != 0 || !S_ISCHR(before.st_mode))
+        GTEST_SKIP() << "this system has no /dev/full";
+    const std::vector<std::string> devBefore = ListDir("/dev");
+    const ConverterRun run = Convert("/dev/full");
+    ExpectRefused(run, "/dev/full", std::strerror(ENOSPC));
+    struct stat after;
+    ASSERT_EQ(stat("/dev/full", &after), 0);
+    EXPECT_TRUE(S_ISCHR(after.st_mode));
+    EXPECT_EQ(after.st_rdev, before.st_rdev);
+    EXPECT_EQ(ListDir("/dev"), devBefore);
+}
+
+TEST_F(Save, NullDeviceTakesTheJob)
+{
+    const ConverterRun run = Convert("/dev/null");
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    struct stat st;
+    ASSERT_EQ(stat("/dev/null", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
 }
 
 TEST_F(Save, ALogThatCannotBeOpenedNeverStopsTheJob)
