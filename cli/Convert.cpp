@@ -1,4 +1,5 @@
 #include "cli/Convert.h"
+#include "cli/PreviewFile.h"
 
 #include <sys/stat.h>
 
@@ -134,6 +135,12 @@ int RunConversion(const ConverterOptions& options, std::FILE* out, std::FILE* er
         global_offset_y = options.offset->y;
     } else {
         CenterOnTable(doc);
+    }
+    // The picture shows what the view would: also the "No DXF File loaded"
+    // frame of a drawing without a layout.
+    if (options.previewPath && !WritePreviewFile(doc, options, problem)) {
+        Report(err, problem);
+        return kExitFailure;
     }
     if (doc.layout_ready == 0) {
         const std::string name = options.input == "-" ? "standard input" : options.input;

@@ -1,5 +1,7 @@
 #include "cli/Options.h"
 
+#include "display/Preview.h"
+
 #include <getopt.h>
 
 #include <charconv>
@@ -176,6 +178,19 @@ bool ApplyControl(ConverterOptions& o, std::string_view v)
     return true;
 }
 
+bool ApplyPreview(ConverterOptions& o, std::string_view v)
+{
+    if (PreviewFormatOf(std::string(v)) == PreviewFormat::None)
+        return false;
+    o.previewPath = std::string(v);
+    return true;
+}
+
+bool ApplyPreviewSize(ConverterOptions& o, std::string_view v)
+{
+    return ParsePreviewSize(std::string(v), o.previewWidth, o.previewHeight);
+}
+
 enum class Kind { Value, Help, Version };
 
 struct OptionEntry {
@@ -203,6 +218,11 @@ constexpr OptionEntry kOptions[] = {
      "control code per colour C (1..8) of every block: M Mask, F Film, S Skip, P Pause",
      ApplyControl},
     {"log", Kind::Value, "PATH", "error log file (also $QVO1_ERROR_LOG)", ApplyLog},
+    {"preview", Kind::Value, "FILE.svg|FILE.png",
+     "also draw the layout as the view shows it (the job file is not changed by it)",
+     ApplyPreview},
+    {"preview-size", Kind::Value, "WxH", "size of the preview in pixels (default 800x600)",
+     ApplyPreviewSize},
     {"help", Kind::Help, nullptr, "show this help and exit", nullptr},
     {"version", Kind::Version, nullptr, "show the version and exit", nullptr},
 };

@@ -29,6 +29,9 @@ struct ConverterOptions {
     double table_max_y = 60.0;
     std::optional<Point> offset;  // instead of centring on the table
     BlockOverrides block;
+    std::optional<std::string> previewPath;  // .svg or .png
+    int previewWidth = 800;
+    int previewHeight = 600;
 };
 
 enum class ParseResult { Convert, Help, Version, Error };

@@ -21,6 +21,7 @@ bool ParsePreviewSize(const std::string& text, int& width, int& height);
 enum class PreviewFormat { None, Svg, Png };
 PreviewFormat PreviewFormatOf(const std::string& path);
 
-// Writes bytes to a temporary file beside path and renames it over path, so
-// a failed write never leaves a partial picture. False with a message.
+// Writes bytes to a fresh temporary file beside path, flushes it to disk and
+// renames it over path, so a failed write never leaves a partial picture and
+// an existing one stays as it was. False with a message naming the file.
 bool WriteFileReplacing(const std::string& path, const std::string& bytes, std::string& error);

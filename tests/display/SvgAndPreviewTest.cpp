@@ -97,10 +97,13 @@ TEST(Preview, SvgOfTheViewAndReplacingWrite) {
     std::stringstream back;
     back << std::ifstream(path).rdbuf();
     EXPECT_EQ(back.str(), svg);
-    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1)
+        << "no temporary file is left";
 
     EXPECT_FALSE(WriteFileReplacing((dir / "missing" / "p.svg").string(), svg, error));
-    EXPECT_NE(error.find("missing"), std::string::npos) << error;
+    EXPECT_NE(error.find("cannot write preview '" + (dir / "missing" / "p.svg").string() + "'"), std::string::npos)
+        << error;
+    EXPECT_FALSE(WriteFileReplacing(dir.string(), svg, error)) << "a folder is not replaced";
     std::filesystem::remove_all(dir);
 }
 
