@@ -130,10 +130,10 @@ void CWinApp::AddDocTemplate(std::unique_ptr<CSingleDocTemplate> docTemplate) {
 }
 
 void CWinApp::ParseCommandLine(CCommandLineInfo& info) const {
-    // Flags ("/x" or "-x") are not ours to act on; the first plain argument
-    // names a file to open.
+    // Flags ("-x") are not ours to act on; the first plain argument names a
+    // file to open. A leading "/" is a path here, not a flag.
     for (const std::string& arg : args_) {
-        if (arg.empty() || arg[0] == '/' || arg[0] == '-') continue;
+        if (arg.empty() || arg[0] == '-') continue;
         if (info.m_strFileName.empty()) {
             info.m_strFileName = arg;
             info.m_nShellCommand = CCommandLineInfo::FileOpen;

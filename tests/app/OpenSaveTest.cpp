@@ -1,0 +1,263 @@
+// Open DXF and Save qvo through the test host.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "ShellTestSupport.h"
+#include "app/ResourceIds.h"
+#include "dialogs/WarningDlg.h"
+#include "dxf/ErrorLog.h"
+#include "job/JobSettings.h"
+
+namespace {
+
+struct OpenCase {
+    const char* name;
+    std::vector<Point> centres;
+    int blocks;
+    int ready;
+    bool warning;
+    double offsetX, offsetY;  // with the start table -20..20 by 0..60
+};
+
+class OpenDxfTest : public ShellTest, public ::testing::WithParamInterface<OpenCase> {};
+
+TEST_P(OpenDxfTest, ImportsCentresAndRedraws) {
+    const OpenCase& c = GetParam();
+    Start();
+    const std::string path = temp.Write("drawing.dxf", DrawingText(c.centres));
+    const int before = Redraws();
+    Open(path);
+
+    EXPECT_EQ(Doc().layout.GetCount(), c.blocks);
+    EXPECT_EQ(Doc().layout_ready, c.ready);
+    EXPECT_EQ(global_offset_x, c.offsetX);
+    EXPECT_EQ(global_offset_y, c.offsetY);
+    EXPECT_EQ(Redraws(), before + 1);
+    ASSERT_EQ(host.Runs().size(), c.warning ? 1u : 0u);
+    if (c.warning) {
+        EXPECT_EQ(host.Runs()[0].templateId, IDD_WARNING);
+        EXPECT_EQ(host.Runs()[0].caption, "Error");
+    }
+    // The path starts at the first block and follows the list.
+    if (c.blocks > 0) {
+        EXPECT_EQ(Doc().layout.start_block, Doc().layout.first_block);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drawings, OpenDxfTest,
+    ::testing::Values(
+        // Extents x 2..8, y 1..5: the middle (5, 3) goes to the table's (0, 30).
+        OpenCase{"TwoCrosshairs", {{2, 1}, {8, 5}}, 2, 1, false, -5.0, 27.0},
+        OpenCase{"Grid", {{0, 0}, {0, 10}, {10, 0}, {10, 10}}, 4, 1, false, -5.0, 25.0},
+        OpenCase{"OneCrosshair", {{4, 6}}, 1, 0, true, -4.0, 24.0},
+        // No crosshair: empty extents, whose middle is (0, 0).
+        OpenCase{"NoCrosshair", {}, 0, 0, true, 0.0, 30.0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ShellTest, OpenDxfWarningTextsAndButtons) {
+    Start();
+    std::vector<std::string> seen;
+    host.QueueDialog([&](TestDialog& d) {
+        seen = {d.Caption(), d.Text(IDC_WARNING_TEXT), d.Text(IDC_WARNING_BUTTON1), d.Text(IDC_WARNING_BUTTON2)};
+        d.Click(IDC_WARNING_BUTTON2);
+    });
+    Open(temp.Write("one.dxf", DrawingText({{1, 1}})));
+    EXPECT_EQ(seen, (std::vector<std::string>{"Error", "This DXF file doesn't contain crosshairs.", "OK", "Cancel"}));
+    // The answer is not used.
+    EXPECT_EQ(Doc().layout_ready, 0);
+    EXPECT_EQ(Doc().layout.GetCount(), 1);
+}
+
+TEST_F(ShellTest, OpenDxfCancelledBeforeAnyDrawingCentresEmptyExtents) {
+    Start();
+    const int before = Redraws();
+    host.QueueOpenFile(std::nullopt);
+    Frame().OnCmdMsg(ID_FILE_OPEN_DXF);
+    EXPECT_EQ(global_offset_x, 0.0);
+    EXPECT_EQ(global_offset_y, 30.0);
+    EXPECT_EQ(Redraws(), before + 1);
+    EXPECT_TRUE(host.Runs().empty());
+    EXPECT_EQ(Doc().layout_ready, 0);
+    EXPECT_EQ(Frame().MessageText(), "Ready");
+}
+
+TEST_F(ShellTest, OpenDxfCancelledAfterADrawingKeepsBlocksAndRecentres) {
+    Start();
+    Open(temp.Write("two.dxf", DrawingText({{2, 1}, {8, 5}})));
+    table_min_x = -10.0;
+    table_max_x = 30.0;
+    host.QueueOpenFile(std::nullopt);
+    Frame().OnCmdMsg(ID_FILE_OPEN_DXF);
+    EXPECT_EQ(Doc().layout.GetCount(), 2);
+    EXPECT_EQ(global_offset_x, 5.0);  // (−10 + 30)/2 − (2 + 8)/2
+}
+
+TEST_F(ShellTest, OpenDxfReplacesTheBlocksOfTheLastDrawing) {
+    Start();
+    Open(temp.Write("a.dxf", DrawingText({{0, 0}, {0, 10}, {10, 0}})));
+    Open(temp.Write("b.dxf", DrawingText({{2, 1}, {8, 5}})));
+    EXPECT_EQ(Doc().layout.GetCount(), 2);
+    // Centred on the second drawing alone.
+    EXPECT_EQ(global_offset_x, -5.0);
+    EXPECT_EQ(global_offset_y, 27.0);
+}
+
+TEST_F(ShellTest, OpenDxfFileDialogStartsInTheJobFolderWithTheDxfFilter) {
+    const char* oldHome = std::getenv("HOME");
+    const std::string saved = oldHome ? oldHome : "";
+    setenv("HOME", temp.Path().c_str(), 1);
+    Start();
+    host.QueueOpenFile(std::nullopt);
+    Frame().OnCmdMsg(ID_FILE_OPEN_DXF);
+    std::filesystem::create_directory(temp.Path() / "QVOJOB");
+    host.QueueSaveFile(std::nullopt);
+    Frame().OnCmdMsg(ID_FILE_SAVE_QVO);
+    setenv("HOME", saved.c_str(), 1);
+
+    ASSERT_EQ(host.OpenRequests().size(), 1u);
+    EXPECT_EQ(host.OpenRequests()[0].initialDir, temp.Path().string());
+    EXPECT_EQ(host.OpenRequests()[0].filterName, "DXF Files (*.DXF)");
+    EXPECT_EQ(host.OpenRequests()[0].extension, ".DXF");
+    ASSERT_EQ(host.SaveRequests().size(), 1u);
+    EXPECT_EQ(host.SaveRequests()[0].initialDir, (temp.Path() / "QVOJOB").string());
+    EXPECT_EQ(host.SaveRequests()[0].filterName, "QVO Files (*.QVO)");
+    EXPECT_EQ(host.SaveRequests()[0].extension, ".QVO");
+}
+
+TEST_F(ShellTest, OpenDxfStatusSaysHowManyCrosshairs) {
+    Start();
+    const std::string two = temp.Write("two.dxf", DrawingText({{2, 1}, {8, 5}}));
+    Open(two);
+    EXPECT_EQ(Frame().MessageText(), "2 crosshairs found in " + two + ".");
+    const std::string one = temp.Write("one.dxf", DrawingText({{2, 1}}));
+    Open(one);
+    EXPECT_EQ(Frame().MessageText(), "1 crosshair found in " + one + ".");
+}
+
+TEST_F(ShellTest, OpenDxfStatusSaysWhereReadingStopped) {
+    Start();
+    // An unsupported entity ends the reading: the crosshair after it is lost.
+    const std::string text = DrawingText({{2, 1}, {8, 5}}, "0\nPOLYLINE\n8\n0\n" + CrosshairEntities({{20, 20}}));
+    const std::string path = temp.Write("stops.dxf", text);
+    Open(path);
+    // The POLYLINE line is the last one read.
+    int line = 0, polyline = 0;
+    for (std::size_t at = 0; at < text.size(); at = text.find('\n', at) + 1) {
+        ++line;
+        if (text.compare(at, 9, "POLYLINE\n") == 0) polyline = line;
+    }
+    EXPECT_EQ(Doc().layout.GetCount(), 2);
+    EXPECT_EQ(Frame().MessageText(), "2 crosshairs found in " + path + ". Reading stopped at drawing line " +
+                                         std::to_string(polyline) +
+                                         ", before the end of the ENTITIES section; see the error log " +
+                                         ErrorLogPath() + ".");
+    EXPECT_TRUE(host.Runs().empty());  // no extra box
+}
+
+TEST_F(ShellTest, OpenDxfOnAMissingFileWarnsAndSaysSo) {
+    Start();
+    const std::string path = (temp.Path() / "missing.dxf").string();
+    Open(path);
+    EXPECT_EQ(Doc().layout.GetCount(), 0);
+    ASSERT_EQ(host.Runs().size(), 1u);
+    EXPECT_EQ(host.Runs()[0].templateId, IDD_WARNING);
+    EXPECT_EQ(Frame().MessageText(), "Cannot open " + path);
+}
+
+TEST_F(ShellTest, ErrorReportsShowTheErrorBoxWhileTheWindowExists) {
+    Start();
+    std::vector<std::string> seen;
+    host.QueueDialog([&](TestDialog& d) {
+        seen = {d.Caption(), d.Text(IDC_WARNING_BUTTON1), d.Text(IDC_WARNING_BUTTON2)};
+        EXPECT_EQ(d.Text(IDC_WARNING_TEXT).find("ERROR in "), 0u);
+        d.Click(IDC_WARNING_BUTTON1);
+    });
+    LOG_PROBLEM(1, "test error");
+    LOG_PROBLEM(0, "a warning shows nothing");
+    EXPECT_EQ(seen, (std::vector<std::string>{"ERROR", "Great", "Tragic"}));
+    EXPECT_EQ(host.Runs().size(), 1u);
+    app->ExitInstance();
+    app.reset();
+    LOG_PROBLEM(1, "no window, no box");
+    EXPECT_EQ(host.Runs().size(), 1u);
+}
+
+// ---- Save
+
+struct SaveCase {
+    const char* name;
+    const char* file;
+    const char* jobName;  // the path without its extension
+};
+
+class SaveTest : public ShellTest, public ::testing::WithParamInterface<SaveCase> {};
+
+TEST_P(SaveTest, WritesTheJobUnderTheNameAsTyped) {
+    const SaveCase& c = GetParam();
+    Start();
+    Open(temp.Write("two.dxf", DrawingText({{2, 1}, {8, 5}})));
+    const std::filesystem::path target = temp.Path() / c.file;
+    host.QueueSaveFile(target.string());
+    const int before = Redraws();
+    Frame().OnCmdMsg(ID_FILE_SAVE_QVO);
+    const std::string job = ReadFile(target);
+    const std::string jobLine = "Job..=" + (temp.Path() / c.jobName).string() + "\r\n";
+    EXPECT_EQ(job.substr(0, jobLine.size()), jobLine);
+    EXPECT_NE(job.find("Block_no="), std::string::npos);
+    // Nothing else appears beside it: no extension added, no temporary left.
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(temp.Path())) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> expected{c.file, "two.dxf"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(Redraws(), before);
+    EXPECT_TRUE(host.MessageBoxes().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, SaveTest,
+                         ::testing::Values(SaveCase{"WithExtension", "PANEL.QVO", "PANEL"},
+                                           SaveCase{"WithoutExtension", "PANEL", "PANEL"},
+                                           SaveCase{"LowerCase", "panel.qvo", "panel"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ShellTest, SaveReplacesAnExistingFileWithoutAsking) {
+    Start();
+    Open(temp.Write("one.dxf", DrawingText({{2, 1}})));
+    const std::string target = temp.Write("JOB.QVO", "old contents");
+    host.QueueSaveFile(target);
+    Frame().OnCmdMsg(ID_FILE_SAVE_QVO);
+    const std::string job = ReadFile(target);
+    EXPECT_EQ(job.find("old contents"), std::string::npos);
+    // One crosshair: no layout shown, but the block is saved.
+    EXPECT_NE(job.find("Block_no="), std::string::npos);
+    EXPECT_TRUE(host.MessageBoxes().empty());
+}
+
+TEST_F(ShellTest, SaveFailureShowsABoxNamingTheFile) {
+    Start();
+    Open(temp.Write("two.dxf", DrawingText({{2, 1}, {8, 5}})));
+    const std::string target = (temp.Path() / "no-such-folder" / "JOB.QVO").string();
+    host.QueueSaveFile(target);
+    Frame().OnCmdMsg(ID_FILE_SAVE_QVO);
+    ASSERT_EQ(host.MessageBoxes().size(), 1u);
+    EXPECT_EQ(host.MessageBoxes()[0].caption, "qvo1");
+    EXPECT_NE(host.MessageBoxes()[0].text.find(target), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(target));
+}
+
+TEST_F(ShellTest, SaveCancelledDoesNothing) {
+    Start();
+    host.QueueSaveFile(std::nullopt);
+    const int before = Redraws();
+    Frame().OnCmdMsg(ID_FILE_SAVE_QVO);
+    EXPECT_EQ(Redraws(), before);
+    EXPECT_TRUE(host.MessageBoxes().empty());
+    EXPECT_TRUE(std::filesystem::is_empty(temp.Path()) ||
+                !std::filesystem::exists(temp.Path() / "JOB.QVO"));
+}
+
+}  // namespace
