@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Runs the converter as a child process and collects what it printed.
+struct ProgramRun {
+    int status = -1;  // exit status; -1 when it did not exit normally
+    std::string out;
+    std::string err;
+};
+
+struct ProgramSetup {
+    std::string workingDir;  // "" keeps the test's
+    std::string stdinFile;   // "" gives /dev/null
+    bool asNobody = false;   // drop root to uid/gid 65534 (permission tests)
+};
+
+ProgramRun RunDxf2Qvo(const std::vector<std::string>& args, const ProgramSetup& setup = {});
+
+// A fresh, world-readable folder, removed with everything in it.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    std::string operator/(const std::string& name) const { return path + "/" + name; }
+    std::string path;
+};
+
+std::string ReadWhole(const std::string& path);
+void WriteWhole(const std::string& path, const std::string& text);
+std::vector<std::string> Names(const std::string& folder);
