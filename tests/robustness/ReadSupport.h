@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-class Entity;
+#include "geometry/Entity.h"
 
 // One line of the error log, split into its parts.
 struct LoggedReport {

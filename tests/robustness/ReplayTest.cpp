@@ -1,0 +1,95 @@
+// Every drawing the fuzzers start from, and every drawing a fuzzer once broke
+// the reader with, through the whole conversion in the ordinary suite (and so
+// under the sanitizers of `make test-sanitize`).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "dxf/DxfReader.h"
+#include "geometry/Entity.h"
+#include "job/JobSettings.h"
+#include "job/Qvo1Doc.h"
+#include "job/dxfin.h"
+#include "tests/robustness/ConverterRun.h"
+#include "tests/robustness/ReadSupport.h"
+
+namespace {
+
+std::vector<std::string> Drawings()
+{
+    std::vector<std::string> paths;
+    for (const char* folder : {QVO1_FIXTURES "/robustness", QVO1_FUZZ_CORPUS "/fuzz_convert"}) {
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+            if (entry.is_regular_file())
+                paths.push_back(entry.path().string());
+    }
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+std::size_t Count(const std::string& text, const std::string& what)
+{
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+class Replay : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(Replay, ConvertsWithoutHarm)
+{
+    const std::string bytes = ReadFile(GetParam());
+    LogCapture log;
+
+    // The readers alone: at most one entity per three lines read.
+    const ReadResult r = ReadDrawing(bytes);
+    EXPECT_LE(static_cast<std::int64_t>(r.entities.size()) * 3, r.linesRead);
+
+    // The whole conversion into a job file in memory.
+    ResetJobSettings();
+    CQvo1Doc doc;
+    std::FILE* in = bytes.empty() ? std::fopen("/dev/null", "r")
+                                  : fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "r");
+    ASSERT_NE(in, nullptr);
+    {
+        DxfReader reader(in, true);
+        ImportDxf(reader, doc);
+    }
+    doc.layout.ResetSequence();
+    CenterOnTable(doc);
+    char* text = nullptr;
+    std::size_t length = 0;
+    std::FILE* out = open_memstream(&text, &length);
+    ASSERT_NE(out, nullptr);
+    doc.layout.WriteJob("REPLAY.QVO", out);
+    std::fclose(out);
+    const std::string job(text, length);
+    std::free(text);
+
+    EXPECT_TRUE(job.starts_with("Job..=REPLAY\r\n")) << job;
+    EXPECT_EQ(Count(job, "\r\n***\r\n\r\n"), static_cast<std::size_t>(doc.layout.GetCount()));
+    EXPECT_EQ(Count(job, "Block_no="), static_cast<std::size_t>(doc.layout.GetCount()));
+
+    static const std::set<std::string> modules = {"token", "dxf",     "header", "tables",
+                                                  "blocks", "entites", "dxfin"};
+    for (const LoggedReport& rep : log.Reports())
+        EXPECT_TRUE(modules.contains(rep.module)) << rep.module << ": " << rep.message;
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawings, Replay, ::testing::ValuesIn(Drawings()), [](const auto& info) {
+    std::string name = std::filesystem::path(info.param).parent_path().filename().string() + "_" +
+                       std::filesystem::path(info.param).stem().string();
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
+});
+
+}  // namespace
