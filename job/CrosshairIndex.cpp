@@ -1,0 +1,536 @@
+#include "job/CrosshairIndex.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "geometry/Crossing.h"
+#include "geometry/EntityList.h"
+#include "job/AliveRuns.h"
+#include "job/ExactKey.h"
+#include "job/GenericList.h"
+#include "job/Qvo1Doc.h"
+
+// What the restarting scan finds, said as one pass
+// -------------------------------------------------
+// The scan asks A.CrossingPointWith(B, P) for pairs A before B, takes the
+// first circle centred on P, removes the three and starts again. A removal
+// never makes a pair pass (the test looks at the two lines only) and never
+// brings a circle back, so every pair with a first line before the last A
+// still fails after a restart. The restarted scan therefore runs on exactly
+// where the last one stopped: each line A, in file order, takes the first
+// later unused line B that passes with it and whose P still has an unused
+// circle, and the circle is the first unused one centred on P.
+//
+// P is B's midpoint ((b1 + b2) * 0.5, as CrossingPoint computes it, because
+// A.CrossingPointWith(B) is CrossingPoint(B.start, B.end, A.start, A.end)).
+// So only lines whose computed midpoint is a circle centre, bit for bit as
+// == sees it, can be B ("eligible" lines, grouped by that centre, "key").
+//
+// Which pairs can pass
+// --------------------
+// Write p = B, q = A, u = p2 - p1, v = q2 - q1, w = mid(q) - mid(p) (exact
+// reals) and X = cross(u, v) / 2, U = cross(u, w), V = cross(v, w). The
+// four areas of CrossingPoint are then exactly
+//     A1 = |U - X|,  A3 = |U + X|,  A2 = |V - X|,  A4 = |V + X|.
+// Computed, each area is off by at most d = 16 eps G^2 + 2^-1070, where G
+// bounds every coordinate (|error| <= gamma4 * sum |dy| |x| <= 4 eps * G *
+// 4G, plus three underflows). A passing pair has four computed areas equal,
+// so the exact ones lie within d of one value, and since
+// ||U - X| - |U + X|| = 2 min(|U|, |X|):
+//     min(|U|, |X|) <= d   and   min(|V|, |X|) <= d.
+// Pick a threshold T = d / tau (tau = 2^-12). Either
+//  (I)  |X| > T: then |U|, |V| <= d, and w = (U v - V u) / cross(u, v)
+//       gives |w| <= d (|u| + |v|) / (2 |X|) < tau (|u| + |v|) / 2: the
+//       midpoints nearly coincide (the true crosshair, whatever the angle);
+//  (II) |X| <= T: |u| |v| |sin angle| = 2 |X| <= 2 d / tau: the lines are
+//       nearly parallel. This holds the parallelogram pairs (parallel, equal
+//       length, not collinear: in a shuffled grid the arms of two different
+//       crosshairs pair up this way) and near-collinear pairs whose areas
+//       are rounding noise.
+// No other pair passes. Both families are searched per length class of B
+// (|u| between Lc and Uc), which turns the bounds into query windows: a
+// square of half-width tau (Uc + |v|) / 2 around A's midpoint over the
+// circle centres, and a direction window |sin| <= 2 d / (tau Lc |v|) over
+// B's direction. The windows are widened for the rounding of midpoints,
+// angles and the window arithmetic. A window too wide to help falls back to
+// every eligible line of the class. Lines with a coordinate beyond 2^400 or
+// not finite (areas may overflow) are paired with every candidate; a
+// zero-length line never passes (two of its areas are exactly 0).
+//
+// Every candidate is decided by CrossingPoint itself, in file order within
+// each window, and the earliest passing line over all windows is B. Lines
+// that are used, or whose centre has no unused circle left, are skipped for
+// good (AliveRuns), so the cost stays near-linear.
+
+namespace {
+
+constexpr double kEps = 0x1p-53;
+constexpr double kTau = 0x1p-12;
+constexpr double kModerate = 0x1p400;
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kWiden = 1.0 + 0x1p-30;
+
+struct Segment {
+    Point s;
+    Point e;
+};
+
+bool IsModerate(const Point& p)
+{
+    return std::fabs(p.x) <= kModerate && std::fabs(p.y) <= kModerate;
+}
+
+// Direction modulo pi, in [0, pi).
+double DirectionAngle(double ux, double uy)
+{
+    double phi = std::atan2(uy, ux);
+    if (phi < 0.0)
+        phi += kPi;
+    if (phi >= kPi)
+        phi -= kPi;
+    return phi < 0.0 ? 0.0 : phi;
+}
+
+void Widen(CQvo1Doc& doc, const Point& p)
+{
+    if (p.x < doc.min_x)
+        doc.min_x = p.x;
+    if (p.x > doc.max_x)
+        doc.max_x = p.x;
+    if (p.y < doc.min_y)
+        doc.min_y = p.y;
+    if (p.y > doc.max_y)
+        doc.max_y = p.y;
+}
+
+// Eligible lines of one length class, with the two windows' indexes.
+struct LengthClass {
+    int exponent = 0;
+    double lower = 0.0;  // every |u| of the class is at least this
+    double upper = 0.0;  // and at most this
+    std::vector<int> lines;
+    std::vector<int> keys;
+    // Midpoint window: keys by grid cell of size cell.
+    double cell = 0.0;
+    std::vector<int> cellKeys;       // keys, cell by cell
+    std::vector<int> cellStart;      // cell -> first entry in cellKeys (+1 sentinel)
+    PairKeyMap cellIndex{0};
+    // Direction window: buckets of width pi / buckets.
+    int buckets = 1;
+    std::vector<std::pair<int, int>> bucketRuns;  // (bucket, run), by bucket
+    int allRun = -1;
+};
+
+class Finder {
+public:
+    explicit Finder(EntityList& entities) : entities_(entities) {}
+
+    void Run(GenericList* points, CQvo1Doc& doc);
+
+private:
+    void Collect();
+    void BuildKeys();
+    void BuildClasses();
+    void BuildMidpointGrid(LengthClass& c);
+    void BuildDirectionBuckets(LengthClass& c);
+    int PartnerOf(int a, Point& p);
+    void Consider(int run, int a, int& best, Point& bestP);
+    void RemoveTaken();
+
+    bool Alive(int line) const { return !lineUsed_[line] && circleHead_[lineKey_[line]] < circleStart_[lineKey_[line] + 1]; }
+    Point Mid(int line) const
+    {
+        const Segment& g = segments_[line];
+        return Point((g.s.x + g.e.x) * 0.5, (g.s.y + g.e.y) * 0.5);
+    }
+
+    EntityList& entities_;
+    std::vector<Entity*> all_;
+    std::vector<char> entityTaken_;
+
+    std::vector<Segment> segments_;
+    std::vector<int> lineEntity_;
+    std::vector<char> lineUsed_;
+    std::vector<char> lineWild_;
+    std::vector<char> lineZero_;
+    std::vector<int> lineKey_;
+
+    std::vector<Point> circleCentre_;
+    std::vector<int> circleEntity_;  // of each circle with a usable centre
+    int keyCount_ = 0;
+    std::vector<int> circleStart_;   // key -> first circle (file order) in circleOrder_
+    std::vector<int> circleOrder_;
+    std::vector<int> circleHead_;    // key -> first unused
+    std::vector<Point> keyCentre_;
+
+    AliveRuns runs_;
+    std::vector<int> keyRun_;
+    int eligibleRun_ = -1;
+    int wildRun_ = -1;
+    std::vector<LengthClass> classes_;
+    std::vector<int> keyStamp_;
+
+    double bound_ = 0.0;  // G: every coordinate of a moderate line
+    double slack_ = 0.0;  // d: the error of one computed area
+};
+
+void Finder::Collect()
+{
+    for (Entity* e = entities_.head; e != nullptr; e = e->next) {
+        const int index = static_cast<int>(all_.size());
+        all_.push_back(e);
+        if (const auto* line = dynamic_cast<const LineEntity*>(e)) {
+            segments_.push_back(Segment{line->start, line->end});
+            lineEntity_.push_back(index);
+        } else if (const auto* circle = dynamic_cast<const CircleEntity*>(e)) {
+            // A NaN centre equals no point.
+            if (!std::isnan(circle->centre.x) && !std::isnan(circle->centre.y)) {
+                circleCentre_.push_back(circle->centre);
+                circleEntity_.push_back(index);
+            }
+        }
+    }
+    entityTaken_.assign(all_.size(), 0);
+    const std::size_t n = segments_.size();
+    lineUsed_.assign(n, 0);
+    lineWild_.assign(n, 0);
+    lineZero_.assign(n, 0);
+    lineKey_.assign(n, -1);
+    for (std::size_t i = 0; i < n; ++i) {
+        const Segment& g = segments_[i];
+        if (!IsModerate(g.s) || !IsModerate(g.e)) {
+            lineWild_[i] = 1;
+            continue;
+        }
+        bound_ = std::max({bound_, std::fabs(g.s.x), std::fabs(g.s.y), std::fabs(g.e.x), std::fabs(g.e.y)});
+        lineZero_[i] = g.s == g.e;
+    }
+    slack_ = 16.0 * kEps * bound_ * bound_ * (1.0 + 0x1p-20) + 0x1p-1070;
+}
+
+void Finder::BuildKeys()
+{
+    PairKeyMap keys(circleCentre_.size());
+    std::vector<int> circleKey(circleCentre_.size());
+    for (std::size_t i = 0; i < circleCentre_.size(); ++i) {
+        const Point& c = circleCentre_[i];
+        circleKey[i] = keys.Insert(PairKey{ExactBits(c.x), ExactBits(c.y)}, keyCount_);
+        if (circleKey[i] == keyCount_) {
+            keyCentre_.push_back(c);
+            ++keyCount_;
+        }
+    }
+    circleStart_.assign(keyCount_ + 1, 0);
+    for (int k : circleKey)
+        ++circleStart_[k + 1];
+    for (int k = 0; k < keyCount_; ++k)
+        circleStart_[k + 1] += circleStart_[k];
+    circleHead_.assign(circleStart_.begin(), circleStart_.end() - 1);
+    circleOrder_.resize(circleKey.size());
+    {
+        std::vector<int> fill(circleHead_);
+        for (std::size_t i = 0; i < circleKey.size(); ++i)
+            circleOrder_[fill[circleKey[i]]++] = static_cast<int>(i);
+    }
+
+    // Eligible lines by key, and the two catch-all runs.
+    std::vector<int> keyLineCount(keyCount_ + 1, 0);
+    for (std::size_t i = 0; i < segments_.size(); ++i) {
+        const Point m = Mid(static_cast<int>(i));
+        if (std::isnan(m.x) || std::isnan(m.y))
+            continue;
+        lineKey_[i] = keys.Find(PairKey{ExactBits(m.x), ExactBits(m.y)});
+        if (lineKey_[i] >= 0)
+            ++keyLineCount[lineKey_[i] + 1];
+    }
+    for (int k = 0; k < keyCount_; ++k)
+        keyLineCount[k + 1] += keyLineCount[k];
+    std::vector<int> byKey(keyLineCount[keyCount_]);
+    {
+        std::vector<int> fill(keyLineCount.begin(), keyLineCount.end() - 1);
+        for (std::size_t i = 0; i < segments_.size(); ++i) {
+            if (lineKey_[i] >= 0)
+                byKey[fill[lineKey_[i]]++] = static_cast<int>(i);
+        }
+    }
+    keyRun_.resize(keyCount_);
+    for (int k = 0; k < keyCount_; ++k) {
+        keyRun_[k] = runs_.StartRun();
+        for (int at = keyLineCount[k]; at < keyLineCount[k + 1]; ++at)
+            runs_.Add(byKey[at]);
+    }
+    eligibleRun_ = runs_.StartRun();
+    for (std::size_t i = 0; i < segments_.size(); ++i) {
+        if (lineKey_[i] >= 0)
+            runs_.Add(static_cast<int>(i));
+    }
+    wildRun_ = runs_.StartRun();
+    for (std::size_t i = 0; i < segments_.size(); ++i) {
+        if (lineKey_[i] >= 0 && lineWild_[i])
+            runs_.Add(static_cast<int>(i));
+    }
+    keyStamp_.assign(keyCount_, -1);
+}
+
+void Finder::BuildClasses()
+{
+    std::map<int, int> classOf;
+    for (std::size_t i = 0; i < segments_.size(); ++i) {
+        if (lineKey_[i] < 0 || lineWild_[i] || lineZero_[i])
+            continue;
+        const Segment& g = segments_[i];
+        const double size = std::max(std::fabs(g.e.x - g.s.x), std::fabs(g.e.y - g.s.y));
+        const int exponent = std::ilogb(size);
+        auto [it, added] = classOf.emplace(exponent, static_cast<int>(classes_.size()));
+        if (added) {
+            classes_.emplace_back();
+            LengthClass& c = classes_.back();
+            c.exponent = exponent;
+            c.lower = std::ldexp(1.0, exponent) * (1.0 - 0x1p-50);
+            c.upper = std::ldexp(1.0, exponent + 1) * 1.4142136;
+        }
+        classes_[it->second].lines.push_back(static_cast<int>(i));
+    }
+    for (LengthClass& c : classes_) {
+        for (int line : c.lines)
+            c.keys.push_back(lineKey_[line]);
+        std::sort(c.keys.begin(), c.keys.end());
+        c.keys.erase(std::unique(c.keys.begin(), c.keys.end()), c.keys.end());
+        BuildMidpointGrid(c);
+        BuildDirectionBuckets(c);
+    }
+}
+
+void Finder::BuildMidpointGrid(LengthClass& c)
+{
+    // A cell about twice the typical window, never so small that cell
+    // numbers overflow.
+    c.cell = std::max({kTau * c.upper * 2.0, bound_ * 0x1p-40, 0x1p-1000});
+    std::vector<std::pair<PairKey, int>> entries;
+    entries.reserve(c.keys.size());
+    for (int k : c.keys) {
+        const Point& centre = keyCentre_[k];
+        const auto ix = static_cast<std::int64_t>(std::floor(centre.x / c.cell));
+        const auto iy = static_cast<std::int64_t>(std::floor(centre.y / c.cell));
+        entries.push_back({PairKey{static_cast<std::uint64_t>(ix), static_cast<std::uint64_t>(iy)}, k});
+    }
+    std::sort(entries.begin(), entries.end(), [](const auto& l, const auto& r) {
+        return l.first.a != r.first.a ? l.first.a < r.first.a : l.first.b != r.first.b ? l.first.b < r.first.b
+                                                                                      : l.second < r.second;
+    });
+    c.cellIndex = PairKeyMap(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (i == 0 || !(entries[i].first == entries[i - 1].first)) {
+            c.cellIndex.Insert(entries[i].first, static_cast<int>(c.cellStart.size()));
+            c.cellStart.push_back(static_cast<int>(i));
+        }
+        c.cellKeys.push_back(entries[i].second);
+    }
+    c.cellStart.push_back(static_cast<int>(entries.size()));
+}
+
+void Finder::BuildDirectionBuckets(LengthClass& c)
+{
+    // Buckets as wide as the window of a line of the class's own length.
+    const double s = 2.0 * slack_ / (kTau * c.lower * c.lower);
+    if (s < 0.5) {
+        const double width = 2.0 * std::asin(s);
+        c.buckets = static_cast<int>(std::clamp(std::floor(kPi / width), 1.0, 4194304.0));
+    }
+    std::vector<std::pair<int, int>> byBucket;
+    byBucket.reserve(c.lines.size());
+    const double scale = c.buckets / kPi;
+    for (int line : c.lines) {
+        const Segment& g = segments_[line];
+        const double phi = DirectionAngle(g.e.x - g.s.x, g.e.y - g.s.y);
+        const int bucket = std::clamp(static_cast<int>(std::floor(phi * scale)), 0, c.buckets - 1);
+        byBucket.push_back({bucket, line});
+    }
+    std::sort(byBucket.begin(), byBucket.end());
+    for (std::size_t i = 0; i < byBucket.size(); ++i) {
+        if (i == 0 || byBucket[i].first != byBucket[i - 1].first)
+            c.bucketRuns.push_back({byBucket[i].first, runs_.StartRun()});
+        runs_.Add(byBucket[i].second);
+    }
+    c.allRun = runs_.StartRun();
+    for (int line : c.lines)
+        runs_.Add(line);
+}
+
+// Walks run in file order from after a up to (not including) best; the
+// first live line that passes with a becomes best.
+void Finder::Consider(int run, int a, int& best, Point& bestP)
+{
+    const int end = runs_.End(run);
+    const Segment& q = segments_[a];
+    auto alive = [this](int line) { return Alive(line); };
+    for (int pos = runs_.After(run, a);; ++pos) {
+        pos = runs_.NextAlive(pos, end, alive);
+        if (pos == end)
+            return;
+        const int b = runs_.Id(pos);
+        if (b >= best)
+            return;
+        const Segment& p = segments_[b];
+        Point crossing;
+        if (CrossingPoint(p.s, p.e, q.s, q.e, crossing) == 1) {
+            best = b;
+            bestP = crossing;
+            return;
+        }
+    }
+}
+
+// The earliest later live line that passes with line a, or INT_MAX.
+int Finder::PartnerOf(int a, Point& p)
+{
+    int best = INT_MAX;
+    if (lineWild_[a]) {
+        Consider(eligibleRun_, a, best, p);
+        return best;
+    }
+    if (lineZero_[a])
+        return best;
+    const Segment& q = segments_[a];
+    const double vx = q.e.x - q.s.x;
+    const double vy = q.e.y - q.s.y;
+    const double vLow = std::max(std::fabs(vx), std::fabs(vy)) * (1.0 - 0x1p-50);
+    const double vHigh = (std::fabs(vx) + std::fabs(vy)) * (1.0 + 0x1p-50);
+    const Point m((q.s.x + q.e.x) * 0.5, (q.s.y + q.e.y) * 0.5);
+    const double phi = DirectionAngle(vx, vy);
+
+    for (LengthClass& c : classes_) {
+        // (I) midpoints within tau (|u| + |v|) / 2, widened for the rounding
+        // of both midpoints and of the window's own arithmetic.
+        const double r = (kTau * (c.upper + vHigh) * 0.5 + 8.0 * kEps * bound_) * kWiden + 0x1p-1060;
+        auto visitKey = [&](int k) {
+            if (keyStamp_[k] == a)
+                return;
+            keyStamp_[k] = a;
+            if (circleHead_[k] == circleStart_[k + 1])
+                return;
+            const Point& centre = keyCentre_[k];
+            if (std::fabs(centre.x - m.x) > r || std::fabs(centre.y - m.y) > r)
+                return;
+            Consider(keyRun_[k], a, best, p);
+        };
+        const double x0 = std::floor((m.x - r) / c.cell), x1 = std::floor((m.x + r) / c.cell);
+        const double y0 = std::floor((m.y - r) / c.cell), y1 = std::floor((m.y + r) / c.cell);
+        if ((x1 - x0 + 1.0) * (y1 - y0 + 1.0) > static_cast<double>(c.keys.size())) {
+            for (int k : c.keys)
+                visitKey(k);
+        } else {
+            for (auto ix = static_cast<std::int64_t>(x0); ix <= static_cast<std::int64_t>(x1); ++ix) {
+                for (auto iy = static_cast<std::int64_t>(y0); iy <= static_cast<std::int64_t>(y1); ++iy) {
+                    const int cell = c.cellIndex.Find(
+                        PairKey{static_cast<std::uint64_t>(ix), static_cast<std::uint64_t>(iy)});
+                    if (cell < 0)
+                        continue;
+                    for (int at = c.cellStart[cell]; at < c.cellStart[cell + 1]; ++at)
+                        visitKey(c.cellKeys[at]);
+                }
+            }
+        }
+
+        // (II) directions with |sin| <= 2 d / (tau |u| |v|).
+        const double s = 2.0 * slack_ / (kTau * c.lower * vLow) * kWiden;
+        const double scale = c.buckets / kPi;
+        bool everyLine = !(s < 1.0) || c.buckets < 3;
+        if (!everyLine) {
+            const double theta = std::asin(s) * kWiden + 0x1p-40;
+            const double lo = std::floor((phi - theta) * scale);
+            const double hi = std::floor((phi + theta) * scale);
+            everyLine = hi - lo + 1.0 >= c.buckets;
+            if (!everyLine) {
+                // The window may wrap around 0 = pi.
+                auto visitBuckets = [&](int from, int to) {
+                    auto it = std::lower_bound(c.bucketRuns.begin(), c.bucketRuns.end(), std::make_pair(from, INT_MIN));
+                    for (; it != c.bucketRuns.end() && it->first <= to; ++it)
+                        Consider(it->second, a, best, p);
+                };
+                const int n = c.buckets;
+                const int from = static_cast<int>(lo);
+                const int to = static_cast<int>(hi);
+                if (from < 0) {
+                    visitBuckets(from + n, n - 1);
+                    visitBuckets(0, to);
+                } else if (to >= n) {
+                    visitBuckets(from, n - 1);
+                    visitBuckets(0, to - n);
+                } else {
+                    visitBuckets(from, to);
+                }
+            }
+        }
+        if (everyLine)
+            Consider(c.allRun, a, best, p);
+    }
+    Consider(wildRun_, a, best, p);
+    return best;
+}
+
+// One linear pass instead of a linear Remove per entity.
+void Finder::RemoveTaken()
+{
+    Entity* previous = nullptr;
+    Entity* at = entities_.head;
+    std::size_t index = 0;
+    while (at != nullptr) {
+        Entity* following = at->next;
+        if (entityTaken_[index++]) {
+            if (previous == nullptr)
+                entities_.head = following;
+            else
+                previous->next = following;
+            at->next = nullptr;
+            delete at;
+            --entities_.count;
+        } else {
+            previous = at;
+        }
+        at = following;
+    }
+    entities_.tail = previous;
+    entities_.cursor = nullptr;
+}
+
+void Finder::Run(GenericList* points, CQvo1Doc& doc)
+{
+    Collect();
+    BuildKeys();
+    BuildClasses();
+    runs_.Seal();
+
+    const int lines = static_cast<int>(segments_.size());
+    for (int a = 0; a < lines; ++a) {
+        if (lineUsed_[a])
+            continue;
+        Point p;
+        const int b = PartnerOf(a, p);
+        if (b == INT_MAX)
+            continue;
+        const int k = lineKey_[b];
+        const int circle = circleOrder_[circleHead_[k]++];
+        lineUsed_[a] = 1;
+        lineUsed_[b] = 1;
+        entityTaken_[lineEntity_[a]] = 1;
+        entityTaken_[lineEntity_[b]] = 1;
+        entityTaken_[circleEntity_[circle]] = 1;
+        ListAppend(points, &p);
+        Widen(doc, p);
+    }
+    RemoveTaken();
+}
+
+}  // namespace
+
+void FindCrosshairsIndexed(EntityList& entities, GenericList* points, CQvo1Doc& doc)
+{
+    Finder finder(entities);
+    finder.Run(points, doc);
+}

@@ -1,0 +1,358 @@
+#include "job/NearestOrder.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <limits>
+#include <numeric>
+
+#include "job/GenericList.h"
+#include "job/ImageBlock.h"
+#include "job/LayoutType.h"
+
+// Why the indexes give the same choice as looking at every point
+// ---------------------------------------------------------------
+// The computed distance d(X) = (X.x - R.x)^2 + (X.y - R.y)^2, rounded step by
+// step, never decreases as X moves away from R along x or along y: each
+// rounded difference, square and sum is monotone in its inputs. Hence
+//  - in a column (x == R.x), d grows with |y - R.y| on each side of R, so the
+//    points with the smallest d are the nearest group above and below and
+//    their neighbours as long as d stays equal (rounding can make different
+//    distances equal; then the one found first wins);
+//  - for a box, d at the box point nearest to R is a lower bound for every
+//    point in it, exactly, so pruning by it (only when strictly greater than
+//    the best so far, ties compared by found order) loses nothing.
+// Points at the same place form one group whose members leave in found
+// order, because every choice takes the earliest point among equal d.
+// Coordinates that are not finite (inf - inf gives NaN distances) use the
+// plain scan.
+
+namespace {
+
+double Distance2(const Point& p, const Point& r)
+{
+    return (p.x - r.x) * (p.x - r.x) + (p.y - r.y) * (p.y - r.y);
+}
+
+// Every point against every other, as the visitor does.
+std::vector<int> PlainOrder(const std::vector<Point>& points, const Point& corner)
+{
+    std::vector<int> left(points.size());
+    std::iota(left.begin(), left.end(), 0);
+    std::vector<int> order;
+    order.reserve(points.size());
+    Point r = corner;
+    while (!left.empty()) {
+        std::size_t best = 0;
+        for (std::size_t i = 0; i < left.size(); ++i) {
+            const Point& e = points[left[i]];
+            const Point& m = points[left[best]];
+            const bool eInColumn = e.x == r.x;
+            if (m.x == r.x) {
+                if (eInColumn && Distance2(e, r) < Distance2(m, r))
+                    best = i;
+            } else if (eInColumn || Distance2(e, r) < Distance2(m, r)) {
+                best = i;
+            }
+        }
+        order.push_back(left[best]);
+        r = points[left[best]];
+        left.erase(left.begin() + static_cast<std::ptrdiff_t>(best));
+    }
+    return order;
+}
+
+class Orderer {
+public:
+    Orderer(const std::vector<Point>& points, const Point& corner) : points_(points), r_(corner) {}
+
+    std::vector<int> Run();
+
+private:
+    struct Group {
+        Point at;
+        int head;  // next member (position in members_) to leave
+        int end;
+        int column;
+        int prev;  // live neighbours in the column, by y
+        int next;
+        int leaf;
+    };
+    struct Node {
+        double x0, x1, y0, y1;
+        int lo, hi;  // range of tree_
+        int left, right, parent;
+        int alive;
+    };
+
+    void BuildGroups();
+    int BuildTree(int lo, int hi, int parent);
+    int ColumnOf(double x) const;
+    int ChooseInColumn(int column, int last);
+    int ChooseAnywhere();
+    void Search(int node, double& bestD, int& bestIdx, int& bestGroup) const;
+    void Take(int group);
+    int FrontIndex(int group) const { return members_[groups_[group].head]; }
+
+    const std::vector<Point>& points_;
+    Point r_;
+    std::vector<int> members_;  // point indexes, by group, ascending
+    std::vector<Group> groups_;  // sorted by (x, y)
+    std::vector<double> columnX_;
+    std::vector<int> columnStart_;
+    std::vector<int> columnAlive_;
+    std::vector<int> tree_;  // group ids in tree order
+    std::vector<Node> nodes_;
+};
+
+void Orderer::BuildGroups()
+{
+    members_.resize(points_.size());
+    std::iota(members_.begin(), members_.end(), 0);
+    std::sort(members_.begin(), members_.end(), [this](int a, int b) {
+        const Point& p = points_[a];
+        const Point& q = points_[b];
+        if (p.x != q.x)
+            return p.x < q.x;
+        if (p.y != q.y)
+            return p.y < q.y;
+        return a < b;
+    });
+    for (int i = 0; i < static_cast<int>(members_.size()); ++i) {
+        const Point& p = points_[members_[i]];
+        if (groups_.empty() || !(groups_.back().at == p)) {
+            if (columnX_.empty() || columnX_.back() != p.x) {
+                columnX_.push_back(p.x);
+                columnStart_.push_back(static_cast<int>(groups_.size()));
+            }
+            const int id = static_cast<int>(groups_.size());
+            const int column = static_cast<int>(columnX_.size()) - 1;
+            const bool first = columnStart_.back() == id;
+            groups_.push_back(Group{p, i, i + 1, column, first ? -1 : id - 1, -1, -1});
+            if (!first)
+                groups_[id - 1].next = id;
+        } else {
+            groups_.back().end = i + 1;
+        }
+    }
+    columnStart_.push_back(static_cast<int>(groups_.size()));
+    columnAlive_.resize(columnX_.size());
+    for (std::size_t c = 0; c < columnX_.size(); ++c)
+        columnAlive_[c] = columnStart_[c + 1] - columnStart_[c];
+}
+
+int Orderer::BuildTree(int lo, int hi, int parent)
+{
+    const int id = static_cast<int>(nodes_.size());
+    Node node{};
+    node.x0 = node.y0 = std::numeric_limits<double>::infinity();
+    node.x1 = node.y1 = -std::numeric_limits<double>::infinity();
+    for (int i = lo; i < hi; ++i) {
+        const Point& p = groups_[tree_[i]].at;
+        node.x0 = std::min(node.x0, p.x);
+        node.x1 = std::max(node.x1, p.x);
+        node.y0 = std::min(node.y0, p.y);
+        node.y1 = std::max(node.y1, p.y);
+    }
+    node.lo = lo;
+    node.hi = hi;
+    node.left = node.right = -1;
+    node.parent = parent;
+    node.alive = hi - lo;
+    nodes_.push_back(node);
+    if (hi - lo <= 8) {
+        for (int i = lo; i < hi; ++i)
+            groups_[tree_[i]].leaf = id;
+        return id;
+    }
+    const int mid = lo + (hi - lo) / 2;
+    const bool alongX = node.x1 - node.x0 >= node.y1 - node.y0;
+    std::nth_element(tree_.begin() + lo, tree_.begin() + mid, tree_.begin() + hi, [&](int a, int b) {
+        return alongX ? groups_[a].at.x < groups_[b].at.x : groups_[a].at.y < groups_[b].at.y;
+    });
+    const int left = BuildTree(lo, mid, id);
+    const int right = BuildTree(mid, hi, id);
+    nodes_[id].left = left;
+    nodes_[id].right = right;
+    return id;
+}
+
+int Orderer::ColumnOf(double x) const
+{
+    const auto it = std::lower_bound(columnX_.begin(), columnX_.end(), x);
+    if (it == columnX_.end() || *it != x)
+        return -1;
+    return static_cast<int>(it - columnX_.begin());
+}
+
+// The earliest of the live groups of column with the smallest d. last is the
+// group of the point reached last (R), when it lies in this column.
+int Orderer::ChooseInColumn(int column, int last)
+{
+    int up;
+    int down;
+    int self = -1;
+    if (last >= 0) {
+        const Group& g = groups_[last];
+        if (g.head < g.end)
+            self = last;
+        up = g.next;
+        down = g.prev;
+    } else {
+        // Only the corner is not a point: every group is still live then.
+        const auto begin = groups_.begin() + columnStart_[column];
+        const auto end = groups_.begin() + columnStart_[column + 1];
+        const auto it = std::lower_bound(begin, end, r_.y, [](const Group& g, double y) { return g.at.y < y; });
+        up = it == end ? -1 : static_cast<int>(it - groups_.begin());
+        down = it == begin ? -1 : static_cast<int>(it - groups_.begin()) - 1;
+    }
+    double dMin = std::numeric_limits<double>::infinity();
+    bool any = false;
+    for (int g : {self, up, down}) {
+        if (g < 0)
+            continue;
+        const double d = Distance2(groups_[g].at, r_);
+        if (!any || d < dMin)
+            dMin = d;
+        any = true;
+    }
+    int best = -1;
+    auto offer = [&](int g) {
+        if (best < 0 || FrontIndex(g) < FrontIndex(best))
+            best = g;
+    };
+    if (self >= 0 && Distance2(groups_[self].at, r_) == dMin)
+        offer(self);
+    for (int g = up; g >= 0 && Distance2(groups_[g].at, r_) == dMin; g = groups_[g].next)
+        offer(g);
+    for (int g = down; g >= 0 && Distance2(groups_[g].at, r_) == dMin; g = groups_[g].prev)
+        offer(g);
+    return best;
+}
+
+void Orderer::Search(int id, double& bestD, int& bestIdx, int& bestGroup) const
+{
+    const Node& node = nodes_[id];
+    if (node.alive == 0)
+        return;
+    if (node.left < 0) {
+        for (int i = node.lo; i < node.hi; ++i) {
+            const int g = tree_[i];
+            const Group& group = groups_[g];
+            if (group.head == group.end)
+                continue;
+            const double d = Distance2(group.at, r_);
+            const int idx = members_[group.head];
+            if (bestGroup < 0 || d < bestD || (d == bestD && idx < bestIdx)) {
+                bestD = d;
+                bestIdx = idx;
+                bestGroup = g;
+            }
+        }
+        return;
+    }
+    auto bound = [this](const Node& n) {
+        const Point nearest(std::clamp(r_.x, n.x0, n.x1), std::clamp(r_.y, n.y0, n.y1));
+        return Distance2(nearest, r_);
+    };
+    int first = node.left;
+    int second = node.right;
+    double firstBound = bound(nodes_[first]);
+    double secondBound = bound(nodes_[second]);
+    if (secondBound < firstBound) {
+        std::swap(first, second);
+        std::swap(firstBound, secondBound);
+    }
+    if (bestGroup < 0 || !(firstBound > bestD))
+        Search(first, bestD, bestIdx, bestGroup);
+    if (bestGroup < 0 || !(secondBound > bestD))
+        Search(second, bestD, bestIdx, bestGroup);
+}
+
+int Orderer::ChooseAnywhere()
+{
+    double bestD = 0.0;
+    int bestIdx = INT_MAX;
+    int bestGroup = -1;
+    Search(0, bestD, bestIdx, bestGroup);
+    return bestGroup;
+}
+
+void Orderer::Take(int group)
+{
+    Group& g = groups_[group];
+    ++g.head;
+    if (g.head < g.end)
+        return;
+    // Unlinked, the group keeps its own links: they name the live
+    // neighbours the next column step starts from.
+    if (g.prev >= 0)
+        groups_[g.prev].next = g.next;
+    if (g.next >= 0)
+        groups_[g.next].prev = g.prev;
+    --columnAlive_[g.column];
+    for (int n = g.leaf; n >= 0; n = nodes_[n].parent)
+        --nodes_[n].alive;
+}
+
+std::vector<int> Orderer::Run()
+{
+    BuildGroups();
+    tree_.resize(groups_.size());
+    std::iota(tree_.begin(), tree_.end(), 0);
+    if (!groups_.empty())
+        BuildTree(0, static_cast<int>(groups_.size()), -1);
+
+    std::vector<int> order;
+    order.reserve(points_.size());
+    int last = -1;
+    while (order.size() < points_.size()) {
+        const int column = last >= 0 ? groups_[last].column : ColumnOf(r_.x);
+        const int chosen = column >= 0 && columnAlive_[column] > 0 ? ChooseInColumn(column, last) : ChooseAnywhere();
+        const int idx = FrontIndex(chosen);
+        order.push_back(idx);
+        Take(chosen);
+        r_ = points_[idx];
+        last = chosen;
+    }
+    return order;
+}
+
+bool IsFinite(const Point& p)
+{
+    return std::isfinite(p.x) && std::isfinite(p.y);
+}
+
+int CopyPoint(void* userData, void* element)
+{
+    static_cast<std::vector<Point>*>(userData)->push_back(*static_cast<const Point*>(element));
+    return 0;
+}
+
+int RemoveEvery(void*, void*)
+{
+    return LIST_REMOVE;
+}
+
+}  // namespace
+
+std::vector<int> NearestOrder(const std::vector<Point>& points, const Point& corner)
+{
+    const bool finite = IsFinite(corner) && std::all_of(points.begin(), points.end(), IsFinite);
+    if (!finite)
+        return PlainOrder(points, corner);
+    Orderer orderer(points, corner);
+    return orderer.Run();
+}
+
+void AppendInNearestOrder(GenericList* points, const Point& corner, ImageBlock& templateBlock,
+                          LayoutType& layout)
+{
+    std::vector<Point> found;
+    ListVisit(points, CopyPoint, &found);
+    for (int idx : NearestOrder(found, corner)) {
+        templateBlock.SetCenter(found[idx]);
+        layout.AppendBlock(templateBlock);
+    }
+    ListVisit(points, RemoveEvery, nullptr);
+}

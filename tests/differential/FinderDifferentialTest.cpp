@@ -1,0 +1,154 @@
+// The indexed finder against the restarting scan, on thousands of generated
+// drawings: the same points bit for bit, in the same order, the same
+// entities left in the list and the same extents.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+#include "RandomDrawing.h"
+#include "geometry/EntityList.h"
+#include "job/CrosshairIndex.h"
+#include "job/CrosshairScan.h"
+#include "job/GenericList.h"
+#include "job/Qvo1Doc.h"
+
+namespace {
+
+using FinderFunction = void (*)(EntityList&, GenericList*, CQvo1Doc&);
+
+struct Outcome {
+    std::vector<Point> points;
+    std::vector<int> left;  // drawing indexes of the entities still listed
+    double extents[4];
+    bool listSound;
+};
+
+bool SameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+bool SameBits(const Point& p, const Point& q)
+{
+    return SameBits(p.x, q.x) && SameBits(p.y, q.y);
+}
+
+Outcome RunFinder(const Drawing& drawing, FinderFunction finder)
+{
+    EntityList list;
+    std::vector<const void*> identities;
+    FillList(drawing, list, identities);
+    std::unordered_map<const void*, int> indexOf;
+    for (std::size_t i = 0; i < identities.size(); ++i)
+        indexOf[identities[i]] = static_cast<int>(i);
+
+    GenericList* points = ListCreate(sizeof(Point), nullptr);
+    CQvo1Doc doc;
+    finder(list, points, doc);
+
+    Outcome out{};
+    while (void* e = ListFirst(points)) {
+        out.points.push_back(*static_cast<Point*>(e));
+        ListRemove(points, e);
+    }
+    ListDestroy(points);
+    const Entity* last = nullptr;
+    for (const Entity* e = list.head; e != nullptr; e = e->next) {
+        out.left.push_back(indexOf.at(e));
+        last = e;
+    }
+    out.listSound = static_cast<int>(out.left.size()) == list.count && list.tail == last;
+    out.extents[0] = doc.min_x;
+    out.extents[1] = doc.max_x;
+    out.extents[2] = doc.min_y;
+    out.extents[3] = doc.max_y;
+    return out;
+}
+
+// Empty when both agree, else what differs.
+std::string Difference(const Outcome& want, const Outcome& got)
+{
+    if (want.points.size() != got.points.size())
+        return "found " + std::to_string(got.points.size()) + " crosshairs instead of " +
+               std::to_string(want.points.size());
+    for (std::size_t i = 0; i < want.points.size(); ++i) {
+        if (!SameBits(want.points[i], got.points[i]))
+            return "crosshair " + std::to_string(i) + " differs";
+    }
+    if (want.left != got.left)
+        return "other entities left in the list";
+    if (!got.listSound)
+        return "count or tail of the list is wrong";
+    for (int i = 0; i < 4; ++i) {
+        if (!SameBits(want.extents[i], got.extents[i]))
+            return "extents differ";
+    }
+    return {};
+}
+
+class FinderAgainstScan : public testing::TestWithParam<DrawingKind> {};
+
+TEST_P(FinderAgainstScan, SameCrosshairsInTheSameOrder)
+{
+    const DrawingKind kind = GetParam();
+    // Larger drawings are fewer: the scan is cubic in the worst case.
+    const int drawings = kind == DrawingKind::ShuffledGrid ? 600 : kind == DrawingKind::Lattice ? 1500 : 3000;
+    std::size_t found = 0;
+    for (int seed = 0; seed < drawings; ++seed) {
+        const Drawing drawing = MakeDrawing(kind, static_cast<std::uint64_t>(seed));
+        const Outcome want = RunFinder(drawing, FindCrosshairs);
+        const Outcome got = RunFinder(drawing, FindCrosshairsIndexed);
+        found += want.points.size();
+        const std::string difference = Difference(want, got);
+        ASSERT_TRUE(difference.empty()) << DrawingKindName(kind) << " drawing " << seed << ": " << difference
+                                        << "\n"
+                                        << Describe(drawing);
+    }
+    // The generator must actually make crosshairs of this kind (collinear
+    // lines pass only now and then, by rounding).
+    EXPECT_GT(found, static_cast<std::size_t>(drawings / 20)) << DrawingKindName(kind);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawings, FinderAgainstScan,
+                         testing::Values(DrawingKind::Lattice, DrawingKind::ShuffledGrid, DrawingKind::SmallIntegers,
+                                         DrawingKind::Rotated, DrawingKind::Collinear, DrawingKind::Parallelograms,
+                                         DrawingKind::Extreme),
+                         [](const testing::TestParamInfo<DrawingKind>& info) {
+                             std::string name = DrawingKindName(info.param);
+                             for (char& c : name)
+                                 if (c == ' ')
+                                     c = '_';
+                             return name;
+                         });
+
+// Hand-made cases where a lost pair would show at once.
+TEST(FinderAgainstScan, ArmsOfDifferentCrosshairsPairAsParallelograms)
+{
+    // Crosshairs at (0, 0) and (3, 5), horizontal arms first: the first arm
+    // pairs with the other crosshair's arm (parallel, equal length) and takes
+    // the circle at (3, 5); the vertical arms then pair the same way but find
+    // no circle left there, so the one at (0, 0) stays.
+    const Drawing drawing = {
+        {Figure::Line, {-1, 0}, {1, 0}},  {Figure::Line, {2, 5}, {4, 5}}, {Figure::Line, {0, -1}, {0, 1}},
+        {Figure::Line, {3, 4}, {3, 6}},   {Figure::Circle, {0, 0}, {}},   {Figure::Circle, {3, 5}, {}},
+    };
+    const Outcome want = RunFinder(drawing, FindCrosshairs);
+    ASSERT_EQ(want.points, (std::vector<Point>{{3, 5}}));
+    EXPECT_EQ(want.left, (std::vector<int>{2, 3, 4}));
+    EXPECT_EQ(Difference(want, RunFinder(drawing, FindCrosshairsIndexed)), "");
+}
+
+TEST(FinderAgainstScan, CollinearArmsAndSignedZeroCentres)
+{
+    const Drawing drawing = {
+        {Figure::Line, {-1, 0}, {1, 0}},  {Figure::Line, {2, 0}, {4, 0}},  {Figure::Line, {-0.0, -1}, {0, 1}},
+        {Figure::Circle, {-0.0, 0}, {}},  {Figure::Line, {3, -1}, {3, 1}}, {Figure::Circle, {3, 0}, {}},
+    };
+    const Outcome want = RunFinder(drawing, FindCrosshairs);
+    ASSERT_EQ(want.points.size(), 2u);
+    EXPECT_EQ(Difference(want, RunFinder(drawing, FindCrosshairsIndexed)), "");
+}
+
+}  // namespace

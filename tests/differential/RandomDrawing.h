@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "geometry/Point.h"
+
+class EntityList;
+
+// A drawing as plain data, so that the same figures can be put into two
+// entity lists (one for each finder) and printed when they disagree.
+struct Figure {
+    enum Kind { Line, Circle, Arc, Text } kind;
+    Point a;  // line start, or centre
+    Point b;  // line end
+};
+using Drawing = std::vector<Figure>;
+
+// The kinds of drawing that stress the finder: lattices with shared
+// columns, duplicates, second and off-centre circles and decimal pitches;
+// shuffled grids whose arms pair across crosshairs; tiny integer drawings
+// where every kind of passing pair occurs; rotated and near-collinear lines;
+// parallelogram-rich sets; extreme values.
+enum class DrawingKind { Lattice, ShuffledGrid, SmallIntegers, Rotated, Collinear, Parallelograms, Extreme };
+constexpr int kDrawingKinds = 7;
+const char* DrawingKindName(DrawingKind kind);
+
+Drawing MakeDrawing(DrawingKind kind, std::uint64_t seed);
+
+// Appends a fresh entity per figure; the index of each in the drawing is
+// its identity in comparisons.
+void FillList(const Drawing& drawing, EntityList& list, std::vector<const void*>& identities);
+
+std::string Describe(const Drawing& drawing);
