@@ -45,6 +45,7 @@ void DxfReader::Open(std::FILE* stream, bool owns)
     if (file_ == nullptr)
         return;  // no report: the caller asks IsOpen
     lines_ = 0;
+    entitiesComplete_ = false;
     g_publisher = this;
     SetSourceLineCounter(&lines_);
     ReadPreamble();

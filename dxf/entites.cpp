@@ -137,8 +137,10 @@ Entity* DxfReader::NextEntity()
         if (std::strcmp(token.value.text, entry.kind->name) == 0)
             return (this->*entry.read)();
     }
-    if (std::strcmp(token.value.text, "ENDSEC") == 0)
+    if (std::strcmp(token.value.text, "ENDSEC") == 0) {
+        entitiesComplete_ = true;
         return nullptr;  // the section is over; nothing after it is read
+    }
     LOG_PROBLEM(0, "Unsupported type \"%s\"", token.value.text);
     return nullptr;
 }

@@ -91,6 +91,9 @@ TEST_P(EntityReader, Reads)
     EXPECT_EQ(ReadEntities(*drawing.reader), c.entities);
     EXPECT_EQ(LogLines(), c.log);
     EXPECT_TRUE(Boxes().empty());  // entity problems never stop the operator
+    // Complete exactly when reading ended on the section's ENDSEC.
+    const bool endsOnEndsec = c.log.empty() && c.body.find("ENDSEC") != std::string::npos;
+    EXPECT_EQ(drawing.reader->EntitiesComplete(), endsOnEndsec);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EntityReader, ::testing::ValuesIn(kEntityCases),

@@ -75,6 +75,8 @@ TEST_P(Preamble, Fixture)
     EXPECT_EQ(BoxMessages(), c.boxes);
     EXPECT_EQ(ReadEntities(reader), c.entities);
     EXPECT_EQ(LogLines(), c.log);
+    // Each fixture that yields entities has its ENTITIES section read to the end.
+    EXPECT_EQ(reader.EntitiesComplete(), !c.entities.empty());
     reader.Close();
     EXPECT_FALSE(reader.IsOpen());
 }
