@@ -41,11 +41,15 @@ void DrawSequenceArrow(CCanvasStack& stack, const Point& target) {
     CCanvas* top = stack.Top();
     if (!top) return;
     const Point a = top->CurrentWorld();
+    // Two blocks on one centre have no direction: no arrow. The target is
+    // compared where it is drawn, since a, read back through the inverse,
+    // may differ from the centre in its last bits.
+    const Point targetDevice = top->transform.Apply(target.x, target.y);
+    const bool sameCentre = targetDevice.x == top->pos_x && targetDevice.y == top->pos_y;
     top->SetColor(0.0, 1.0, 0.0);
     top->Translate(a.x, a.y);
     const Point t = target - a;
-    // Two blocks on one centre: no direction, no arrow.
-    if (t.x == 0.0 && t.y == 0.0) return;
+    if (sameCentre || (t.x == 0.0 && t.y == 0.0)) return;
     const Point m = t * 0.5;
     const Point p(m.y, -m.x);
     const double k = 10.0 / ((m.x - m.y) * (m.x - m.y) + (m.y + m.x) * (m.y + m.x));

@@ -144,10 +144,21 @@ TEST_F(LayoutDrawing, SymbolSizesAreFixedInPixels) {
 }
 
 TEST_F(LayoutDrawing, ArrowBetweenBlocksOnOneCentreDrawsNothing) {
-    FillDocument(doc, {{0, 30}, {0, 30}, {5, 30}});
-    const auto lines = Paint();
-    EXPECT_EQ(CountPrefix(lines, "LineTo") - 1 - 6, 3) << "only the arrow to the third block\n" << trace;
-    EXPECT_EQ(CountPrefix(lines, "Ellipse"), 2 + 1);
+    // Under mappings whose inverse is not exact as well as the plain fit.
+    const struct {
+        double scale;
+        Point zoomOffset, globalOffset;
+    } cases[] = {{1.0, {0, 0}, {0, 0}}, {1.5, {0.1, -0.7}, {0.3, 1.1}}, {3.375, {-1.3, 2.9}, {-0.1, 0.7}}};
+    for (const auto& c : cases) {
+        theZoom.scale_factor = c.scale;
+        theZoom.zoom_offset = c.zoomOffset;
+        global_offset_x = c.globalOffset.x;
+        global_offset_y = c.globalOffset.y;
+        FillDocument(doc, {{0.1, 29.7}, {0.1, 29.7}, {5, 30}});
+        const auto lines = Paint();
+        EXPECT_EQ(CountPrefix(lines, "LineTo") - 1 - 6, 3) << "only the arrow to the third block\n" << trace;
+        EXPECT_EQ(CountPrefix(lines, "Ellipse"), 3);
+    }
 }
 
 TEST_F(LayoutDrawing, CursorIsPutBack) {
