@@ -113,7 +113,7 @@ TEST_P(FinderAgainstScan, SameCrosshairsInTheSameOrder)
 
 INSTANTIATE_TEST_SUITE_P(Drawings, FinderAgainstScan,
                          testing::Values(DrawingKind::Lattice, DrawingKind::ShuffledGrid, DrawingKind::SmallIntegers,
-                                         DrawingKind::Rotated, DrawingKind::Collinear, DrawingKind::Parallelograms,
+                                         DrawingKind::Rotated, DrawingKind::NearMisses, DrawingKind::Collinear, DrawingKind::Parallelograms,
                                          DrawingKind::Extreme),
                          [](const testing::TestParamInfo<DrawingKind>& info) {
                              std::string name = DrawingKindName(info.param);

@@ -169,6 +169,32 @@ Drawing Rotated(Rng& rng)
     return d;
 }
 
+Drawing NearMisses(Rng& rng)
+{
+    // Short arms far from the origin, the second one slid along itself by a
+    // few units in the last place: the areas' rounding lets some of these
+    // pass although the midpoints are more than a rounding apart.
+    Drawing d;
+    const int n = Uniform(rng, 1, 40);
+    const double far = Pick(rng, std::vector<double>{1e3, 1e5, 1e5, 3e7});
+    for (int i = 0; i < n; ++i) {
+        const Point c(far + std::round(Real(rng, 0, 100) * 1000) / 1000, far * 0.5 + std::round(Real(rng, 0, 100) * 1000) / 1000);
+        const double r1 = Real(rng, 0.001, 0.2), r2 = Real(rng, 0.001, 0.2);
+        const double ulp = std::nextafter(c.x, 1e300) - c.x;
+        const double slide = Uniform(rng, -8, 8) * ulp * (Chance(rng, 0.7) ? 1.0 : 16.0);
+        const double angle = Chance(rng, 0.7) ? 0.3 : Real(rng, 0.01, 3.1);
+        const Point dir(std::cos(angle), std::sin(angle));
+        const Point m = c + dir * slide;
+        const Point h1(c.x - r1, c.y), h2(c.x + r1, c.y);
+        const Point v1 = m - dir * r2, v2 = m + dir * r2;
+        AddLine(d, rng, h1, h2);
+        AddLine(d, rng, v1, v2);
+        AddCrosshairCircle(d, rng, c, Mid(h1, h2), Mid(v1, v2));
+    }
+    Shuffle(d, rng);
+    return d;
+}
+
 Drawing Collinear(Rng& rng)
 {
     // Lines on a few supporting lines with decimal ends: their areas are
@@ -261,6 +287,7 @@ const char* DrawingKindName(DrawingKind kind)
     case DrawingKind::Collinear: return "collinear";
     case DrawingKind::Parallelograms: return "parallelograms";
     case DrawingKind::Extreme: return "extreme values";
+    case DrawingKind::NearMisses: return "near misses";
     }
     return "?";
 }
@@ -276,6 +303,7 @@ Drawing MakeDrawing(DrawingKind kind, std::uint64_t seed)
     case DrawingKind::Collinear: return Collinear(rng);
     case DrawingKind::Parallelograms: return Parallelograms(rng);
     case DrawingKind::Extreme: return Extreme(rng);
+    case DrawingKind::NearMisses: return NearMisses(rng);
     }
     return {};
 }

@@ -21,9 +21,18 @@ using Drawing = std::vector<Figure>;
 // columns, duplicates, second and off-centre circles and decimal pitches;
 // shuffled grids whose arms pair across crosshairs; tiny integer drawings
 // where every kind of passing pair occurs; rotated and near-collinear lines;
-// parallelogram-rich sets; extreme values.
-enum class DrawingKind { Lattice, ShuffledGrid, SmallIntegers, Rotated, Collinear, Parallelograms, Extreme };
-constexpr int kDrawingKinds = 7;
+// arms a few units in the last place apart; parallelogram-rich sets;
+// extreme values.
+enum class DrawingKind {
+    Lattice,
+    ShuffledGrid,
+    SmallIntegers,
+    Rotated,
+    NearMisses,
+    Collinear,
+    Parallelograms,
+    Extreme,
+};
 const char* DrawingKindName(DrawingKind kind);
 
 Drawing MakeDrawing(DrawingKind kind, std::uint64_t seed);
