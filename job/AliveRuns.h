@@ -22,6 +22,7 @@ public:
         skip_.resize(ids_.size() + 1);
         for (std::size_t i = 0; i < skip_.size(); ++i)
             skip_[i] = static_cast<int>(i);
+        cursor_.assign(starts_.begin(), starts_.end() - 1);
     }
 
     int Begin(int run) const { return starts_[run]; }
@@ -29,11 +30,16 @@ public:
     bool Empty(int run) const { return Begin(run) == End(run); }
     int Id(int pos) const { return ids_[pos]; }
 
-    // First position of run whose id is greater than after.
-    int After(int run, int after) const
+    // First position of run whose id is greater than after. Callers ask
+    // with after never decreasing, so each run keeps a cursor that only
+    // moves forward: the whole pass costs one step per id.
+    int After(int run, int after)
     {
-        return static_cast<int>(std::upper_bound(ids_.begin() + Begin(run), ids_.begin() + End(run), after) -
-                                ids_.begin());
+        int& at = cursor_[run];
+        const int end = End(run);
+        while (at < end && ids_[at] <= after)
+            at = std::max(at + 1, skip_[at]);
+        return at;
     }
 
     // First position at or after pos (within its run, ending at end) whose id
@@ -68,4 +74,5 @@ private:
     std::vector<int> starts_;
     std::vector<int> ids_;
     std::vector<int> skip_;
+    std::vector<int> cursor_;
 };

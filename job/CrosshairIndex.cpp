@@ -4,7 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
-#include <map>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -117,9 +117,9 @@ struct LengthClass {
     std::vector<int> keys;
     // Midpoint window: keys by grid cell of size cell.
     double cell = 0.0;
-    std::vector<int> cellKeys;       // keys, cell by cell
-    std::vector<int> cellStart;      // cell -> first entry in cellKeys (+1 sentinel)
-    PairKeyMap cellIndex{0};
+    PairKeyIndex cells;
+    std::vector<int> cellFirst;  // cell -> first key in it
+    std::vector<int> nextInCell;  // by position in keys
     // Direction window: buckets of width pi / buckets.
     int buckets = 1;
     std::vector<std::pair<int, int>> bucketRuns;  // (bucket, run), by bucket
@@ -142,7 +142,7 @@ private:
     void Consider(int run, int a, int& best, Point& bestP);
     void RemoveTaken();
 
-    bool Alive(int line) const { return !lineUsed_[line] && circleHead_[lineKey_[line]] < circleStart_[lineKey_[line] + 1]; }
+    void TakeCircleOf(int key);
     Point Mid(int line) const
     {
         const Segment& g = segments_[line];
@@ -156,6 +156,7 @@ private:
     std::vector<Segment> segments_;
     std::vector<int> lineEntity_;
     std::vector<char> lineUsed_;
+    std::vector<char> lineDead_;  // used, or its centre has no unused circle
     std::vector<char> lineWild_;
     std::vector<char> lineZero_;
     std::vector<int> lineKey_;
@@ -174,6 +175,7 @@ private:
     int wildRun_ = -1;
     std::vector<LengthClass> classes_;
     std::vector<int> keyStamp_;
+    std::vector<int> classStamp_;
 
     double bound_ = 0.0;  // G: every coordinate of a moderate line
     double slack_ = 0.0;  // d: the error of one computed area
@@ -181,13 +183,21 @@ private:
 
 void Finder::Collect()
 {
+    all_.reserve(static_cast<std::size_t>(std::max(entities_.count, 0)));
+    segments_.reserve(all_.capacity());
+    lineEntity_.reserve(all_.capacity());
+    // Only these two kinds answer the finder's questions; the exact type is
+    // all it needs to know.
     for (Entity* e = entities_.head; e != nullptr; e = e->next) {
         const int index = static_cast<int>(all_.size());
         all_.push_back(e);
-        if (const auto* line = dynamic_cast<const LineEntity*>(e)) {
+        const std::type_info& type = typeid(*e);
+        if (type == typeid(LineEntity)) {
+            const auto* line = static_cast<const LineEntity*>(e);
             segments_.push_back(Segment{line->start, line->end});
             lineEntity_.push_back(index);
-        } else if (const auto* circle = dynamic_cast<const CircleEntity*>(e)) {
+        } else if (type == typeid(CircleEntity)) {
+            const auto* circle = static_cast<const CircleEntity*>(e);
             // A NaN centre equals no point.
             if (!std::isnan(circle->centre.x) && !std::isnan(circle->centre.y)) {
                 circleCentre_.push_back(circle->centre);
@@ -198,6 +208,7 @@ void Finder::Collect()
     entityTaken_.assign(all_.size(), 0);
     const std::size_t n = segments_.size();
     lineUsed_.assign(n, 0);
+    lineDead_.assign(n, 1);
     lineWild_.assign(n, 0);
     lineZero_.assign(n, 0);
     lineKey_.assign(n, -1);
@@ -215,11 +226,11 @@ void Finder::Collect()
 
 void Finder::BuildKeys()
 {
-    PairKeyMap keys(circleCentre_.size());
+    PairKeyIndex keys(circleCentre_.size());
     std::vector<int> circleKey(circleCentre_.size());
     for (std::size_t i = 0; i < circleCentre_.size(); ++i) {
         const Point& c = circleCentre_[i];
-        circleKey[i] = keys.Insert(PairKey{ExactBits(c.x), ExactBits(c.y)}, keyCount_);
+        circleKey[i] = keys.Insert(PairKey{ExactBits(c.x), ExactBits(c.y)});
         if (circleKey[i] == keyCount_) {
             keyCentre_.push_back(c);
             ++keyCount_;
@@ -245,8 +256,10 @@ void Finder::BuildKeys()
         if (std::isnan(m.x) || std::isnan(m.y))
             continue;
         lineKey_[i] = keys.Find(PairKey{ExactBits(m.x), ExactBits(m.y)});
-        if (lineKey_[i] >= 0)
+        if (lineKey_[i] >= 0) {
             ++keyLineCount[lineKey_[i] + 1];
+            lineDead_[i] = 0;
+        }
     }
     for (int k = 0; k < keyCount_; ++k)
         keyLineCount[k + 1] += keyLineCount[k];
@@ -279,28 +292,35 @@ void Finder::BuildKeys()
 
 void Finder::BuildClasses()
 {
-    std::map<int, int> classOf;
+    // Exponents run from -1074 to 401 for the lines that get here.
+    std::vector<int> classOf(1500, -1);
     for (std::size_t i = 0; i < segments_.size(); ++i) {
         if (lineKey_[i] < 0 || lineWild_[i] || lineZero_[i])
             continue;
         const Segment& g = segments_[i];
         const double size = std::max(std::fabs(g.e.x - g.s.x), std::fabs(g.e.y - g.s.y));
         const int exponent = std::ilogb(size);
-        auto [it, added] = classOf.emplace(exponent, static_cast<int>(classes_.size()));
-        if (added) {
+        int& id = classOf[static_cast<std::size_t>(exponent + 1075)];
+        if (id < 0) {
+            id = static_cast<int>(classes_.size());
             classes_.emplace_back();
             LengthClass& c = classes_.back();
             c.exponent = exponent;
             c.lower = std::ldexp(1.0, exponent) * (1.0 - 0x1p-50);
             c.upper = std::ldexp(1.0, exponent + 1) * 1.4142136;
         }
-        classes_[it->second].lines.push_back(static_cast<int>(i));
+        classes_[static_cast<std::size_t>(id)].lines.push_back(static_cast<int>(i));
     }
-    for (LengthClass& c : classes_) {
-        for (int line : c.lines)
-            c.keys.push_back(lineKey_[line]);
-        std::sort(c.keys.begin(), c.keys.end());
-        c.keys.erase(std::unique(c.keys.begin(), c.keys.end()), c.keys.end());
+    classStamp_.assign(keyCount_, -1);
+    for (std::size_t ci = 0; ci < classes_.size(); ++ci) {
+        LengthClass& c = classes_[ci];
+        for (int line : c.lines) {
+            const int k = lineKey_[line];
+            if (classStamp_[k] != static_cast<int>(ci)) {
+                classStamp_[k] = static_cast<int>(ci);
+                c.keys.push_back(k);
+            }
+        }
         BuildMidpointGrid(c);
         BuildDirectionBuckets(c);
     }
@@ -311,27 +331,18 @@ void Finder::BuildMidpointGrid(LengthClass& c)
     // A cell about twice the typical window, never so small that cell
     // numbers overflow.
     c.cell = std::max({kTau * c.upper * 2.0, bound_ * 0x1p-40, 0x1p-1000});
-    std::vector<std::pair<PairKey, int>> entries;
-    entries.reserve(c.keys.size());
-    for (int k : c.keys) {
-        const Point& centre = keyCentre_[k];
+    c.cells = PairKeyIndex(c.keys.size());
+    c.nextInCell.assign(c.keys.size(), -1);
+    for (std::size_t at = c.keys.size(); at-- > 0;) {
+        const Point& centre = keyCentre_[c.keys[at]];
         const auto ix = static_cast<std::int64_t>(std::floor(centre.x / c.cell));
         const auto iy = static_cast<std::int64_t>(std::floor(centre.y / c.cell));
-        entries.push_back({PairKey{static_cast<std::uint64_t>(ix), static_cast<std::uint64_t>(iy)}, k});
+        const int cell = c.cells.Insert(PairKey{static_cast<std::uint64_t>(ix), static_cast<std::uint64_t>(iy)});
+        if (cell == static_cast<int>(c.cellFirst.size()))
+            c.cellFirst.push_back(-1);
+        c.nextInCell[at] = c.cellFirst[cell];
+        c.cellFirst[cell] = static_cast<int>(at);
     }
-    std::sort(entries.begin(), entries.end(), [](const auto& l, const auto& r) {
-        return l.first.a != r.first.a ? l.first.a < r.first.a : l.first.b != r.first.b ? l.first.b < r.first.b
-                                                                                      : l.second < r.second;
-    });
-    c.cellIndex = PairKeyMap(entries.size());
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (i == 0 || !(entries[i].first == entries[i - 1].first)) {
-            c.cellIndex.Insert(entries[i].first, static_cast<int>(c.cellStart.size()));
-            c.cellStart.push_back(static_cast<int>(i));
-        }
-        c.cellKeys.push_back(entries[i].second);
-    }
-    c.cellStart.push_back(static_cast<int>(entries.size()));
 }
 
 void Finder::BuildDirectionBuckets(LengthClass& c)
@@ -342,20 +353,42 @@ void Finder::BuildDirectionBuckets(LengthClass& c)
         const double width = 2.0 * std::asin(s);
         c.buckets = static_cast<int>(std::clamp(std::floor(kPi / width), 1.0, 4194304.0));
     }
-    std::vector<std::pair<int, int>> byBucket;
-    byBucket.reserve(c.lines.size());
+    // Lines stay in file order within their bucket (a counting sort).
     const double scale = c.buckets / kPi;
-    for (int line : c.lines) {
-        const Segment& g = segments_[line];
+    PairKeyIndex distinct;
+    std::vector<int> bucketOf(c.lines.size());
+    std::vector<int> bucketNumber;
+    std::vector<int> count;
+    for (std::size_t i = 0; i < c.lines.size(); ++i) {
+        const Segment& g = segments_[c.lines[i]];
         const double phi = DirectionAngle(g.e.x - g.s.x, g.e.y - g.s.y);
         const int bucket = std::clamp(static_cast<int>(std::floor(phi * scale)), 0, c.buckets - 1);
-        byBucket.push_back({bucket, line});
+        const int id = distinct.Insert(PairKey{static_cast<std::uint64_t>(bucket), 0});
+        if (id == static_cast<int>(bucketNumber.size())) {
+            bucketNumber.push_back(bucket);
+            count.push_back(0);
+        }
+        bucketOf[i] = id;
+        ++count[static_cast<std::size_t>(id)];
     }
-    std::sort(byBucket.begin(), byBucket.end());
-    for (std::size_t i = 0; i < byBucket.size(); ++i) {
-        if (i == 0 || byBucket[i].first != byBucket[i - 1].first)
-            c.bucketRuns.push_back({byBucket[i].first, runs_.StartRun()});
-        runs_.Add(byBucket[i].second);
+    std::vector<int> byNumber(bucketNumber.size());
+    for (std::size_t i = 0; i < byNumber.size(); ++i)
+        byNumber[i] = static_cast<int>(i);
+    std::sort(byNumber.begin(), byNumber.end(), [&](int l, int r) { return bucketNumber[l] < bucketNumber[r]; });
+    std::vector<int> fill(bucketNumber.size());
+    int total = 0;
+    for (int id : byNumber) {
+        fill[static_cast<std::size_t>(id)] = total;
+        total += count[static_cast<std::size_t>(id)];
+    }
+    std::vector<int> sorted(c.lines.size());
+    for (std::size_t i = 0; i < c.lines.size(); ++i)
+        sorted[static_cast<std::size_t>(fill[static_cast<std::size_t>(bucketOf[i])]++)] = c.lines[i];
+    int at = 0;
+    for (int id : byNumber) {
+        c.bucketRuns.push_back({bucketNumber[static_cast<std::size_t>(id)], runs_.StartRun()});
+        for (int n = count[static_cast<std::size_t>(id)]; n > 0; --n)
+            runs_.Add(sorted[static_cast<std::size_t>(at++)]);
     }
     c.allRun = runs_.StartRun();
     for (int line : c.lines)
@@ -368,7 +401,7 @@ void Finder::Consider(int run, int a, int& best, Point& bestP)
 {
     const int end = runs_.End(run);
     const Segment& q = segments_[a];
-    auto alive = [this](int line) { return Alive(line); };
+    auto alive = [this](int line) { return lineDead_[line] == 0; };
     for (int pos = runs_.After(run, a);; ++pos) {
         pos = runs_.NextAlive(pos, end, alive);
         if (pos == end)
@@ -427,12 +460,13 @@ int Finder::PartnerOf(int a, Point& p)
         } else {
             for (auto ix = static_cast<std::int64_t>(x0); ix <= static_cast<std::int64_t>(x1); ++ix) {
                 for (auto iy = static_cast<std::int64_t>(y0); iy <= static_cast<std::int64_t>(y1); ++iy) {
-                    const int cell = c.cellIndex.Find(
-                        PairKey{static_cast<std::uint64_t>(ix), static_cast<std::uint64_t>(iy)});
+                    const int cell =
+                        c.cells.Find(PairKey{static_cast<std::uint64_t>(ix), static_cast<std::uint64_t>(iy)});
                     if (cell < 0)
                         continue;
-                    for (int at = c.cellStart[cell]; at < c.cellStart[cell + 1]; ++at)
-                        visitKey(c.cellKeys[at]);
+                    for (int at = c.cellFirst[static_cast<std::size_t>(cell)]; at >= 0;
+                         at = c.nextInCell[static_cast<std::size_t>(at)])
+                        visitKey(c.keys[static_cast<std::size_t>(at)]);
                 }
             }
         }
@@ -442,7 +476,8 @@ int Finder::PartnerOf(int a, Point& p)
         const double scale = c.buckets / kPi;
         bool everyLine = !(s < 1.0) || c.buckets < 3;
         if (!everyLine) {
-            const double theta = std::asin(s) * kWiden + 0x1p-40;
+            // asin(s) <= s * pi / 2 for s <= 1.
+            const double theta = s * 1.5707963267948968 * kWiden + 0x1p-40;
             const double lo = std::floor((phi - theta) * scale);
             const double hi = std::floor((phi + theta) * scale);
             everyLine = hi - lo + 1.0 >= c.buckets;
@@ -472,6 +507,19 @@ int Finder::PartnerOf(int a, Point& p)
     }
     Consider(wildRun_, a, best, p);
     return best;
+}
+
+// The first unused circle of key leaves; with the last one, every line of
+// the key is out of the running for good.
+void Finder::TakeCircleOf(int key)
+{
+    const int circle = circleOrder_[static_cast<std::size_t>(circleHead_[key]++)];
+    entityTaken_[static_cast<std::size_t>(circleEntity_[static_cast<std::size_t>(circle)])] = 1;
+    if (circleHead_[key] < circleStart_[key + 1])
+        return;
+    const int run = keyRun_[key];
+    for (int at = runs_.Begin(run); at < runs_.End(run); ++at)
+        lineDead_[static_cast<std::size_t>(runs_.Id(at))] = 1;
 }
 
 // One linear pass instead of a linear Remove per entity.
@@ -514,13 +562,11 @@ void Finder::Run(GenericList* points, CQvo1Doc& doc)
         const int b = PartnerOf(a, p);
         if (b == INT_MAX)
             continue;
-        const int k = lineKey_[b];
-        const int circle = circleOrder_[circleHead_[k]++];
-        lineUsed_[a] = 1;
-        lineUsed_[b] = 1;
+        lineUsed_[a] = lineDead_[a] = 1;
+        lineUsed_[b] = lineDead_[b] = 1;
         entityTaken_[lineEntity_[a]] = 1;
         entityTaken_[lineEntity_[b]] = 1;
-        entityTaken_[circleEntity_[circle]] = 1;
+        TakeCircleOf(lineKey_[b]);
         ListAppend(points, &p);
         Widen(doc, p);
     }

@@ -21,60 +21,92 @@ struct PairKey {
     friend bool operator==(const PairKey& p, const PairKey& q) { return p.a == q.a && p.b == q.b; }
 };
 
-// Open-addressing map from PairKey to a non-negative int; sized once for the
-// number of keys it will hold, so lookups stay a probe or two.
-class PairKeyMap {
+// Numbers distinct PairKeys 0, 1, 2, ... in the order they are first
+// inserted. Open addressing over 8-byte slots (a fingerprint and the
+// number), sized once for the expected count, so a lookup is a probe or two
+// in a table small enough to stay in the cache.
+class PairKeyIndex {
 public:
-    explicit PairKeyMap(std::size_t expected)
+    explicit PairKeyIndex(std::size_t expected = 0)
     {
         std::size_t capacity = 16;
         while (capacity < expected * 2 + 1)
             capacity <<= 1;
-        slots_.assign(capacity, Slot{});
+        slots_.assign(capacity, Slot{0, -1});
         mask_ = capacity - 1;
+        keys_.reserve(expected);
     }
 
-    // The value stored under key, or -1.
+    // The number of key, or -1 when it was never inserted.
     int Find(const PairKey& key) const
     {
-        for (std::size_t i = Hash(key) & mask_;; i = (i + 1) & mask_) {
+        const std::uint64_t h = Hash(key);
+        const auto print = static_cast<std::uint32_t>(h >> 32);
+        for (std::size_t i = h & mask_;; i = (i + 1) & mask_) {
             const Slot& s = slots_[i];
-            if (s.value < 0)
+            if (s.id < 0)
                 return -1;
-            if (s.key == key)
-                return s.value;
+            if (s.print == print && keys_[static_cast<std::size_t>(s.id)] == key)
+                return s.id;
         }
     }
 
-    // The value under key; stores value when the key is new.
-    int Insert(const PairKey& key, int value)
+    // The number of key, new or old.
+    int Insert(const PairKey& key)
     {
-        for (std::size_t i = Hash(key) & mask_;; i = (i + 1) & mask_) {
+        const std::uint64_t h = Hash(key);
+        const auto print = static_cast<std::uint32_t>(h >> 32);
+        for (std::size_t i = h & mask_;; i = (i + 1) & mask_) {
             Slot& s = slots_[i];
-            if (s.value < 0) {
-                s.key = key;
-                s.value = value;
-                return value;
+            if (s.id < 0) {
+                if (keys_.size() * 2 + 1 >= slots_.size()) {
+                    Grow();
+                    return Insert(key);
+                }
+                s.print = print;
+                s.id = static_cast<int>(keys_.size());
+                keys_.push_back(key);
+                return s.id;
             }
-            if (s.key == key)
-                return s.value;
+            if (s.print == print && keys_[static_cast<std::size_t>(s.id)] == key)
+                return s.id;
         }
     }
+
+    std::size_t Size() const { return keys_.size(); }
 
 private:
     struct Slot {
-        PairKey key{0, 0};
-        int value = -1;
+        std::uint32_t print;
+        int id;
     };
 
-    static std::size_t Hash(const PairKey& k)
+    static std::uint64_t Hash(const PairKey& k)
     {
-        std::uint64_t h = k.a * 0x9E3779B97F4A7C15ull;
-        h ^= (h >> 29) ^ (k.b + 0x632BE59BD9B4E019ull + (h << 6));
-        h *= 0xBF58476D1CE4E5B9ull;
-        return static_cast<std::size_t>(h ^ (h >> 31));
+        std::uint64_t h = (k.a ^ (k.b * 0x9E3779B97F4A7C15ull)) * 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 31;
+        h *= 0x94D049BB133111EBull;
+        return h ^ (h >> 29);
+    }
+
+    void Grow()
+    {
+        std::vector<Slot> old;
+        old.swap(slots_);
+        slots_.assign(old.size() * 2, Slot{0, -1});
+        mask_ = slots_.size() - 1;
+        for (const Slot& s : old) {
+            if (s.id < 0)
+                continue;
+            const std::uint64_t h = Hash(keys_[static_cast<std::size_t>(s.id)]);
+            std::size_t i = h & mask_;
+            while (slots_[i].id >= 0)
+                i = (i + 1) & mask_;
+            slots_[i] = s;
+        }
     }
 
     std::vector<Slot> slots_;
     std::size_t mask_ = 0;
+    std::vector<PairKey> keys_;
 };
