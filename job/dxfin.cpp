@@ -4,10 +4,10 @@
 
 #include "dxf/DxfReader.h"
 #include "geometry/EntityList.h"
-#include "job/CrosshairScan.h"
-#include "job/ExposureOrder.h"
+#include "job/CrosshairIndex.h"
 #include "job/GenericList.h"
 #include "job/ImageBlock.h"
+#include "job/NearestOrder.h"
 #include "job/Qvo1Doc.h"
 
 void ImportDxf(DxfReader& reader, CQvo1Doc& doc)
@@ -24,8 +24,8 @@ void ImportDxf(DxfReader& reader, CQvo1Doc& doc)
             entities.Append(e);
     }
     if (points != nullptr) {
-        FindCrosshairs(entities, points, doc);
-        AppendInExposureOrder(points, Point(doc.min_x, doc.min_y), templateBlock, doc.layout);
+        FindCrosshairsIndexed(entities, points, doc);
+        AppendInNearestOrder(points, Point(doc.min_x, doc.min_y), templateBlock, doc.layout);
     }
     reader.Close();
     ListDestroy(points);
