@@ -12,33 +12,31 @@ public:
     // Build: StartRun, then Add ascending ids, for each run in turn; then Seal.
     int StartRun()
     {
-        starts_.push_back(static_cast<int>(ids_.size()));
+        starts_.push_back(static_cast<int>(entries_.size()));
         return static_cast<int>(starts_.size()) - 1;
     }
-    void Add(int id) { ids_.push_back(id); }
+    void Add(int id) { entries_.push_back(Entry{id, static_cast<int>(entries_.size())}); }
     void Seal()
     {
-        starts_.push_back(static_cast<int>(ids_.size()));
-        skip_.resize(ids_.size() + 1);
-        for (std::size_t i = 0; i < skip_.size(); ++i)
-            skip_[i] = static_cast<int>(i);
+        starts_.push_back(static_cast<int>(entries_.size()));
+        entries_.push_back(Entry{-1, static_cast<int>(entries_.size())});
         cursor_.assign(starts_.begin(), starts_.end() - 1);
     }
 
     int Begin(int run) const { return starts_[run]; }
     int End(int run) const { return starts_[run + 1]; }
-    bool Empty(int run) const { return Begin(run) == End(run); }
-    int Id(int pos) const { return ids_[pos]; }
+    int Id(int pos) const { return entries_[pos].id; }
 
     // First position of run whose id is greater than after. Callers ask
     // with after never decreasing, so each run keeps a cursor that only
     // moves forward: the whole pass costs one step per id.
-    int After(int run, int after)
+    int After(int run, int after) { return Advance(cursor_[run], End(run), after); }
+
+    // The same with a cursor the caller keeps.
+    int Advance(int& at, int end, int after) const
     {
-        int& at = cursor_[run];
-        const int end = End(run);
-        while (at < end && ids_[at] <= after)
-            at = std::max(at + 1, skip_[at]);
+        while (at < end && entries_[at].id <= after)
+            at = std::max(at + 1, entries_[at].skip);
         return at;
     }
 
@@ -49,30 +47,33 @@ public:
     {
         int at = pos;
         while (at < end) {
-            const int jump = skip_[at];
-            if (jump != at) {
-                at = jump;
+            Entry& e = entries_[at];
+            if (e.skip != at) {
+                at = e.skip;
                 continue;
             }
-            if (alive(ids_[at]))
+            if (alive(e.id))
                 break;
-            skip_[at] = at + 1;
+            e.skip = at + 1;
             ++at;
         }
         if (at > end)
             at = end;
         // Everything between pos and at is dead: point it straight at at.
         for (int t = pos; t < at;) {
-            const int following = skip_[t];
-            skip_[t] = at;
+            const int following = entries_[t].skip;
+            entries_[t].skip = at;
             t = following > t ? following : t + 1;
         }
         return at;
     }
 
 private:
+    struct Entry {
+        int id;
+        int skip;  // itself while not known dead; else a later position
+    };
     std::vector<int> starts_;
-    std::vector<int> ids_;
-    std::vector<int> skip_;
+    std::vector<Entry> entries_;
     std::vector<int> cursor_;
 };

@@ -96,6 +96,12 @@ double DirectionAngle(double ux, double uy)
     return phi < 0.0 ? 0.0 : phi;
 }
 
+PairKey CellKey(double x, double y, double cell)
+{
+    return PairKey{static_cast<std::uint64_t>(static_cast<std::int64_t>(std::floor(x / cell))),
+                   static_cast<std::uint64_t>(static_cast<std::int64_t>(std::floor(y / cell)))};
+}
+
 void Widen(CQvo1Doc& doc, const Point& p)
 {
     if (p.x < doc.min_x)
@@ -108,6 +114,17 @@ void Widen(CQvo1Doc& doc, const Point& p)
         doc.max_y = p.y;
 }
 
+// One circle centre (a key) with what a query needs of it, in one place.
+struct KeyRecord {
+    Point centre;
+    int circleHead;  // next unused circle, in circleOrder_
+    int circleEnd;
+    int runCursor;   // its eligible lines: first not yet behind the pass
+    int runEnd;
+    int stamp;       // the last line A that looked at it
+    int runBegin;
+};
+
 // Eligible lines of one length class, with the two windows' indexes.
 struct LengthClass {
     int exponent = 0;
@@ -115,11 +132,11 @@ struct LengthClass {
     double upper = 0.0;  // and at most this
     std::vector<int> lines;
     std::vector<int> keys;
-    // Midpoint window: keys by grid cell of size cell.
+    // Midpoint window: keys by grid cell of size cell; a cell names its
+    // first key, the others follow through nextInCell (by key).
     double cell = 0.0;
-    PairKeyIndex cells;
-    std::vector<int> cellFirst;  // cell -> first key in it
-    std::vector<int> nextInCell;  // by position in keys
+    PairKeyMap cells;
+    std::vector<int> nextInCell;
     // Direction window: buckets of width pi / buckets.
     int buckets = 1;
     std::vector<std::pair<int, int>> bucketRuns;  // (bucket, run), by bucket
@@ -139,10 +156,11 @@ private:
     void BuildMidpointGrid(LengthClass& c);
     void BuildDirectionBuckets(LengthClass& c);
     int PartnerOf(int a, Point& p);
-    void Consider(int run, int a, int& best, Point& bestP);
+    void Consider(int pos, int end, int a, int& best, Point& bestP);
+    void ConsiderRun(int run, int a, int& best, Point& bestP) { Consider(runs_.After(run, a), runs_.End(run), a, best, bestP); }
+    void TakeCircleOf(int key);
     void RemoveTaken();
 
-    void TakeCircleOf(int key);
     Point Mid(int line) const
     {
         const Segment& g = segments_[line];
@@ -150,7 +168,6 @@ private:
     }
 
     EntityList& entities_;
-    std::vector<Entity*> all_;
     std::vector<char> entityTaken_;
 
     std::vector<Segment> segments_;
@@ -163,19 +180,13 @@ private:
 
     std::vector<Point> circleCentre_;
     std::vector<int> circleEntity_;  // of each circle with a usable centre
-    int keyCount_ = 0;
-    std::vector<int> circleStart_;   // key -> first circle (file order) in circleOrder_
-    std::vector<int> circleOrder_;
-    std::vector<int> circleHead_;    // key -> first unused
-    std::vector<Point> keyCentre_;
+    std::vector<int> circleOrder_;   // entities of the circles key by key, each key's in file order
+    std::vector<KeyRecord> keys_;
 
     AliveRuns runs_;
-    std::vector<int> keyRun_;
     int eligibleRun_ = -1;
     int wildRun_ = -1;
     std::vector<LengthClass> classes_;
-    std::vector<int> keyStamp_;
-    std::vector<int> classStamp_;
 
     double bound_ = 0.0;  // G: every coordinate of a moderate line
     double slack_ = 0.0;  // d: the error of one computed area
@@ -183,14 +194,13 @@ private:
 
 void Finder::Collect()
 {
-    all_.reserve(static_cast<std::size_t>(std::max(entities_.count, 0)));
-    segments_.reserve(all_.capacity());
-    lineEntity_.reserve(all_.capacity());
+    const auto expected = static_cast<std::size_t>(std::max(entities_.count, 0));
+    segments_.reserve(expected);
+    lineEntity_.reserve(expected);
     // Only these two kinds answer the finder's questions; the exact type is
     // all it needs to know.
-    for (Entity* e = entities_.head; e != nullptr; e = e->next) {
-        const int index = static_cast<int>(all_.size());
-        all_.push_back(e);
+    int index = 0;
+    for (Entity* e = entities_.head; e != nullptr; e = e->next, ++index) {
         const std::type_info& type = typeid(*e);
         if (type == typeid(LineEntity)) {
             const auto* line = static_cast<const LineEntity*>(e);
@@ -205,7 +215,7 @@ void Finder::Collect()
             }
         }
     }
-    entityTaken_.assign(all_.size(), 0);
+    entityTaken_.assign(static_cast<std::size_t>(index), 0);
     const std::size_t n = segments_.size();
     lineUsed_.assign(n, 0);
     lineDead_.assign(n, 1);
@@ -226,56 +236,65 @@ void Finder::Collect()
 
 void Finder::BuildKeys()
 {
-    PairKeyIndex keys(circleCentre_.size());
+    PairKeyMap keyOf(circleCentre_.size());
     std::vector<int> circleKey(circleCentre_.size());
     for (std::size_t i = 0; i < circleCentre_.size(); ++i) {
-        const Point& c = circleCentre_[i];
-        circleKey[i] = keys.Insert(PairKey{ExactBits(c.x), ExactBits(c.y)});
-        if (circleKey[i] == keyCount_) {
-            keyCentre_.push_back(c);
-            ++keyCount_;
+        if (i + 16 < circleCentre_.size()) {
+            const Point& ahead = circleCentre_[i + 16];
+            keyOf.Prefetch(PairKey{ExactBits(ahead.x), ExactBits(ahead.y)});
         }
+        const Point& c = circleCentre_[i];
+        const int k = keyOf.Insert(PairKey{ExactBits(c.x), ExactBits(c.y)}, static_cast<int>(keys_.size()));
+        if (k == static_cast<int>(keys_.size()))
+            keys_.push_back(KeyRecord{c, 0, 0, 0, 0, -1, 0});
+        circleKey[i] = k;
+        ++keys_[static_cast<std::size_t>(k)].circleEnd;
     }
-    circleStart_.assign(keyCount_ + 1, 0);
-    for (int k : circleKey)
-        ++circleStart_[k + 1];
-    for (int k = 0; k < keyCount_; ++k)
-        circleStart_[k + 1] += circleStart_[k];
-    circleHead_.assign(circleStart_.begin(), circleStart_.end() - 1);
+    int total = 0;
+    for (KeyRecord& k : keys_) {
+        k.circleHead = total;
+        total += k.circleEnd;
+        k.circleEnd = k.circleHead;
+    }
     circleOrder_.resize(circleKey.size());
-    {
-        std::vector<int> fill(circleHead_);
-        for (std::size_t i = 0; i < circleKey.size(); ++i)
-            circleOrder_[fill[circleKey[i]]++] = static_cast<int>(i);
-    }
+    for (std::size_t i = 0; i < circleKey.size(); ++i)
+        circleOrder_[static_cast<std::size_t>(keys_[static_cast<std::size_t>(circleKey[i])].circleEnd++)] =
+            circleEntity_[i];
 
-    // Eligible lines by key, and the two catch-all runs.
-    std::vector<int> keyLineCount(keyCount_ + 1, 0);
+    // Eligible lines by key (a counting sort keeps file order), and the two
+    // catch-all runs.
+    std::vector<int> keyLines(keys_.size() + 1, 0);
     for (std::size_t i = 0; i < segments_.size(); ++i) {
+        if (i + 16 < segments_.size()) {
+            const Point ahead = Mid(static_cast<int>(i + 16));
+            keyOf.Prefetch(PairKey{ExactBits(ahead.x), ExactBits(ahead.y)});
+        }
         const Point m = Mid(static_cast<int>(i));
         if (std::isnan(m.x) || std::isnan(m.y))
             continue;
-        lineKey_[i] = keys.Find(PairKey{ExactBits(m.x), ExactBits(m.y)});
-        if (lineKey_[i] >= 0) {
-            ++keyLineCount[lineKey_[i] + 1];
+        const int k = keyOf.Find(PairKey{ExactBits(m.x), ExactBits(m.y)});
+        lineKey_[i] = k;
+        if (k >= 0) {
+            ++keyLines[static_cast<std::size_t>(k) + 1];
             lineDead_[i] = 0;
         }
     }
-    for (int k = 0; k < keyCount_; ++k)
-        keyLineCount[k + 1] += keyLineCount[k];
-    std::vector<int> byKey(keyLineCount[keyCount_]);
+    for (std::size_t k = 0; k < keys_.size(); ++k)
+        keyLines[k + 1] += keyLines[k];
+    std::vector<int> byKey(static_cast<std::size_t>(keyLines.back()));
     {
-        std::vector<int> fill(keyLineCount.begin(), keyLineCount.end() - 1);
+        std::vector<int> fill(keyLines.begin(), keyLines.end() - 1);
         for (std::size_t i = 0; i < segments_.size(); ++i) {
             if (lineKey_[i] >= 0)
-                byKey[fill[lineKey_[i]]++] = static_cast<int>(i);
+                byKey[static_cast<std::size_t>(fill[static_cast<std::size_t>(lineKey_[i])]++)] = static_cast<int>(i);
         }
     }
-    keyRun_.resize(keyCount_);
-    for (int k = 0; k < keyCount_; ++k) {
-        keyRun_[k] = runs_.StartRun();
-        for (int at = keyLineCount[k]; at < keyLineCount[k + 1]; ++at)
-            runs_.Add(byKey[at]);
+    for (std::size_t k = 0; k < keys_.size(); ++k) {
+        const int run = runs_.StartRun();
+        keys_[k].runBegin = keys_[k].runCursor = runs_.Begin(run);
+        for (int at = keyLines[k]; at < keyLines[k + 1]; ++at)
+            runs_.Add(byKey[static_cast<std::size_t>(at)]);
+        keys_[k].runEnd = keys_[k].runBegin + (keyLines[k + 1] - keyLines[k]);
     }
     eligibleRun_ = runs_.StartRun();
     for (std::size_t i = 0; i < segments_.size(); ++i) {
@@ -287,7 +306,6 @@ void Finder::BuildKeys()
         if (lineKey_[i] >= 0 && lineWild_[i])
             runs_.Add(static_cast<int>(i));
     }
-    keyStamp_.assign(keyCount_, -1);
 }
 
 void Finder::BuildClasses()
@@ -311,19 +329,21 @@ void Finder::BuildClasses()
         }
         classes_[static_cast<std::size_t>(id)].lines.push_back(static_cast<int>(i));
     }
-    classStamp_.assign(keyCount_, -1);
     for (std::size_t ci = 0; ci < classes_.size(); ++ci) {
         LengthClass& c = classes_[ci];
+        // The stamp field marks keys already listed for this class.
         for (int line : c.lines) {
-            const int k = lineKey_[line];
-            if (classStamp_[k] != static_cast<int>(ci)) {
-                classStamp_[k] = static_cast<int>(ci);
-                c.keys.push_back(k);
+            KeyRecord& k = keys_[static_cast<std::size_t>(lineKey_[static_cast<std::size_t>(line)])];
+            if (k.stamp != -2 - static_cast<int>(ci)) {
+                k.stamp = -2 - static_cast<int>(ci);
+                c.keys.push_back(lineKey_[static_cast<std::size_t>(line)]);
             }
         }
         BuildMidpointGrid(c);
         BuildDirectionBuckets(c);
     }
+    for (KeyRecord& k : keys_)
+        k.stamp = -1;
 }
 
 void Finder::BuildMidpointGrid(LengthClass& c)
@@ -331,17 +351,15 @@ void Finder::BuildMidpointGrid(LengthClass& c)
     // A cell about twice the typical window, never so small that cell
     // numbers overflow.
     c.cell = std::max({kTau * c.upper * 2.0, bound_ * 0x1p-40, 0x1p-1000});
-    c.cells = PairKeyIndex(c.keys.size());
-    c.nextInCell.assign(c.keys.size(), -1);
-    for (std::size_t at = c.keys.size(); at-- > 0;) {
-        const Point& centre = keyCentre_[c.keys[at]];
-        const auto ix = static_cast<std::int64_t>(std::floor(centre.x / c.cell));
-        const auto iy = static_cast<std::int64_t>(std::floor(centre.y / c.cell));
-        const int cell = c.cells.Insert(PairKey{static_cast<std::uint64_t>(ix), static_cast<std::uint64_t>(iy)});
-        if (cell == static_cast<int>(c.cellFirst.size()))
-            c.cellFirst.push_back(-1);
-        c.nextInCell[at] = c.cellFirst[cell];
-        c.cellFirst[cell] = static_cast<int>(at);
+    c.cells = PairKeyMap(c.keys.size());
+    c.nextInCell.assign(keys_.size(), -1);
+    for (int k : c.keys) {
+        const Point& centre = keys_[static_cast<std::size_t>(k)].centre;
+        int& first = c.cells.Insert(CellKey(centre.x, centre.y, c.cell), k);
+        if (first != k) {
+            c.nextInCell[static_cast<std::size_t>(k)] = first;
+            first = k;
+        }
     }
 }
 
@@ -355,15 +373,15 @@ void Finder::BuildDirectionBuckets(LengthClass& c)
     }
     // Lines stay in file order within their bucket (a counting sort).
     const double scale = c.buckets / kPi;
-    PairKeyIndex distinct;
+    PairKeyMap distinct;
     std::vector<int> bucketOf(c.lines.size());
     std::vector<int> bucketNumber;
     std::vector<int> count;
     for (std::size_t i = 0; i < c.lines.size(); ++i) {
-        const Segment& g = segments_[c.lines[i]];
+        const Segment& g = segments_[static_cast<std::size_t>(c.lines[i])];
         const double phi = DirectionAngle(g.e.x - g.s.x, g.e.y - g.s.y);
         const int bucket = std::clamp(static_cast<int>(std::floor(phi * scale)), 0, c.buckets - 1);
-        const int id = distinct.Insert(PairKey{static_cast<std::uint64_t>(bucket), 0});
+        const int id = distinct.Insert(PairKey{static_cast<std::uint64_t>(bucket), 0}, static_cast<int>(bucketNumber.size()));
         if (id == static_cast<int>(bucketNumber.size())) {
             bucketNumber.push_back(bucket);
             count.push_back(0);
@@ -395,21 +413,20 @@ void Finder::BuildDirectionBuckets(LengthClass& c)
         runs_.Add(line);
 }
 
-// Walks run in file order from after a up to (not including) best; the
-// first live line that passes with a becomes best.
-void Finder::Consider(int run, int a, int& best, Point& bestP)
+// Walks positions pos..end of a run in file order, up to (not including)
+// line best; the first live line that passes with a becomes best.
+void Finder::Consider(int pos, int end, int a, int& best, Point& bestP)
 {
-    const int end = runs_.End(run);
-    const Segment& q = segments_[a];
-    auto alive = [this](int line) { return lineDead_[line] == 0; };
-    for (int pos = runs_.After(run, a);; ++pos) {
+    const Segment& q = segments_[static_cast<std::size_t>(a)];
+    auto alive = [this](int line) { return lineDead_[static_cast<std::size_t>(line)] == 0; };
+    for (;; ++pos) {
         pos = runs_.NextAlive(pos, end, alive);
         if (pos == end)
             return;
         const int b = runs_.Id(pos);
         if (b >= best)
             return;
-        const Segment& p = segments_[b];
+        const Segment& p = segments_[static_cast<std::size_t>(b)];
         Point crossing;
         if (CrossingPoint(p.s, p.e, q.s, q.e, crossing) == 1) {
             best = b;
@@ -423,34 +440,34 @@ void Finder::Consider(int run, int a, int& best, Point& bestP)
 int Finder::PartnerOf(int a, Point& p)
 {
     int best = INT_MAX;
-    if (lineWild_[a]) {
-        Consider(eligibleRun_, a, best, p);
+    if (lineWild_[static_cast<std::size_t>(a)]) {
+        ConsiderRun(eligibleRun_, a, best, p);
         return best;
     }
-    if (lineZero_[a])
+    if (lineZero_[static_cast<std::size_t>(a)])
         return best;
-    const Segment& q = segments_[a];
+    const Segment& q = segments_[static_cast<std::size_t>(a)];
     const double vx = q.e.x - q.s.x;
     const double vy = q.e.y - q.s.y;
     const double vLow = std::max(std::fabs(vx), std::fabs(vy)) * (1.0 - 0x1p-50);
     const double vHigh = (std::fabs(vx) + std::fabs(vy)) * (1.0 + 0x1p-50);
     const Point m((q.s.x + q.e.x) * 0.5, (q.s.y + q.e.y) * 0.5);
-    const double phi = DirectionAngle(vx, vy);
+    double phi = -1.0;
 
     for (LengthClass& c : classes_) {
         // (I) midpoints within tau (|u| + |v|) / 2, widened for the rounding
         // of both midpoints and of the window's own arithmetic.
         const double r = (kTau * (c.upper + vHigh) * 0.5 + 8.0 * kEps * bound_) * kWiden + 0x1p-1060;
-        auto visitKey = [&](int k) {
-            if (keyStamp_[k] == a)
+        auto visitKey = [&](int id) {
+            KeyRecord& k = keys_[static_cast<std::size_t>(id)];
+            if (k.stamp == a)
                 return;
-            keyStamp_[k] = a;
-            if (circleHead_[k] == circleStart_[k + 1])
+            k.stamp = a;
+            if (k.circleHead == k.circleEnd)
                 return;
-            const Point& centre = keyCentre_[k];
-            if (std::fabs(centre.x - m.x) > r || std::fabs(centre.y - m.y) > r)
+            if (std::fabs(k.centre.x - m.x) > r || std::fabs(k.centre.y - m.y) > r)
                 return;
-            Consider(keyRun_[k], a, best, p);
+            Consider(runs_.Advance(k.runCursor, k.runEnd, a), k.runEnd, a, best, p);
         };
         const double x0 = std::floor((m.x - r) / c.cell), x1 = std::floor((m.x + r) / c.cell);
         const double y0 = std::floor((m.y - r) / c.cell), y1 = std::floor((m.y + r) / c.cell);
@@ -460,24 +477,22 @@ int Finder::PartnerOf(int a, Point& p)
         } else {
             for (auto ix = static_cast<std::int64_t>(x0); ix <= static_cast<std::int64_t>(x1); ++ix) {
                 for (auto iy = static_cast<std::int64_t>(y0); iy <= static_cast<std::int64_t>(y1); ++iy) {
-                    const int cell =
-                        c.cells.Find(PairKey{static_cast<std::uint64_t>(ix), static_cast<std::uint64_t>(iy)});
-                    if (cell < 0)
-                        continue;
-                    for (int at = c.cellFirst[static_cast<std::size_t>(cell)]; at >= 0;
-                         at = c.nextInCell[static_cast<std::size_t>(at)])
-                        visitKey(c.keys[static_cast<std::size_t>(at)]);
+                    for (int k = c.cells.Find(PairKey{static_cast<std::uint64_t>(ix), static_cast<std::uint64_t>(iy)});
+                         k >= 0; k = c.nextInCell[static_cast<std::size_t>(k)])
+                        visitKey(k);
                 }
             }
         }
 
         // (II) directions with |sin| <= 2 d / (tau |u| |v|).
         const double s = 2.0 * slack_ / (kTau * c.lower * vLow) * kWiden;
-        const double scale = c.buckets / kPi;
         bool everyLine = !(s < 1.0) || c.buckets < 3;
         if (!everyLine) {
+            if (phi < 0.0)
+                phi = DirectionAngle(vx, vy);
             // asin(s) <= s * pi / 2 for s <= 1.
             const double theta = s * 1.5707963267948968 * kWiden + 0x1p-40;
+            const double scale = c.buckets / kPi;
             const double lo = std::floor((phi - theta) * scale);
             const double hi = std::floor((phi + theta) * scale);
             everyLine = hi - lo + 1.0 >= c.buckets;
@@ -486,7 +501,7 @@ int Finder::PartnerOf(int a, Point& p)
                 auto visitBuckets = [&](int from, int to) {
                     auto it = std::lower_bound(c.bucketRuns.begin(), c.bucketRuns.end(), std::make_pair(from, INT_MIN));
                     for (; it != c.bucketRuns.end() && it->first <= to; ++it)
-                        Consider(it->second, a, best, p);
+                        ConsiderRun(it->second, a, best, p);
                 };
                 const int n = c.buckets;
                 const int from = static_cast<int>(lo);
@@ -503,9 +518,9 @@ int Finder::PartnerOf(int a, Point& p)
             }
         }
         if (everyLine)
-            Consider(c.allRun, a, best, p);
+            ConsiderRun(c.allRun, a, best, p);
     }
-    Consider(wildRun_, a, best, p);
+    ConsiderRun(wildRun_, a, best, p);
     return best;
 }
 
@@ -513,12 +528,11 @@ int Finder::PartnerOf(int a, Point& p)
 // the key is out of the running for good.
 void Finder::TakeCircleOf(int key)
 {
-    const int circle = circleOrder_[static_cast<std::size_t>(circleHead_[key]++)];
-    entityTaken_[static_cast<std::size_t>(circleEntity_[static_cast<std::size_t>(circle)])] = 1;
-    if (circleHead_[key] < circleStart_[key + 1])
+    KeyRecord& k = keys_[static_cast<std::size_t>(key)];
+    entityTaken_[static_cast<std::size_t>(circleOrder_[static_cast<std::size_t>(k.circleHead++)])] = 1;
+    if (k.circleHead < k.circleEnd)
         return;
-    const int run = keyRun_[key];
-    for (int at = runs_.Begin(run); at < runs_.End(run); ++at)
+    for (int at = k.runBegin; at < k.runEnd; ++at)
         lineDead_[static_cast<std::size_t>(runs_.Id(at))] = 1;
 }
 
@@ -555,18 +569,44 @@ void Finder::Run(GenericList* points, CQvo1Doc& doc)
     runs_.Seal();
 
     const int lines = static_cast<int>(segments_.size());
+    // The midpoint window's cell and key of a line a few ahead are asked of
+    // the memory early: the pass is bound by cache misses, not arithmetic.
+    constexpr int kAhead = 16;
+    auto prefetchCell = [this, lines](int a) {
+        if (a >= lines || lineWild_[static_cast<std::size_t>(a)])
+            return;
+        const Point m = Mid(a);
+        for (const LengthClass& c : classes_)
+            c.cells.Prefetch(CellKey(m.x, m.y, c.cell));
+    };
+    auto prefetchKey = [this, lines](int a) {
+        if (a >= lines || lineWild_[static_cast<std::size_t>(a)])
+            return;
+        const Point m = Mid(a);
+        for (const LengthClass& c : classes_) {
+            const int k = c.cells.Find(CellKey(m.x, m.y, c.cell));
+            if (k >= 0)
+                __builtin_prefetch(&keys_[static_cast<std::size_t>(k)]);
+        }
+    };
+    for (int a = 0; a < kAhead; ++a)
+        prefetchCell(a);
+    for (int a = 0; a < kAhead / 2; ++a)
+        prefetchKey(a);
     for (int a = 0; a < lines; ++a) {
-        if (lineUsed_[a])
+        prefetchCell(a + kAhead);
+        prefetchKey(a + kAhead / 2);
+        if (lineUsed_[static_cast<std::size_t>(a)])
             continue;
         Point p;
         const int b = PartnerOf(a, p);
         if (b == INT_MAX)
             continue;
-        lineUsed_[a] = lineDead_[a] = 1;
-        lineUsed_[b] = lineDead_[b] = 1;
-        entityTaken_[lineEntity_[a]] = 1;
-        entityTaken_[lineEntity_[b]] = 1;
-        TakeCircleOf(lineKey_[b]);
+        lineUsed_[static_cast<std::size_t>(a)] = lineDead_[static_cast<std::size_t>(a)] = 1;
+        lineUsed_[static_cast<std::size_t>(b)] = lineDead_[static_cast<std::size_t>(b)] = 1;
+        entityTaken_[static_cast<std::size_t>(lineEntity_[static_cast<std::size_t>(a)])] = 1;
+        entityTaken_[static_cast<std::size_t>(lineEntity_[static_cast<std::size_t>(b)])] = 1;
+        TakeCircleOf(lineKey_[static_cast<std::size_t>(b)]);
         ListAppend(points, &p);
         Widen(doc, p);
     }

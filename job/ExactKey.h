@@ -21,86 +21,81 @@ struct PairKey {
     friend bool operator==(const PairKey& p, const PairKey& q) { return p.a == q.a && p.b == q.b; }
 };
 
-// Numbers distinct PairKeys 0, 1, 2, ... in the order they are first
-// inserted. Open addressing over 8-byte slots (a fingerprint and the
-// number), sized once for the expected count, so a lookup is a probe or two
-// in a table small enough to stay in the cache.
-class PairKeyIndex {
+// A map from PairKey to an int, by open addressing with the whole key in
+// the slot: a lookup is one cache line or two. Sized once for the expected
+// count (it grows if that was too few).
+class PairKeyMap {
 public:
-    explicit PairKeyIndex(std::size_t expected = 0)
+    explicit PairKeyMap(std::size_t expected = 0)
     {
         std::size_t capacity = 16;
-        while (capacity < expected * 2 + 1)
+        while (capacity < expected + expected / 2 + 1)
             capacity <<= 1;
-        slots_.assign(capacity, Slot{0, -1});
+        slots_.assign(capacity, Slot{PairKey{0, 0}, kEmpty});
         mask_ = capacity - 1;
-        keys_.reserve(expected);
     }
 
-    // The number of key, or -1 when it was never inserted.
+    // The value under key, or -1 when there is none.
     int Find(const PairKey& key) const
     {
-        const std::uint64_t h = Hash(key);
-        const auto print = static_cast<std::uint32_t>(h >> 32);
-        for (std::size_t i = h & mask_;; i = (i + 1) & mask_) {
+        for (std::size_t i = Hash(key) & mask_;; i = (i + 1) & mask_) {
             const Slot& s = slots_[i];
-            if (s.id < 0)
+            if (s.value == kEmpty)
                 return -1;
-            if (s.print == print && keys_[static_cast<std::size_t>(s.id)] == key)
-                return s.id;
+            if (s.key == key)
+                return s.value;
         }
     }
 
-    // The number of key, new or old.
-    int Insert(const PairKey& key)
+    // The value under key; a new key gets value (which must not be -1).
+    int& Insert(const PairKey& key, int value)
     {
-        const std::uint64_t h = Hash(key);
-        const auto print = static_cast<std::uint32_t>(h >> 32);
-        for (std::size_t i = h & mask_;; i = (i + 1) & mask_) {
+        if ((size_ + 1) * 3 > slots_.size() * 2)
+            Grow();
+        for (std::size_t i = Hash(key) & mask_;; i = (i + 1) & mask_) {
             Slot& s = slots_[i];
-            if (s.id < 0) {
-                if (keys_.size() * 2 + 1 >= slots_.size()) {
-                    Grow();
-                    return Insert(key);
-                }
-                s.print = print;
-                s.id = static_cast<int>(keys_.size());
-                keys_.push_back(key);
-                return s.id;
+            if (s.value == kEmpty) {
+                s.key = key;
+                s.value = value;
+                ++size_;
+                return s.value;
             }
-            if (s.print == print && keys_[static_cast<std::size_t>(s.id)] == key)
-                return s.id;
+            if (s.key == key)
+                return s.value;
         }
     }
 
-    std::size_t Size() const { return keys_.size(); }
+    std::size_t Size() const { return size_; }
+
+    // Asks the memory for key's slot ahead of a Find.
+    void Prefetch(const PairKey& key) const { __builtin_prefetch(&slots_[Hash(key) & mask_]); }
 
 private:
+    static constexpr int kEmpty = -1;
     struct Slot {
-        std::uint32_t print;
-        int id;
+        PairKey key;
+        int value;
     };
 
-    static std::uint64_t Hash(const PairKey& k)
+    static std::size_t Hash(const PairKey& k)
     {
         std::uint64_t h = (k.a ^ (k.b * 0x9E3779B97F4A7C15ull)) * 0xBF58476D1CE4E5B9ull;
         h ^= h >> 31;
         h *= 0x94D049BB133111EBull;
-        return h ^ (h >> 29);
+        return static_cast<std::size_t>(h ^ (h >> 29));
     }
 
     void Grow()
     {
         std::vector<Slot> old;
         old.swap(slots_);
-        slots_.assign(old.size() * 2, Slot{0, -1});
+        slots_.assign(old.size() * 2, Slot{PairKey{0, 0}, kEmpty});
         mask_ = slots_.size() - 1;
         for (const Slot& s : old) {
-            if (s.id < 0)
+            if (s.value == kEmpty)
                 continue;
-            const std::uint64_t h = Hash(keys_[static_cast<std::size_t>(s.id)]);
-            std::size_t i = h & mask_;
-            while (slots_[i].id >= 0)
+            std::size_t i = Hash(s.key) & mask_;
+            while (slots_[i].value != kEmpty)
                 i = (i + 1) & mask_;
             slots_[i] = s;
         }
@@ -108,5 +103,5 @@ private:
 
     std::vector<Slot> slots_;
     std::size_t mask_ = 0;
-    std::vector<PairKey> keys_;
+    std::size_t size_ = 0;
 };
