@@ -107,17 +107,24 @@ private:
 
 void Orderer::BuildGroups()
 {
-    members_.resize(points_.size());
-    std::iota(members_.begin(), members_.end(), 0);
-    std::sort(members_.begin(), members_.end(), [this](int a, int b) {
-        const Point& p = points_[a];
-        const Point& q = points_[b];
+    // Sorted as plain records: the comparisons then touch no other memory.
+    struct Entry {
+        double x, y;
+        int index;
+    };
+    std::vector<Entry> entries(points_.size());
+    for (std::size_t i = 0; i < points_.size(); ++i)
+        entries[i] = Entry{points_[i].x, points_[i].y, static_cast<int>(i)};
+    std::sort(entries.begin(), entries.end(), [](const Entry& p, const Entry& q) {
         if (p.x != q.x)
             return p.x < q.x;
         if (p.y != q.y)
             return p.y < q.y;
-        return a < b;
+        return p.index < q.index;
     });
+    members_.resize(points_.size());
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        members_[i] = entries[i].index;
     for (int i = 0; i < static_cast<int>(members_.size()); ++i) {
         const Point& p = points_[members_[i]];
         if (groups_.empty() || !(groups_.back().at == p)) {
