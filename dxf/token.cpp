@@ -89,8 +89,12 @@ bool DxfReader::ReadLine(const char*& data, std::size_t& length)
             continue;
         else if (available == 0)
             return false;
-        else
-            piece = available;  // the last line has no line end
+        else {
+            // The last line has no line end. FillBuffer has moved it to the
+            // front of the buffer, so start no longer points at it.
+            start = buf_.get() + bufPos_;
+            piece = available;
+        }
         bufPos_ += piece;
         data = start;
         // What the C functions see of a line holding a NUL byte.
