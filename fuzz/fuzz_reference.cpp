@@ -363,6 +363,22 @@ std::string WithoutSourceLines(const std::string& log)
     return std::regex_replace(log, origin, "$1$2 in $3 line #: ");
 }
 
+// The log with unprintable bytes as \xNN, for the report of a difference.
+std::string Visible(const std::string& text)
+{
+    std::string out;
+    for (unsigned char c : text) {
+        if (c == '\n' || (c >= 32 && c < 127)) {
+            out += static_cast<char>(c);
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", c);
+            out += hex;
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -402,6 +418,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(figures.size() == model.figures.size());
     for (std::size_t i = 0; i < figures.size(); ++i)
         FUZZ_CHECK(figures[i] == model.figures[i]);
+    if (WithoutSourceLines(log) != WithoutSourceLines(model.log))
+        std::fprintf(stderr, "log of the reader:\n%s\nlog of the model:\n%s\n", Visible(log).c_str(),
+                     Visible(model.log).c_str());
     FUZZ_CHECK(WithoutSourceLines(log) == WithoutSourceLines(model.log));
     return 0;
 }
