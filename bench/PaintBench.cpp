@@ -1,12 +1,29 @@
 // The paint of a large layout: 100,000 blocks (a 316 x 316 array with its
 // exposure path), on the recording device context and on the Qt painter
 // over a picture. A paint that stays within a few frames is interactive.
+//
+// bench_Paint --dump=DIR writes, instead of timing, the trace and the PNG
+// picture of a set of paints (the large layout plain and zoomed, a scattered
+// layout with marked blocks, shared centres and blocks off the window, and a
+// stream of random device-context calls) into DIR. Two builds whose dumps
+// are byte for byte the same issue the same calls and paint the same pixels.
+#include <QBuffer>
+#include <QByteArray>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <string>
+#include <vector>
 
 #include "bench/BenchSupport.h"
+#include "display/CanvasStack.h"
 #include "display/Qvo1View.h"
+#include "display/Zoom.h"
 #include "framework/RecordingDC.h"
 #include "framework/qt/QtPainterDC.h"
 #include "job/ImageBlock.h"
@@ -16,6 +33,14 @@
 namespace {
 
 constexpr int kSide = 316;  // 99,856 blocks
+
+void Widen(CQvo1Doc& doc, const Point& c)
+{
+    doc.min_x = std::min(doc.min_x, c.x);
+    doc.max_x = std::max(doc.max_x, c.x);
+    doc.min_y = std::min(doc.min_y, c.y);
+    doc.max_y = std::max(doc.max_y, c.y);
+}
 
 void Fill(CQvo1Doc& doc)
 {
@@ -27,10 +52,7 @@ void Fill(CQvo1Doc& doc)
             const Point c(i * 0.1 - 15.8, ((i % 2) ? kSide - 1 - j : j) * 0.15 + 5.0);
             source.SetCenter(c);
             doc.layout.AppendBlock(source);
-            doc.min_x = std::min(doc.min_x, c.x);
-            doc.max_x = std::max(doc.max_x, c.x);
-            doc.min_y = std::min(doc.min_y, c.y);
-            doc.max_y = std::max(doc.max_y, c.y);
+            Widen(doc, c);
         }
     }
     doc.layout.ResetSequence();
@@ -82,6 +104,178 @@ void BM_PaintQt(benchmark::State& state)
     state.counters["peak_MB"] = PeakMegabytes();
 }
 
+// ---- dump mode -------------------------------------------------------------
+
+// A small fixed generator: the same numbers on every build and machine.
+struct Lcg {
+    std::uint64_t s;
+    explicit Lcg(std::uint64_t seed) : s(seed) {}
+    std::uint32_t Next()
+    {
+        s = s * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<std::uint32_t>(s >> 33);
+    }
+    int Between(int lo, int hi) { return lo + static_cast<int>(Next() % static_cast<std::uint32_t>(hi - lo + 1)); }
+};
+
+bool WriteFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+// The trace of draw on a recording device context and its picture on the Qt
+// painter, as DIR/name.trace and DIR/name.png.
+bool Dump(const std::string& dir, const std::string& name, int w, int h, const std::function<void(CDC&)>& draw)
+{
+    std::string trace;
+    {
+        RecordingDC dc(w, h);
+        draw(dc);
+        for (const std::string& line : dc.Lines()) trace += line + "\n";
+    }
+    QImage picture(w, h, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    {
+        QPainter painter(&picture);
+        QtPainterDC dc(painter, w, h);
+        draw(dc);
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    const bool encoded = picture.save(&buffer, "PNG");
+    const bool ok = encoded && WriteFile(dir + "/" + name + ".trace", trace) &&
+                    WriteFile(dir + "/" + name + ".png", std::string(png.constData(), png.size()));
+    std::cout << name << ": " << (ok ? "written" : "FAILED") << "\n";
+    return ok;
+}
+
+// A paint of doc's layout at the zoom given, through the view.
+std::function<void(CDC&)> ViewPaint(CQvo1View& view, double scale, Point offset)
+{
+    return [&view, scale, offset](CDC& dc) {
+        theZoom.scale_factor = scale;
+        theZoom.zoom_offset = offset;
+        view.OnDraw(&dc);
+        theZoom.scale_factor = 1.0;
+        theZoom.zoom_offset = Point(0.0, 0.0);
+    };
+}
+
+// Scattered blocks: random centres, some shared, some far outside the
+// table, a few marked, the start block in the middle of the list.
+void FillScattered(CQvo1Doc& doc)
+{
+    ResetJobSettings();
+    Lcg rng(7);
+    ImageBlock source;
+    Point last;
+    for (int i = 0; i < 3000; ++i) {
+        Point c(rng.Between(-4000, 4000) / 100.0, rng.Between(-3000, 9000) / 100.0);
+        if (i % 97 == 5) c = last;                                      // a shared centre: no arrow
+        if (i % 211 == 3) c = Point(rng.Between(-900, 900), rng.Between(-900, 900));  // far out
+        source.SetCenter(c);
+        source.marked = (i % 53 == 0) ? 1 : 0;
+        doc.layout.AppendBlock(source);
+        Widen(doc, c);
+        last = c;
+    }
+    doc.layout.ResetSequence();
+    ImageBlock* b = doc.layout.first_block;
+    for (int i = 0; i < 1500 && b; ++i) b = b->list_next;
+    if (b) doc.layout.SetStart(b);
+    doc.layout_ready = 1;
+    CenterOnTable(doc);
+}
+
+// Device-context calls straight from a generator: every figure, corners in
+// any order, empty and one-pixel figures, coordinates far off the picture,
+// pens and brushes changing or not between figures, text, saved states.
+void RandomCalls(CDC& dc)
+{
+    static std::vector<CPen> pens(6);
+    static std::vector<CBrush> brushes(5);
+    const COLORREF colours[] = {RGB(0, 0, 0), RGB(255, 255, 255), RGB(229, 229, 229),
+                                RGB(255, 0, 0), RGB(0, 255, 0), RGB(12, 34, 56)};
+    for (int i = 0; i < 6; ++i) pens[i].CreatePen(PS_SOLID, 1, colours[i]);
+    for (int i = 0; i < 4; ++i) brushes[i].CreateSolidBrush(colours[i + 1]);
+    brushes[4].CreateStockObject(NULL_BRUSH);
+    Lcg rng(11);
+    auto coord = [&](int size) {
+        switch (rng.Between(0, 15)) {
+        case 0: return rng.Between(-2000000, 2000000);
+        case 1: return rng.Between(-60, 0);
+        case 2: return size + rng.Between(0, 60);
+        default: return rng.Between(-20, size + 20);
+        }
+    };
+    int saved = 0;
+    for (int i = 0; i < 40000; ++i) {
+        const int op = rng.Between(0, 99);
+        if (op < 30) {
+            dc.MoveTo(coord(400), coord(300));
+            dc.LineTo(coord(400), coord(300));
+        } else if (op < 50) {
+            dc.LineTo(coord(400), coord(300));  // joined to the last one
+        } else if (op < 60) {
+            const int x = coord(400), y = coord(300), d = rng.Between(0, 3) == 0 ? 2 : 25;
+            dc.Rectangle(x, y, x + rng.Between(-d, d), y + rng.Between(-d, d));
+        } else if (op < 61) {
+            dc.Rectangle(coord(400), coord(300), coord(400), coord(300));
+        } else if (op < 75) {
+            const int x = coord(400), y = coord(300), r = rng.Between(0, 3) == 0 ? rng.Between(0, 2) : 10;
+            dc.Ellipse(x - r, y - r, x + r, y + r);
+        } else if (op < 76) {
+            dc.Ellipse(coord(400), coord(300), coord(400), coord(300));
+        } else if (op < 86) {
+            dc.SelectObject(rng.Between(0, 9) == 0 ? nullptr : &pens[rng.Between(0, 5)]);
+        } else if (op < 95) {
+            dc.SelectObject(rng.Between(0, 9) == 0 ? nullptr : &brushes[rng.Between(0, 4)]);
+        } else if (op < 97) {
+            static const char* texts[] = {"XY Table", "No DXF File loaded", "", "a\"b"};
+            const char* t = texts[rng.Between(0, 3)];
+            dc.TextOut(coord(400), coord(300), rng.Between(0, 5) == 0 ? nullptr : t,
+                       t ? static_cast<int>(std::strlen(t)) - rng.Between(0, 1) : 0);
+        } else if (op < 98) {
+            saved = dc.SaveDC();
+        } else {
+            dc.RestoreDC(rng.Between(0, 3) == 0 ? rng.Between(-3, 5) : saved);
+        }
+    }
+}
+
+int RunDump(const std::string& dir)
+{
+    bool ok = true;
+    Scene& scene = TheScene();
+    ok &= Dump(dir, "array_1600x1200", 1600, 1200, ViewPaint(scene.view, 1.0, Point(0.0, 0.0)));
+    ok &= Dump(dir, "array_zoomed_1600x1200", 1600, 1200, ViewPaint(scene.view, 3.375, Point(-30.0, -90.0)));
+    ok &= Dump(dir, "array_zoomed_far_640x480", 640, 480, ViewPaint(scene.view, 60.0, Point(-1100.0, -2000.0)));
+    ok &= Dump(dir, "array_shrunk_300x200", 300, 200, ViewPaint(scene.view, 0.2, Point(5.0, 3.0)));
+    {
+        CQvo1Doc doc;
+        CQvo1View view;
+        FillScattered(doc);
+        view.AttachDocument(&doc);
+        ok &= Dump(dir, "scattered_800x600", 800, 600, ViewPaint(view, 1.0, Point(0.0, 0.0)));
+        ok &= Dump(dir, "scattered_zoomed_1024x768", 1024, 768, ViewPaint(view, 2.25, Point(-10.0, -40.0)));
+        ok &= Dump(dir, "scattered_tiny_50x40", 50, 40, ViewPaint(view, 1.0, Point(0.0, 0.0)));
+        view.AttachDocument(nullptr);
+    }
+    {
+        CQvo1Doc doc;
+        CQvo1View view;
+        view.AttachDocument(&doc);
+        ok &= Dump(dir, "no_dxf_800x600", 800, 600, ViewPaint(view, 1.0, Point(0.0, 0.0)));
+        view.AttachDocument(nullptr);
+    }
+    ok &= Dump(dir, "random_calls_400x300", 400, 300, RandomCalls);
+    ResetJobSettings();
+    return ok ? 0 : 1;
+}
+
 }  // namespace
 
 BENCHMARK(BM_PaintRecording)->Unit(benchmark::kMillisecond);
@@ -93,6 +287,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--dump=", 7) == 0) return RunDump(argv[i] + 7);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
