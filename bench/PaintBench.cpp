@@ -77,7 +77,31 @@ Scene& TheScene()
     return scene;
 }
 
+void Report(benchmark::State& state, std::size_t calls)
+{
+    state.counters["blocks"] = kSide * kSide;
+    state.counters["dc_calls"] = static_cast<double>(calls);
+    state.counters["dc_calls_per_s"] =
+        benchmark::Counter(static_cast<double>(calls) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["peak_MB"] = PeakMegabytes();
+}
+
+// The calls are recorded; their text is written only when asked for.
 void BM_PaintRecording(benchmark::State& state)
+{
+    Scene& scene = TheScene();
+    std::size_t calls = 0;
+    for (auto _ : state) {
+        RecordingDC dc(1600, 1200);
+        scene.view.OnDraw(&dc);
+        calls = dc.CallCount();
+    }
+    Report(state, calls);
+}
+
+// The same, with the text of every line written, as a test reading the
+// trace would have it.
+void BM_PaintRecordingLines(benchmark::State& state)
 {
     Scene& scene = TheScene();
     std::size_t calls = 0;
@@ -86,22 +110,25 @@ void BM_PaintRecording(benchmark::State& state)
         scene.view.OnDraw(&dc);
         calls = dc.Lines().size();
     }
-    state.counters["blocks"] = kSide * kSide;
-    state.counters["dc_calls"] = static_cast<double>(calls);
-    state.counters["peak_MB"] = PeakMegabytes();
+    Report(state, calls);
 }
 
 void BM_PaintQt(benchmark::State& state)
 {
     Scene& scene = TheScene();
     QImage picture(1600, 1200, QImage::Format_RGB32);
+    std::size_t calls = 0;
+    {
+        RecordingDC counter(picture.width(), picture.height());
+        scene.view.OnDraw(&counter);
+        calls = counter.CallCount();
+    }
     for (auto _ : state) {
         QPainter painter(&picture);
         QtPainterDC dc(painter, picture.width(), picture.height());
         scene.view.OnDraw(&dc);
     }
-    state.counters["blocks"] = kSide * kSide;
-    state.counters["peak_MB"] = PeakMegabytes();
+    Report(state, calls);
 }
 
 // ---- dump mode -------------------------------------------------------------
@@ -279,6 +306,7 @@ int RunDump(const std::string& dir)
 }  // namespace
 
 BENCHMARK(BM_PaintRecording)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintRecordingLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintQt)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)

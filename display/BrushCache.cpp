@@ -8,8 +8,15 @@ CBrushCache::CBrushCache() { hollow_.CreateStockObject(NULL_BRUSH); }
 
 CBrush* CBrushCache::Get(double r, double g, double b) {
     const int ir = ColourByte(r), ig = ColourByte(g), ib = ColourByte(b);
-    for (Entry* e = first_.get(); e; e = e->next.get())
-        if (e->r == ir && e->g == ig && e->b == ib) return &e->brush;
+    // Entries have distinct keys, so the one last found is the list's answer
+    // whenever its key matches; a paint asks for the same few colours in turn.
+    if (last_ && last_->r == ir && last_->g == ig && last_->b == ib) return &last_->brush;
+    for (Entry* e = first_.get(); e; e = e->next.get()) {
+        if (e->r == ir && e->g == ig && e->b == ib) {
+            last_ = e;
+            return &e->brush;
+        }
+    }
     auto entry = std::make_unique<Entry>();
     entry->r = ir;
     entry->g = ig;
@@ -17,6 +24,7 @@ CBrush* CBrushCache::Get(double r, double g, double b) {
     entry->brush.CreateSolidBrush(RGB(ir, ig, ib));
     entry->next = std::move(first_);
     first_ = std::move(entry);
+    last_ = first_.get();
     return &first_->brush;
 }
 

@@ -23,6 +23,7 @@ private:
         std::unique_ptr<Entry> next;
     };
     std::unique_ptr<Entry> first_;  // newest entry first
+    Entry* last_ = nullptr;         // the entry found by the last lookup
     CBrush hollow_;
 };
 

@@ -106,6 +106,6 @@ void CCanvas::Translate(double tx, double ty) {
     transform = CTransform::Multiply(t, transform);
 }
 
-Point CCanvas::CurrentWorld() const { return transform.Inverse().Apply(pos_x, pos_y); }
+Point CCanvas::CurrentWorld() const { return transform.InverseApply(pos_x, pos_y); }
 
-Point CCanvas::DeviceToWorld(double x, double y) const { return transform.Inverse().Apply(x, y); }
+Point CCanvas::DeviceToWorld(double x, double y) const { return transform.InverseApply(x, y); }

@@ -16,7 +16,14 @@ void CCanvasStack::Begin(CDC* dc) {
 
 void CCanvasStack::Push() {
     if (!top_) return;
-    auto canvas = std::make_unique<CCanvas>(top_->dc);
+    std::unique_ptr<CCanvas> canvas;
+    if (spare_) {
+        canvas = std::move(spare_);
+        spare_ = std::move(canvas->next);
+    } else {
+        canvas = std::make_unique<CCanvas>(top_->dc);
+    }
+    // CopyFrom sets every field a new canvas has, so a reused one is the same.
     canvas->CopyFrom(*top_);
     canvas->next = std::move(top_);
     top_ = std::move(canvas);
@@ -24,12 +31,16 @@ void CCanvasStack::Push() {
 
 void CCanvasStack::Pop() {
     if (!top_ || !top_->next) return;
-    top_ = std::move(top_->next);
+    std::unique_ptr<CCanvas> popped = std::move(top_);
+    top_ = std::move(popped->next);
+    popped->next = std::move(spare_);
+    spare_ = std::move(popped);
     top_->SetColor(top_->r, top_->g, top_->b);
 }
 
 void CCanvasStack::Clear() {
     top_.reset();
+    spare_.reset();
     clientSize_ = Point();
 }
 

@@ -32,6 +32,10 @@ public:
 
 private:
     std::unique_ptr<CCanvas> top_;
+    // Canvases popped earlier, chained through next, taken again by Push: a
+    // paint pushes two for each block, and a fresh one each time would cost
+    // an allocation.
+    std::unique_ptr<CCanvas> spare_;
     Point clientSize_;
 };
 

@@ -42,3 +42,20 @@ CTransform CTransform::Inverse() const {
         for (int c = 0; c < 3; ++c) inv.m[r][c] = f * k[c][r];
     return inv;
 }
+
+Point CTransform::InverseApply(double x, double y) const {
+    const double f = 1.0 / Determinant();
+    // Cofactors K[0][c] and K[1][c]: the signed 2x2 determinants left after
+    // removing row 0 or row 1 and column c; Inverse[r][c] is f * K[c][r].
+    const double d00 = m[1][1] * m[2][2] - m[1][2] * m[2][1];
+    const double d01 = m[1][0] * m[2][2] - m[1][2] * m[2][0];
+    const double d02 = m[1][0] * m[2][1] - m[1][1] * m[2][0];
+    const double d10 = m[0][1] * m[2][2] - m[0][2] * m[2][1];
+    const double d11 = m[0][0] * m[2][2] - m[0][2] * m[2][0];
+    const double d12 = m[0][0] * m[2][1] - m[0][1] * m[2][0];
+    const double k00 = d00, k01 = -d01, k02 = d02;
+    const double k10 = -d10, k11 = d11, k12 = -d12;
+    const double i00 = f * k00, i10 = f * k01, i20 = f * k02;
+    const double i01 = f * k10, i11 = f * k11, i21 = f * k12;
+    return Point(i00 * x + i10 * y + i20, i01 * x + i11 * y + i21);
+}

@@ -14,6 +14,10 @@ public:
     double Determinant() const;
     // Adjugate over determinant; a singular matrix gives non-finite values.
     CTransform Inverse() const;
+    // Inverse().Apply(x, y), computing only the six entries the mapping
+    // reads, each with the same operations, so the result is bit for bit
+    // the same.
+    Point InverseApply(double x, double y) const;
 
     double m[3][3];
 };
