@@ -1,4 +1,4 @@
-// Every drawing the fuzzers start from, and every drawing a fuzzer once broke
+// Every hand-made drawing the fuzzers start from, and every drawing a fuzzer once broke
 // the reader with, through the whole conversion in the ordinary suite (and so
 // under the sanitizers of `make test-sanitize`).
 #include <gtest/gtest.h>
@@ -26,7 +26,9 @@ std::vector<std::string> Drawings()
     for (const char* folder : {QVO1_FIXTURES "/robustness", QVO1_FUZZ_CORPUS "/fuzz_convert"}) {
         std::error_code ec;
         for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
-            if (entry.is_regular_file())
+            // The grown_ inputs are what long fuzz runs kept; the fuzzers
+            // replay them, the suite keeps to the drawings made by hand.
+            if (entry.is_regular_file() && !entry.path().filename().string().starts_with("grown_"))
                 paths.push_back(entry.path().string());
     }
     std::sort(paths.begin(), paths.end());
