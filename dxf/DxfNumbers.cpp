@@ -2,6 +2,7 @@
 
 #include <locale.h>
 
+#include <cfloat>
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
@@ -51,6 +52,47 @@ Magnitude ReadMagnitude(const char* p, const char* last, std::uint64_t cap)
             m.value = m.value * 10 + static_cast<std::uint64_t>(*p - '0');
     }
     return m;
+}
+
+// Plain decimals "ddd.ddd" of at most 19 digits whose digits as an integer m
+// stay within 2^53 and with at most 22 after the point: m and 10^k are then
+// both exact doubles and one correctly rounded division gives the correctly
+// rounded value of m / 10^k, which is what strtod gives. Anything else
+// (an exponent, a hexadecimal prefix, more digits) is left to the caller.
+static_assert(FLT_EVAL_METHOD == 0, "the division must round to double, not to a wider type");
+
+constexpr double kExactPowersOfTen[] = {
+    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22,
+};
+
+bool ParseShortDecimal(const char* p, const char* last, double& value)
+{
+    constexpr std::uint64_t kExactLimit = std::uint64_t{1} << 53;
+    constexpr int kMaxDigits = 19;  // their value fits 64 bits
+    std::uint64_t m = 0;
+    int digits = 0;
+    for (; p < last && IsDigit(*p); ++p, ++digits) {
+        if (digits == kMaxDigits)
+            return false;
+        m = m * 10 + static_cast<std::uint64_t>(*p - '0');
+    }
+    int fraction = 0;
+    if (p < last && *p == '.') {
+        for (++p; p < last && IsDigit(*p); ++p, ++fraction) {
+            if (digits + fraction == kMaxDigits)
+                return false;
+            m = m * 10 + static_cast<std::uint64_t>(*p - '0');
+        }
+    }
+    if (digits + fraction == 0 || m > kExactLimit || fraction > 22)
+        return false;
+    // Whatever strtod might still take as part of the number.
+    if (p < last && (*p == 'e' || *p == 'E' || *p == 'x' || *p == 'X' || *p == '.'))
+        return false;
+    const double v = static_cast<double>(m);
+    value = fraction == 0 ? v : v / kExactPowersOfTen[fraction];
+    return true;
 }
 
 // The rare forms (hexadecimal, inf, nan, out of range) go to the C library
@@ -134,6 +176,10 @@ bool ParseReal(const char* first, const char* last, double& value)
     if (decimal && !hex) {
         // The common case, without locale and without allocation.
         double v = 0.0;
+        if (ParseShortDecimal(p, last, v)) {
+            value = negative ? -v : v;
+            return true;
+        }
         const std::from_chars_result r = std::from_chars(p, last, v, std::chars_format::general);
         if (r.ec == std::errc()) {
             value = negative ? -v : v;

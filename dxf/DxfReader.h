@@ -28,6 +28,9 @@ public:
     // Reads from an already open stream ("-" for standard input in the
     // converter, memory in the fuzzers); the reader does not close it unless owns.
     DxfReader(std::FILE* stream, bool owns);
+    // The same with a read buffer of bufferSize bytes (at least 200 are
+    // used): tests put line ends and numbers on the buffer's boundaries.
+    DxfReader(std::FILE* stream, bool owns, std::size_t bufferSize);
     DxfReader(const DxfReader&) = delete;
     DxfReader& operator=(const DxfReader&) = delete;
     ~DxfReader();
@@ -60,6 +63,7 @@ private:
     // the line end included. [data, data + length) is the line as a C string
     // sees it (up to an embedded NUL). False at end of file.
     bool ReadLine(const char*& data, std::size_t& length);
+    bool ReadLineNearEnd(const char*& data, std::size_t& length);
     bool FillBuffer();
     Entity* ReadLineEntity();
     Entity* ReadArc();
@@ -77,6 +81,7 @@ private:
     // Input buffer over fread, so a line costs no call into the C library;
     // see token.cpp.
     std::unique_ptr<char[]> buf_;
+    std::size_t bufSize_ = 0;
     std::size_t bufPos_ = 0;
     std::size_t bufLen_ = 0;
     bool eof_ = false;

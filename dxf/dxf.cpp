@@ -79,3 +79,9 @@ void DxfReader::ReadPreamble()
     if (ReadEntitiesStart() != 0)
         LOG_PROBLEM(1, "Bad Entities Section");
 }
+
+DxfReader::DxfReader(std::FILE* stream, bool owns, std::size_t bufferSize)
+{
+    bufSize_ = bufferSize;
+    Open(stream, owns);
+}

@@ -1,7 +1,7 @@
 // The ENTITIES section: one LINE, ARC, CIRCLE or TEXT per call.
 #include <cstring>
-#include <span>
 
+#include "dxf/CodeTable.h"
 #include "dxf/DxfReader.h"
 #include "dxf/ErrorLog.h"
 #include "dxf/TokenMatch.h"
@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int kIgnored = -1;
+constexpr int kIgnored = -1, kRejected = -2;
 constexpr int kMaxFields = 5;
 
 // One accepted group code of a kind: the field its real value goes to, or
@@ -75,16 +75,16 @@ Entity* MakeText(const double*)
 struct DxfEntityKind {
     const char* name;       // text of the kind's code-0 token
     const char* badEntity;  // warning for a code the kind does not accept
-    std::span<const CodeRule> codes;
+    CodeTable fields;       // field of each code, kIgnored or kRejected
     Entity* (*make)(const double* fields);
 };
 
 namespace {
 
-const DxfEntityKind kLine{"LINE", "Bad LINE entity", kLineCodes, MakeLine};
-const DxfEntityKind kArc{"ARC", "Bad ARC entity", kArcCodes, MakeArc};
-const DxfEntityKind kText{"TEXT", "Bad TEXT entity", kTextCodes, MakeText};
-const DxfEntityKind kCircle{"CIRCLE", "Bad CIRCLE entity", kCircleCodes, MakeCircle};
+const DxfEntityKind kLine{"LINE", "Bad LINE entity", MakeCodeTable(kLineCodes, kRejected), MakeLine};
+const DxfEntityKind kArc{"ARC", "Bad ARC entity", MakeCodeTable(kArcCodes, kRejected), MakeArc};
+const DxfEntityKind kText{"TEXT", "Bad TEXT entity", MakeCodeTable(kTextCodes, kRejected), MakeText};
+const DxfEntityKind kCircle{"CIRCLE", "Bad CIRCLE entity", MakeCodeTable(kCircleCodes, kRejected), MakeCircle};
 
 // Kind names in the order they are compared.
 struct KindEntry {
@@ -167,7 +167,10 @@ Entity* DxfReader::ReadCircle()
 
 // An entity ends where the next code-0 token begins; that token is pushed
 // back for the next NextEntity. Anything the kind does not know drops the
-// entity and ends the reading of entities.
+// entity and ends the reading of entities. A code given twice keeps its last
+// value; a field whose code never came stays 0. The slot is empty here, as
+// the read just before emptied it, so the push-back never reports and costs
+// a copy of the token only.
 Entity* DxfReader::ReadKind(const DxfEntityKind& kind)
 {
     double fields[kMaxFields] = {};
@@ -179,18 +182,15 @@ Entity* DxfReader::ReadKind(const DxfEntityKind& kind)
             PushBack(token);
             return kind.make(fields);
         }
-        const CodeRule* rule = nullptr;
-        for (const CodeRule& r : kind.codes) {
-            if (r.code == token.code) {
-                rule = &r;
-                break;
-            }
-        }
-        if (rule == nullptr) {
+        // Negative codes wrap round to large ones: rejected like any other
+        // code beyond the table.
+        const std::uint32_t code = static_cast<std::uint32_t>(token.code);
+        const int field = code < kCodeTableSize ? kind.fields[code] : kRejected;
+        if (field == kRejected) {
             LOG_PROBLEM(0, "%s", kind.badEntity);
             return nullptr;
         }
-        if (rule->field != kIgnored)
-            fields[rule->field] = token.value.real;
+        if (field != kIgnored)
+            fields[field] = token.value.real;
     }
 }

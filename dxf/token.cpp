@@ -1,17 +1,18 @@
 // The lowest layer of the drawing reader: line pairs into typed tokens.
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <memory>
 
 #include "dxf/DxfNumbers.h"
 #include "dxf/DxfReader.h"
 #include "dxf/ErrorLog.h"
+#include "dxf/LineScan.h"
 
 namespace {
 
-// The C library's fgets into a 200-byte buffer takes at most 199 bytes; a
-// longer line comes in pieces and each piece counts as a line.
-constexpr std::size_t kMaxPiece = 199;
-// Large enough that fread is called once per quarter megabyte, not per line.
+// One fread per quarter megabyte, not per line; big enough that the calls
+// cost nothing, small enough to stay in the cache while it is scanned.
 constexpr std::size_t kBufferSize = 1u << 18;
 
 // The line as read, NUL-terminated, for the messages that echo it.
@@ -23,6 +24,45 @@ struct LineText {
         text[length] = '\0';
     }
 };
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Code lines are a few digits after blanks: those are read here, every other
+// form (a sign, tabs, ten or more digits, no digits) by ParseGroupCode.
+bool ReadCode(const char* line, std::size_t length, std::int32_t& code)
+{
+    const char* p = line;
+    const char* const last = line + length;
+    while (p < last && *p == ' ')
+        ++p;
+    const char* const digits = p;
+    std::uint32_t value = 0;
+    while (p < last && IsDigit(*p) && p - digits < 9)
+        value = value * 10 + static_cast<std::uint32_t>(*p++ - '0');
+    if (p == digits || (p < last && IsDigit(*p)))
+        return ParseGroupCode(line, last, code);
+    code = static_cast<std::int32_t>(value);
+    return true;
+}
+
+// The value types of codes 0..79, which are nearly all a drawing holds, by
+// table rather than by the chain of comparisons.
+constexpr std::array<DxfValueType, 80> kSmallCodeTypes = [] {
+    std::array<DxfValueType, 80> types{};
+    for (int c = 0; c < 80; ++c)
+        types[c] = c < 10 ? DxfValueType::Text : c < 60 ? DxfValueType::Real : DxfValueType::Integer;
+    return types;
+}();
+
+DxfValueType FastValueTypeOf(std::int32_t code)
+{
+    if (static_cast<std::uint32_t>(code) < kSmallCodeTypes.size())
+        return kSmallCodeTypes[static_cast<std::size_t>(code)];
+    return ValueTypeOf(code);
+}
 
 }  // namespace
 
@@ -49,58 +89,18 @@ DxfValueType ValueTypeOf(std::int32_t code)
     return DxfValueType::Invalid;
 }
 
-// Keeps the unread rest at the front and tops the buffer up; false when
-// nothing more came (end of file or read error, which fgets treats alike).
-bool DxfReader::FillBuffer()
+// Scans in place while a whole piece lies in the buffer; only near its end
+// does a line cost a call (the refill, the last short lines of the file).
+inline bool DxfReader::ReadLine(const char*& data, std::size_t& length)
 {
-    if (eof_ || file_ == nullptr)
-        return false;
-    if (!buf_)
-        buf_ = std::make_unique<char[]>(kBufferSize);
-    const std::size_t rest = bufLen_ - bufPos_;
-    if (rest > 0 && bufPos_ > 0)
-        std::memmove(buf_.get(), buf_.get() + bufPos_, rest);
-    bufPos_ = 0;
-    bufLen_ = rest;
-    const std::size_t got = std::fread(buf_.get() + bufLen_, 1, kBufferSize - bufLen_, file_);
-    bufLen_ += got;
-    if (got == 0) {
-        eof_ = true;
-        return false;
-    }
+    if (bufLen_ - bufPos_ <= kMaxPiece)
+        return ReadLineNearEnd(data, length);
+    const char* const start = buf_.get() + bufPos_;
+    const LinePiece piece = ScanPiece(start);
+    bufPos_ += piece.bytes;
+    data = start;
+    length = piece.length;
     return true;
-}
-
-bool DxfReader::ReadLine(const char*& data, std::size_t& length)
-{
-    if (file_ == nullptr)
-        return false;
-    for (;;) {
-        const std::size_t available = bufLen_ - bufPos_;
-        const char* start = buf_ ? buf_.get() + bufPos_ : nullptr;
-        const std::size_t window = std::min(available, kMaxPiece);
-        const void* newline = window > 0 ? std::memchr(start, '\n', window) : nullptr;
-        std::size_t piece;
-        if (newline != nullptr)
-            piece = static_cast<std::size_t>(static_cast<const char*>(newline) - start) + 1;
-        else if (available >= kMaxPiece)
-            piece = kMaxPiece;
-        else if (FillBuffer())
-            continue;
-        else if (available == 0)
-            return false;
-        else {
-            // The last line has no line end. FillBuffer has moved it to the
-            // front of the buffer, so start no longer points at it.
-            start = buf_.get() + bufPos_;
-            piece = available;
-        }
-        bufPos_ += piece;
-        data = start;
-        // What the C functions see of a line holding a NUL byte.
-        length = strnlen(start, piece);
-        return true;
-    }
 }
 
 int DxfReader::ReadToken(DxfToken& token)
@@ -117,7 +117,7 @@ int DxfReader::ReadToken(DxfToken& token)
         return -1;
     ++lines_;
     std::int32_t code = 0;
-    if (!ParseGroupCode(line, line + length, code)) {
+    if (!ReadCode(line, length, code)) {
         LOG_PROBLEM(0, "Invalid Group number <%s>", LineText(line, length).text);
         return -1;
     }
@@ -126,7 +126,7 @@ int DxfReader::ReadToken(DxfToken& token)
     if (!ReadLine(line, length))
         return -1;
     ++lines_;
-    switch (ValueTypeOf(code)) {
+    switch (FastValueTypeOf(code)) {
     case DxfValueType::Text: {
         if (length > 0 && line[length - 1] == '\n')
             --length;
@@ -162,4 +162,49 @@ void DxfReader::PushBack(const DxfToken& token)
         LOG_PROBLEM(1, "Token already Pushed!!");
     pushed_ = token;
     pushedFull_ = true;
+}
+
+// Keeps the unread rest at the front and tops the buffer up; false when
+// nothing more came (end of file or read error, which fgets treats alike).
+bool DxfReader::FillBuffer()
+{
+    if (eof_ || file_ == nullptr)
+        return false;
+    if (!buf_) {
+        if (bufSize_ == 0)
+            bufSize_ = kBufferSize;
+        bufSize_ = std::max(bufSize_, kMaxPiece + 1);
+        buf_ = std::make_unique_for_overwrite<char[]>(bufSize_);
+    }
+    const std::size_t rest = bufLen_ - bufPos_;
+    if (rest > 0 && bufPos_ > 0)
+        std::memmove(buf_.get(), buf_.get() + bufPos_, rest);
+    bufPos_ = 0;
+    bufLen_ = rest;
+    const std::size_t wanted = bufSize_ - bufLen_;
+    const std::size_t got = std::fread(buf_.get() + bufLen_, 1, wanted, file_);
+    bufLen_ += got;
+    // fread stops short only at the end of the file or on an error: either
+    // way nothing more is read, as fgets would give nothing more.
+    if (got < wanted)
+        eof_ = true;
+    return got > 0;
+}
+
+// Fewer bytes than a whole piece are left: top up; what is still short is
+// the end of the file.
+bool DxfReader::ReadLineNearEnd(const char*& data, std::size_t& length)
+{
+    if (file_ == nullptr)
+        return false;
+    FillBuffer();
+    const std::size_t available = bufLen_ - bufPos_;
+    if (available == 0)
+        return false;
+    const char* const start = buf_.get() + bufPos_;
+    const LinePiece piece = available > kMaxPiece ? ScanPiece(start) : ScanShortPiece(start, available);
+    bufPos_ += piece.bytes;
+    data = start;
+    length = piece.length;
+    return true;
 }

@@ -1,108 +1,207 @@
 #include "job/JobFileFormat.h"
 
-#include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
 constexpr int kSignificant = 3;
 // The decimal image the rounding works on: 17 significant digits.
 constexpr int kImageDigits = 17;
+constexpr std::uint64_t kImageLow = 10'000'000'000'000'000u;    // 10^16
+constexpr std::uint64_t kImageHigh = 100'000'000'000'000'000u;  // 10^17
 
-std::string PadToFour(std::string text)
+// The magnitude's 17-digit image as an integer in [10^16, 10^17) and the
+// decimal exponent of its first digit, by the C++ library's correctly
+// rounded conversion.
+void ImageByLibrary(double magnitude, std::uint64_t& image, int& exponent)
 {
-    if (text.size() < 4)
-        text.append(4 - text.size(), ' ');
-    return text;
+    char text[64];
+    const auto result = std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific,
+                                      kImageDigits - 1);
+    image = static_cast<std::uint64_t>(text[0] - '0');
+    for (int i = 2; i < kImageDigits + 1; ++i)  // the digits after the point
+        image = image * 10 + static_cast<std::uint64_t>(text[i] - '0');
+    const char* e = text + kImageDigits + 2;  // after "e"
+    const bool negative = *e == '-';
+    int value = 0;
+    std::from_chars(e + 1, result.ptr, value);
+    exponent = negative ? -value : value;
 }
 
-// Drops trailing zeros of a fraction and then a bare point.
-void CropZeros(std::string& text)
+#ifdef __SIZEOF_INT128__
+using Wide = unsigned __int128;
+
+constexpr int kMaxScale = 22;  // 2^53 * 10^22 < 2^128
+constexpr auto kWidePowersOfTen = [] {
+    struct {
+        Wide p[kMaxScale + 1];
+    } table{};
+    Wide p = 1;
+    for (int i = 0; i <= kMaxScale; ++i, p *= 10)
+        table.p[i] = p;
+    return table;
+}();
+
+// The same image by exact integer arithmetic, for magnitudes from 10^-6 up
+// to 2^53 (every position and size of a real job): the value is M * 2^E, so
+// M * 10^k / 2^-E is the image scaled by 10^k exactly, and the dropped bits
+// round it half to even as the conversion to decimal does. False outside
+// that range.
+bool ImageByIntegers(double magnitude, std::uint64_t& image, int& exponent)
 {
-    if (text.find('.') == std::string::npos)
-        return;
-    while (text.back() == '0')
-        text.pop_back();
-    if (text.back() == '.')
-        text.pop_back();
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(magnitude);
+    const int biased = static_cast<int>(bits >> 52);
+    if (biased == 0)
+        return false;  // zero and subnormals
+    const Wide mantissa = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+    const int shift = 1075 - biased;  // magnitude = mantissa / 2^shift
+    if (shift < 1 || shift > 127)
+        return false;
+    // floor(log10(2) * binary exponent): the decimal exponent or one less.
+    int e = ((biased - 1023) * 78913) >> 18;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int scale = kImageDigits - 1 - e;
+        if (scale < 0 || scale > kMaxScale)
+            return false;
+        const Wide scaled = mantissa * kWidePowersOfTen.p[scale];
+        Wide q = scaled >> shift;
+        if (q >= kImageHigh) {
+            ++e;
+            continue;
+        }
+        if (q < kImageLow) {
+            --e;
+            continue;
+        }
+        const Wide rest = scaled - (q << shift);
+        const Wide half = Wide{1} << (shift - 1);
+        if (rest > half || (rest == half && (q & 1) != 0))
+            ++q;
+        if (q == kImageHigh) {  // 99999999999999999.5 and up: one digit more
+            q = kImageLow;
+            ++e;
+        }
+        image = static_cast<std::uint64_t>(q);
+        exponent = e;
+        return true;
+    }
+    return false;
+}
+#else
+bool ImageByIntegers(double, std::uint64_t&, int&)
+{
+    return false;
+}
+#endif
+
+// Drops trailing zeros of a fraction and then a bare point: text[0, length)
+// holds a point.
+std::size_t CropZeros(const char* text, std::size_t length)
+{
+    while (text[length - 1] == '0')
+        --length;
+    if (text[length - 1] == '.')
+        --length;
+    return length;
+}
+
+std::size_t PadToFour(char* out, std::size_t length)
+{
+    while (length < 4)
+        out[length++] = ' ';
+    return length;
 }
 
 }  // namespace
 
-std::string FormatJobNumber(double value)
+std::size_t FormatJobNumberTo(double value, char* out)
 {
-    if (std::isnan(value))
-        return PadToFour("nan");
-    if (std::isinf(value))
-        return PadToFour(value < 0 ? "-inf" : "inf");
+    if (std::isnan(value)) {
+        std::memcpy(out, "nan ", 4);
+        return 4;
+    }
+    if (std::isinf(value)) {
+        std::memcpy(out, value < 0 ? "-inf" : "inf ", 4);
+        return 4;
+    }
 
-    std::string text = std::signbit(value) ? "-" : "";
+    std::size_t length = 0;
+    if (std::signbit(value))
+        out[length++] = '-';
     const double magnitude = std::fabs(value);
 
     // digits[0..2] become the three significant digits; exponent is the
     // decimal exponent of digits[0].
-    char digits[kSignificant + 1] = {'0', '0', '0', '\0'};
+    char digits[kSignificant] = {'0', '0', '0'};
     int exponent = 0;
     if (magnitude != 0.0) {
-        // d.dddddddddddddddde±XX, correctly rounded: the 17-digit image.
-        char image[64];
-        const auto result = std::to_chars(image, image + sizeof image, magnitude,
-                                          std::chars_format::scientific, kImageDigits - 1);
-        *result.ptr = '\0';
-        char mantissa[kImageDigits];
-        mantissa[0] = image[0];
-        for (int i = 1; i < kImageDigits; ++i)
-            mantissa[i] = image[i + 1];
-        exponent = std::atoi(image + kImageDigits + 2);  // after "e"
-
-        for (int i = 0; i < kSignificant; ++i)
-            digits[i] = mantissa[i];
-        // Half away from zero on the image's next digit.
-        if (mantissa[kSignificant] >= '5') {
-            int i = kSignificant - 1;
-            while (i >= 0 && digits[i] == '9')
-                digits[i--] = '0';
-            if (i >= 0) {
-                ++digits[i];
-            } else {
-                digits[0] = '1';  // 999 -> 1000: one decimal place more
-                ++exponent;
-            }
+        std::uint64_t image = 0;
+        if (!ImageByIntegers(magnitude, image, exponent))
+            ImageByLibrary(magnitude, image, exponent);
+        // Half away from zero on the image's fourth digit.
+        constexpr std::uint64_t kRest = 100'000'000'000'000u;  // 10^14
+        std::uint64_t leading = image / kRest;
+        if (image % kRest >= kRest / 2)
+            ++leading;
+        if (leading == 1000) {  // 999 -> 1000: one decimal place more
+            leading = 100;
+            ++exponent;
         }
+        digits[0] = static_cast<char>('0' + leading / 100);
+        digits[1] = static_cast<char>('0' + leading / 10 % 10);
+        digits[2] = static_cast<char>('0' + leading % 10);
     }
 
     if (exponent < -4 || exponent >= kSignificant) {
-        std::string mantissa = {digits[0], '.', digits[1], digits[2]};
-        CropZeros(mantissa);
-        text += mantissa;
-        text += exponent < 0 ? "e-" : "e+";
-        const int absExponent = std::abs(exponent);
-        char expText[8];
-        const auto end = std::to_chars(expText, expText + sizeof expText, absExponent).ptr;
-        text.append(3 - std::min<std::ptrdiff_t>(3, end - expText), '0');
-        text.append(expText, end);
+        char mantissa[4] = {digits[0], '.', digits[1], digits[2]};
+        const std::size_t kept = CropZeros(mantissa, sizeof mantissa);
+        std::memcpy(out + length, mantissa, kept);
+        length += kept;
+        out[length++] = 'e';
+        out[length++] = exponent < 0 ? '-' : '+';
+        const int absExponent = exponent < 0 ? -exponent : exponent;  // at most 324
+        out[length++] = static_cast<char>('0' + absExponent / 100);
+        out[length++] = static_cast<char>('0' + absExponent / 10 % 10);
+        out[length++] = static_cast<char>('0' + absExponent % 10);
     } else {
-        std::string fixed;
+        char* const fixed = out + length;
+        std::size_t n = 0;
         if (exponent >= 0) {
-            fixed.assign(digits, digits + exponent + 1);
-            fixed += '.';
-            fixed.append(digits + exponent + 1, digits + kSignificant);
+            for (int i = 0; i <= exponent; ++i)
+                fixed[n++] = digits[i];
+            fixed[n++] = '.';
+            for (int i = exponent + 1; i < kSignificant; ++i)
+                fixed[n++] = digits[i];
         } else {
-            fixed = "0.";
-            fixed.append(-exponent - 1, '0');
-            fixed.append(digits, digits + kSignificant);
+            fixed[n++] = '0';
+            fixed[n++] = '.';
+            for (int i = 0; i < -exponent - 1; ++i)
+                fixed[n++] = '0';
+            for (int i = 0; i < kSignificant; ++i)
+                fixed[n++] = digits[i];
         }
-        CropZeros(fixed);
-        text += fixed;
+        length += CropZeros(fixed, n);
     }
-    return PadToFour(text);
+    return PadToFour(out, length);
+}
+
+std::size_t FormatJobIntTo(int value, char* out)
+{
+    return static_cast<std::size_t>(std::to_chars(out, out + kJobIntRoom, value).ptr - out);
+}
+
+std::string FormatJobNumber(double value)
+{
+    char text[kJobNumberRoom];
+    return std::string(text, FormatJobNumberTo(value, text));
 }
 
 std::string FormatJobInt(int value)
 {
-    char buffer[16];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-    return std::string(buffer, end);
+    char text[kJobIntRoom];
+    return std::string(text, FormatJobIntTo(value, text));
 }

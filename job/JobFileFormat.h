@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 // Number texts of the job file. The machine was fed by a C library that
@@ -18,3 +19,11 @@ std::string FormatJobNumber(double value);
 
 // "%d".
 std::string FormatJobInt(int value);
+
+// The same texts written at out, without a NUL, for writers that build a
+// whole record in one buffer; each returns the length. out must have room
+// for kJobNumberRoom (kJobIntRoom) characters.
+inline constexpr std::size_t kJobNumberRoom = 16;  // "-1.23e-308" and more
+inline constexpr std::size_t kJobIntRoom = 12;     // "-2147483648"
+std::size_t FormatJobNumberTo(double value, char* out);
+std::size_t FormatJobIntTo(int value, char* out);

@@ -9,43 +9,111 @@
 
 namespace {
 
-void WriteLine(std::FILE* stream, const char* key, const std::string& value)
-{
-    std::fputs(key, stream);
-    std::fputs(value.c_str(), stream);
-    std::fputs(kJobLineEnd, stream);
-}
+// Every record is built in memory and handed to the stream in large pieces:
+// a job of a few hundred thousand blocks would otherwise cost millions of
+// calls into the C library.
+class JobText {
+public:
+    // Room for the longest record: twelve lines of key and number, eight
+    // control lines and the end mark.
+    static constexpr std::size_t kRecordRoom = 1024;
+
+    JobText(char* buffer, std::size_t size) : buffer_(buffer), size_(size) {}
+
+    template <std::size_t N>
+    void Key(const char (&key)[N])
+    {
+        std::memcpy(buffer_ + used_, key, N - 1);
+        used_ += N - 1;
+    }
+    void Number(double value) { used_ += FormatJobNumberTo(value, buffer_ + used_); }
+    void Int(int value) { used_ += FormatJobIntTo(value, buffer_ + used_); }
+    void Char(char c) { buffer_[used_++] = c; }
+    void LineEnd() { Key("\r\n"); }
+
+    bool RoomForRecord() const { return size_ - used_ >= kRecordRoom; }
+    void WriteTo(std::FILE* stream)
+    {
+        if (used_ > 0)
+            std::fwrite(buffer_, 1, used_, stream);
+        used_ = 0;
+    }
+
+private:
+    char* buffer_;
+    std::size_t size_;
+    std::size_t used_ = 0;
+};
 
 bool IsControlCode(char code)
 {
     return code == 'F' || code == 'M' || code == 'P' || code == 'S';
 }
 
-}  // namespace
-
-void ImageBlock::WriteJobRecord(int blockNumber, std::FILE* stream)
+void AppendRecord(ImageBlock& block, int blockNumber, JobText& out)
 {
-    WriteLine(stream, "Block_no=", FormatJobInt(blockNumber));
-    WriteLine(stream, "x_center=", FormatJobNumber(center.x + global_offset_x));
-    WriteLine(stream, "y_center=", FormatJobNumber(center.y + global_offset_y));
-    WriteLine(stream, "vac_time=", FormatJobInt(vac_time));
-    WriteLine(stream, "exp_time=", FormatJobInt(exp_time));
-    WriteLine(stream, "x_step..=", FormatJobNumber(step.x));
-    WriteLine(stream, "y_step..=", FormatJobNumber(step.y));
-    WriteLine(stream, "x_size..=", FormatJobNumber(x_size));
-    WriteLine(stream, "y_size..=", FormatJobNumber(y_size));
-    WriteLine(stream, "no_x_steps..=", FormatJobInt(no_x_steps));
-    WriteLine(stream, "no_y_steps..=", FormatJobInt(no_y_steps));
-    WriteLine(stream, "sequence..=", sequence == 2 ? "Y" : "X");
+    out.Key("Block_no=");
+    out.Int(blockNumber);
+    out.LineEnd();
+    out.Key("x_center=");
+    out.Number(block.center.x + global_offset_x);
+    out.LineEnd();
+    out.Key("y_center=");
+    out.Number(block.center.y + global_offset_y);
+    out.LineEnd();
+    out.Key("vac_time=");
+    out.Int(block.vac_time);
+    out.LineEnd();
+    out.Key("exp_time=");
+    out.Int(block.exp_time);
+    out.LineEnd();
+    out.Key("x_step..=");
+    out.Number(block.step.x);
+    out.LineEnd();
+    out.Key("y_step..=");
+    out.Number(block.step.y);
+    out.LineEnd();
+    out.Key("x_size..=");
+    out.Number(block.x_size);
+    out.LineEnd();
+    out.Key("y_size..=");
+    out.Number(block.y_size);
+    out.LineEnd();
+    out.Key("no_x_steps..=");
+    out.Int(block.no_x_steps);
+    out.LineEnd();
+    out.Key("no_y_steps..=");
+    out.Int(block.no_y_steps);
+    out.LineEnd();
+    out.Key("sequence..=");
+    out.Char(block.sequence == 2 ? 'Y' : 'X');
+    out.LineEnd();
+    Plate& plate = block.plate;
     for (int slot = 0; slot < 8; ++slot) {
         plate.index3 = slot % plate.size3;
         plate.SelectCell();
         const char code = *plate.cell;
-        if (IsControlCode(code))
-            WriteLine(stream, "xcontrol.=", FormatJobInt(slot) + ",1,1," + code);
+        if (IsControlCode(code)) {
+            out.Key("xcontrol.=");
+            out.Int(slot);
+            out.Key(",1,1,");
+            out.Char(code);
+            out.LineEnd();
+        }
     }
-    WriteLine(stream, "***", "");
-    std::fputs(kJobLineEnd, stream);
+    out.Key("***");
+    out.LineEnd();
+    out.LineEnd();
+}
+
+}  // namespace
+
+void ImageBlock::WriteJobRecord(int blockNumber, std::FILE* stream)
+{
+    char buffer[JobText::kRecordRoom];
+    JobText text(buffer, sizeof buffer);
+    AppendRecord(*this, blockNumber, text);
+    text.WriteTo(stream);
 }
 
 void LayoutType::WriteJob(const char* jobPath, std::FILE* stream)
@@ -58,11 +126,20 @@ void LayoutType::WriteJob(const char* jobPath, std::FILE* stream)
     const std::size_t dot = jobName.rfind('.');
     if (dot != std::string::npos)
         jobName.resize(dot);
-    WriteLine(stream, "Job..=", jobName);
+    std::fputs("Job..=", stream);
+    std::fputs(jobName.c_str(), stream);
+    std::fputs(kJobLineEnd, stream);
 
+    // Records go out 64 KiB at a time.
+    char buffer[std::size_t{1} << 16];
+    JobText text(buffer, sizeof buffer);
     int number = 1;
-    for (Rewind(); GetCurrent() != nullptr; MoveNext())
-        GetCurrent()->WriteJobRecord(number++, stream);
+    for (Rewind(); GetCurrent() != nullptr; MoveNext()) {
+        if (!text.RoomForRecord())
+            text.WriteTo(stream);
+        AppendRecord(*GetCurrent(), number++, text);
+    }
+    text.WriteTo(stream);
 
     current = cursor;
 }
