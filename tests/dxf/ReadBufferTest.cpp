@@ -1,0 +1,279 @@
+// The token reader against a plain model of it built on fgets with a
+// 200-byte buffer, over every placement of lines on the reader's internal
+// buffer boundaries: the pieces, the tokens, the doubles bit for bit, the
+// line count and the log must not depend on where a refill falls.
+#include <gtest/gtest.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "dxf/DxfNumbers.h"
+#include "dxf/DxfReader.h"
+#include "dxf/ErrorLog.h"
+#include "tests/dxf/LogCapture.h"
+
+namespace {
+
+const std::string kPreamble =
+    "0\nSECTION\n2\nHEADER\n0\nENDSEC\n"
+    "0\nSECTION\n2\nTABLES\n0\nENDSEC\n"
+    "0\nSECTION\n2\nBLOCKS\n0\nENDSEC\n"
+    "0\nSECTION\n2\nENTITIES\n";
+constexpr int kPreambleLines = 22;
+
+// One ReadToken result: the token with its value's bits, or the failure,
+// and the line count after it.
+std::string Describe(int result, const DxfToken& t, std::int64_t lines)
+{
+    char text[96];
+    if (result != 0) {
+        std::snprintf(text, sizeof text, "fail @%" PRId64, lines);
+        return text;
+    }
+    switch (ValueTypeOf(t.code)) {
+    case DxfValueType::Text:
+        return std::to_string(t.code) + " T:" + t.value.text + " @" + std::to_string(lines);
+    case DxfValueType::Real: {
+        std::uint64_t bits;
+        std::memcpy(&bits, &t.value.real, sizeof bits);
+        std::snprintf(text, sizeof text, "%d R:%016" PRIx64 " @%" PRId64, t.code, bits, lines);
+        return text;
+    }
+    case DxfValueType::Integer:
+        return std::to_string(t.code) + " I:" + std::to_string(t.value.integer) + " @" + std::to_string(lines);
+    case DxfValueType::Invalid:
+        break;
+    }
+    return "invalid";
+}
+
+struct Transcript {
+    std::vector<std::string> tokens;
+    std::vector<std::string> log;  // normalized as LogCapture::LogLines gives them
+
+    bool operator==(const Transcript&) const = default;
+};
+
+std::vector<std::string> SplitLog(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(NormalizeOrigin(line));
+    return lines;
+}
+
+// The token reader as plainly as it can be written: fgets into 200 bytes
+// for every line, the C string it gives, strtod for reals and the 32-bit
+// strtoul and strtol forms (NumbersTest holds them to the C library) for
+// codes and integers.
+class ModelReader {
+public:
+    explicit ModelReader(std::FILE* in) : in_(in) {}
+
+    Transcript ReadAll(int preambleLines)
+    {
+        for (int i = 0; i < preambleLines; ++i) {
+            char line[200];
+            if (std::fgets(line, sizeof line, in_) == nullptr)
+                return {};
+            ++lines_;
+        }
+        Transcript out;
+        for (;;) {
+            const std::int64_t before = lines_;
+            DxfToken t;
+            const int result = ReadToken(t);
+            if (result != 0 && lines_ == before)
+                break;
+            out.tokens.push_back(Describe(result, t, lines_));
+        }
+        out.log = SplitLog(log_);
+        return out;
+    }
+
+private:
+    bool Line(char (&line)[200], std::size_t& length)
+    {
+        if (std::fgets(line, sizeof line, in_) == nullptr)
+            return false;
+        ++lines_;
+        length = std::strlen(line);
+        return true;
+    }
+
+    void Warn(const std::string& message) { log_ += "WARNING in token.cpp line 1: " + message + "\n"; }
+
+    int ReadToken(DxfToken& token)
+    {
+        char line[200];
+        std::size_t length = 0;
+        if (!Line(line, length))
+            return -1;
+        std::int32_t code = 0;
+        if (!ParseGroupCode(line, line + length, code)) {
+            Warn(std::string("Invalid Group number <") + line + ">");
+            return -1;
+        }
+        token.code = code;
+        if (!Line(line, length))
+            return -1;
+        switch (ValueTypeOf(code)) {
+        case DxfValueType::Text:
+            if (length > 0 && line[length - 1] == '\n')
+                line[--length] = '\0';
+            if (length > 0 && line[length - 1] == '\r')
+                line[--length] = '\0';
+            std::snprintf(token.value.text, sizeof token.value.text, "%s", line);
+            return 0;
+        case DxfValueType::Real: {
+            // The C library itself (the test never leaves the "C" locale).
+            char* end = nullptr;
+            token.value.real = std::strtod(line, &end);
+            if (end == line) {
+                Warn(std::string("Invalid floating <") + line + ">");
+                return -1;
+            }
+            return 0;
+        }
+        case DxfValueType::Integer:
+            if (!ParseInteger(line, line + length, token.value.integer)) {
+                Warn(std::string("Invalid integer <") + line + ">");
+                return -1;
+            }
+            return 0;
+        case DxfValueType::Invalid:
+            break;
+        }
+        Warn("Invalid group number " + std::to_string(code));
+        return -1;
+    }
+
+    std::FILE* in_;
+    std::int64_t lines_ = 0;
+    std::string log_;
+};
+
+class ReadBuffer : public LogCapture {
+protected:
+    // bufferSize 0: the reader's own size.
+    Transcript Read(const std::string& bytes, std::size_t bufferSize)
+    {
+        CloseErrorLog();
+        std::FILE* f = std::fopen(logPath_.c_str(), "w");  // a fresh log per run
+        if (f != nullptr)
+            std::fclose(f);
+        std::string copy = bytes;
+        std::FILE* in = fmemopen(copy.data(), copy.size(), "r");
+        EXPECT_NE(in, nullptr);
+        Transcript out;
+        {
+            auto reader = bufferSize == 0 ? std::make_unique<DxfReader>(in, true)
+                                          : std::make_unique<DxfReader>(in, true, bufferSize);
+            EXPECT_EQ(reader->LinesRead(), kPreambleLines);
+            for (;;) {
+                const std::int64_t before = reader->LinesRead();
+                DxfToken t;
+                const int result = reader->ReadToken(t);
+                if (result != 0 && reader->LinesRead() == before)
+                    break;
+                out.tokens.push_back(Describe(result, t, reader->LinesRead()));
+            }
+        }
+        CloseErrorLog();
+        out.log = LogLines();
+        return out;
+    }
+
+    Transcript Model(const std::string& bytes)
+    {
+        std::string copy = bytes;
+        std::FILE* in = fmemopen(copy.data(), copy.size(), "r");
+        EXPECT_NE(in, nullptr);
+        Transcript out = ModelReader(in).ReadAll(kPreambleLines);
+        std::fclose(in);
+        return out;
+    }
+};
+
+// A body that puts every kind of line next to a boundary somewhere.
+const std::string kEdgeBody = std::string("10\n1234.5678\n") +  // a number to split
+                              "20\r\n-0.000125\r\n" +           // CR LF to split
+                              "1\n" + std::string(198, 'a') + "\n" +  // a line of 199 bytes: one piece
+                              "1\n" + std::string(199, 'b') + "\n" +  // 200 bytes: two pieces
+                              "30\n123456789012345678901234567890\n" +   // more digits than the short path takes
+                              "40\n1e5\n70\n-42\n" + std::string("1\nx\0y\n", 7) +  // a NUL
+                              "999\n" + std::string(190, 'c') + "\n" +  // the lines above also scanned whole
+                              "62\n7\n0\nEOF";                         // no line end at the end
+
+TEST_F(ReadBuffer, EdgeBodyAtEveryOffsetOfTheRefill)
+{
+    const std::string bytes = kPreamble + kEdgeBody;
+    const Transcript model = Model(bytes);
+    ASSERT_EQ(model, Read(bytes, 0));
+    ASSERT_GT(model.tokens.size(), 10u);
+    ASSERT_FALSE(model.log.empty());
+    // Sizes from the smallest up to past the end: the first refill falls on
+    // every byte of the body once.
+    for (std::size_t size = 200; size <= bytes.size() + 1; ++size)
+        ASSERT_EQ(Read(bytes, size), model) << "buffer of " << size << " bytes";
+}
+
+TEST_F(ReadBuffer, SmallBuffersAreRaisedToOnePiece)
+{
+    const std::string bytes = kPreamble + "1\n" + std::string(250, 'c') + "\n10\n2.5\n";
+    const Transcript model = Model(bytes);
+    for (std::size_t size : {0u, 1u, 8u, 199u, 200u})
+        EXPECT_EQ(Read(bytes, size), model) << size;
+}
+
+// Random drawings of short and long lines, blank and CR LF ends, NULs,
+// numbers of every form and codes of every range.
+std::string RandomBody(std::mt19937& random)
+{
+    static const char* const kCodes[] = {"0", "  8", " 10", "20", "11", "40", "62", "70", "1", "999",
+                                         "1010", "1071", "90", "-1", "  +5", "x", "", "4294967306"};
+    static const char* const kValues[] = {"LINE", "CIRCLE", "0", "1.5", "-2.25", "123456.789", ".5",
+                                          "5.", "-0", "0x1A", "1e-3", "nan", "abc", " 7", "\t3.25",
+                                          "99999999999", "0.30000000000000004", "1234567890123456789",
+                                          "12345678901234567890", "9007199254740993", "1.2.3", "+.75e2"};
+    std::uniform_int_distribution<int> kind(0, 9);
+    std::string body;
+    const int pairs = std::uniform_int_distribution<int>(1, 60)(random);
+    for (int i = 0; i < pairs; ++i) {
+        const int k = kind(random);
+        std::string line;
+        if (k == 0)
+            line = std::string(std::uniform_int_distribution<int>(190, 420)(random), 'L');
+        else if (k == 1)
+            line = std::string("1\0z", 3);
+        else
+            line = (i % 2 == 0 ? kCodes[random() % std::size(kCodes)] : kValues[random() % std::size(kValues)]);
+        body += line;
+        body += random() % 4 == 0 ? "\r\n" : "\n";
+    }
+    if (random() % 3 == 0)
+        body.pop_back();  // the last line without its end
+    return body;
+}
+
+TEST_F(ReadBuffer, RandomDrawingsWithSmallBuffers)
+{
+    std::mt19937 random(20241222);
+    for (int round = 0; round < 300; ++round) {
+        const std::string bytes = kPreamble + RandomBody(random);
+        const Transcript model = Model(bytes);
+        ASSERT_EQ(Read(bytes, 0), model) << "round " << round;
+        const std::size_t size = std::uniform_int_distribution<std::size_t>(200, 320)(random);
+        ASSERT_EQ(Read(bytes, size), model) << "round " << round << ", buffer of " << size;
+    }
+}
+
+}  // namespace
