@@ -2,12 +2,12 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <memory>
 
 #include "dxf/DxfNumbers.h"
 #include "dxf/DxfReader.h"
 #include "dxf/ErrorLog.h"
 #include "dxf/LineScan.h"
+#include "dxf/PlainNumber.h"
 
 namespace {
 
@@ -138,7 +138,7 @@ int DxfReader::ReadToken(DxfToken& token)
         return 0;
     }
     case DxfValueType::Real:
-        if (!ParseReal(line, line + length, token.value.real)) {
+        if (!ReadRealValue(line, length, buf_.get() + bufLen_, token.value.real)) {
             LOG_PROBLEM(0, "Invalid floating <%s>", LineText(line, length).text);
             return -1;
         }
