@@ -12,6 +12,7 @@
 #include <string>
 
 #include "dxf/DxfNumbers.h"
+#include "dxf/PlainNumber.h"
 
 namespace {
 
@@ -84,6 +85,42 @@ TEST(ShortDecimal, AgreesWithStrtodAtItsLimits)
     };
     for (const char* text : kTexts)
         EXPECT_EQ(Ours(text), Library(text)) << '"' << text << '"';
+}
+
+// The reader's eight-digits-at-a-time form: every plain line it takes gives
+// strtod's bits; every other line it leaves alone.
+TEST(PlainReal, AgreesWithStrtodOrDeclines)
+{
+    std::mt19937_64 random(31337);
+    int taken = 0;
+    for (int i = 0; i < 300000; ++i) {
+        std::string text;
+        if (random() % 2 == 0)
+            text += '-';
+        text += Digits(random, static_cast<int>(random() % 9));
+        if (random() % 3 != 0)
+            text += '.' + Digits(random, static_cast<int>(random() % 9));
+        static const char* const kEnds[] = {"\n", "\r\n", "\n", "x\n", "e5\n", " \n"};
+        text += kEnds[random() % std::size(kEnds)];
+        std::string buffer = text + std::string(kPlainRealReach, '7');  // readable beyond the line
+        double value = -1.0;
+        if (ReadPlainReal(buffer.data(), value)) {
+            ++taken;
+            std::uint64_t bits;
+            std::memcpy(&bits, &value, sizeof bits);
+            ASSERT_EQ((Verdict{true, bits}), Library(text)) << '"' << text << '"';
+        } else {
+            ASSERT_EQ(value, -1.0) << '"' << text << '"';
+        }
+    }
+    EXPECT_GT(taken, 100000);
+    const char* const kDeclined[] = {"+1\n", " 1\n", ".5\n", "12345678\n", "1.12345678\n", "1e5\n",
+                                     "1.5x\n", "-\n", "\n", "0x10\n"};
+    for (const char* text : kDeclined) {
+        std::string buffer = std::string(text) + std::string(kPlainRealReach, '\n');
+        double value = -1.0;
+        EXPECT_FALSE(ReadPlainReal(buffer.data(), value)) << '"' << text << '"';
+    }
 }
 
 }  // namespace
