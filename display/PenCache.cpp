@@ -6,12 +6,13 @@ CPenCache thePenCache;
 
 CPen* CPenCache::Get(double r, double g, double b) {
     const int ir = ColourByte(r), ig = ColourByte(g), ib = ColourByte(b);
-    // Entries have distinct keys, so the one last found is the list's answer
-    // whenever its key matches; a paint asks for the same few colours in turn.
-    if (last_ && last_->r == ir && last_->g == ig && last_->b == ib) return &last_->pen;
+    // Entries have distinct keys, so one found before is the list's answer
+    // whenever its key matches; a paint switches between two colours in turn.
+    for (Entry* e : recent_)
+        if (e && e->r == ir && e->g == ig && e->b == ib) return &e->pen;
     for (Entry* e = first_.get(); e; e = e->next.get()) {
         if (e->r == ir && e->g == ig && e->b == ib) {
-            last_ = e;
+            Remember(e);
             return &e->pen;
         }
     }
@@ -22,7 +23,7 @@ CPen* CPenCache::Get(double r, double g, double b) {
     entry->pen.CreatePen(PS_SOLID, 1, RGB(ir, ig, ib));
     entry->next = std::move(first_);
     first_ = std::move(entry);
-    last_ = first_.get();
+    Remember(first_.get());
     return &first_->pen;
 }
 
@@ -30,4 +31,9 @@ int CPenCache::Count() const {
     int n = 0;
     for (const Entry* e = first_.get(); e; e = e->next.get()) ++n;
     return n;
+}
+
+void CPenCache::Remember(Entry* e) {
+    recent_[1] = recent_[0];
+    recent_[0] = e;
 }

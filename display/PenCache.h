@@ -22,7 +22,8 @@ private:
         std::unique_ptr<Entry> next;
     };
     std::unique_ptr<Entry> first_;  // newest entry first
-    Entry* last_ = nullptr;         // the entry found by the last lookup
+    void Remember(Entry* e);
+    Entry* recent_[2] = {nullptr, nullptr};  // the last two entries found in the list
 };
 
 extern CPenCache thePenCache;

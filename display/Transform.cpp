@@ -1,11 +1,5 @@
 #include "display/Transform.h"
 
-CTransform::CTransform() : m{{1.0, 0.0, 0.0}, {0.0, 1.0, 0.0}, {0.0, 0.0, 1.0}} {}
-
-Point CTransform::Apply(double x, double y) const {
-    return Point(m[0][0] * x + m[1][0] * y + m[2][0], m[0][1] * x + m[1][1] * y + m[2][1]);
-}
-
 CTransform CTransform::Multiply(const CTransform& a, const CTransform& b) {
     CTransform p;
     for (int r = 0; r < 3; ++r)
