@@ -4,15 +4,16 @@
 
 namespace {
 
-void AppendInt(std::string& s, int v) {
+void AppendInt(std::string& s, std::uint32_t word) {
     char digits[16];
-    const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+    const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<std::int32_t>(word)).ptr;
     s += ' ';
     s.append(digits, end);
 }
 
-void AppendHex(std::string& s, COLORREF colour) {
+void AppendHex(std::string& s, std::uint32_t rgb) {
     static const char hex[] = "0123456789abcdef";
+    const COLORREF colour = rgb;
     const int parts[3] = {GetRValue(colour), GetGValue(colour), GetBValue(colour)};
     s += '#';
     for (int p : parts) {
@@ -21,165 +22,177 @@ void AppendHex(std::string& s, COLORREF colour) {
     }
 }
 
+std::uint32_t Word(int v) { return static_cast<std::uint32_t>(v); }
+
 }  // namespace
 
-RecordingDC::Call& RecordingDC::Record(Op op) {
-    Call& call = calls_.emplace_back();
-    call.op = op;
-    call.pen = kNone;
-    call.brush = kNone;
-    call.penColour = 0;
-    call.brushColour = 0;
-    return call;
+std::uint32_t* RecordingDC::Reserve(std::size_t words) {
+    if (chunks_.empty() || chunks_.back().used + words > kChunkWords) chunks_.emplace_back();
+    Chunk& chunk = chunks_.back();
+    std::uint32_t* record = chunk.words.get() + chunk.used;
+    chunk.used += words;
+    ++calls_;
+    return record;
 }
 
-void RecordingDC::WithPen(Call& call, const CPen* pen) const {
-    call.pen = pen ? kColour : kNone;
-    call.penColour = pen ? pen->color : 0;
+std::uint32_t RecordingDC::PenHead(std::uint32_t op, const CPen* pen) {
+    return pen ? (op | (kColour << 4) | ((pen->color & 0xffffffu) << 8)) : (op | (kNone << 4));
 }
 
-void RecordingDC::WithBrush(Call& call, const CBrush* brush) const {
-    call.brush = !brush ? kNone : brush->hollow ? kHollow : kColour;
-    call.brushColour = brush ? brush->color : 0;
-}
+std::uint32_t RecordingDC::BrushKind(const CBrush* brush) { return !brush ? kNone : brush->hollow ? kHollow : kColour; }
 
 void RecordingDC::MoveTo(int x, int y) {
-    Call& call = Record(Op::MoveTo);
-    call.v[0] = x;
-    call.v[1] = y;
+    std::uint32_t* r = Reserve(3);
+    r[0] = kMoveTo;
+    r[1] = Word(x);
+    r[2] = Word(y);
 }
 
 void RecordingDC::LineTo(int x, int y) {
-    Call& call = Record(Op::LineTo);
-    call.v[0] = x;
-    call.v[1] = y;
-    WithPen(call, state_.pen);
+    std::uint32_t* r = Reserve(3);
+    r[0] = PenHead(kLineTo, state_.pen);
+    r[1] = Word(x);
+    r[2] = Word(y);
 }
 
 void RecordingDC::Rectangle(int x1, int y1, int x2, int y2) {
-    Call& call = Record(Op::Rectangle);
-    call.v[0] = x1;
-    call.v[1] = y1;
-    call.v[2] = x2;
-    call.v[3] = y2;
-    WithPen(call, state_.pen);
-    WithBrush(call, state_.brush);
+    std::uint32_t* r = Reserve(6);
+    r[0] = PenHead(kRectangle, state_.pen) | (BrushKind(state_.brush) << 6);
+    r[1] = Word(x1);
+    r[2] = Word(y1);
+    r[3] = Word(x2);
+    r[4] = Word(y2);
+    r[5] = state_.brush ? (state_.brush->color & 0xffffffu) : 0;
 }
 
 void RecordingDC::Ellipse(int x1, int y1, int x2, int y2) {
-    Call& call = Record(Op::Ellipse);
-    call.v[0] = x1;
-    call.v[1] = y1;
-    call.v[2] = x2;
-    call.v[3] = y2;
-    WithPen(call, state_.pen);
-    WithBrush(call, state_.brush);
+    std::uint32_t* r = Reserve(6);
+    r[0] = PenHead(kEllipse, state_.pen) | (BrushKind(state_.brush) << 6);
+    r[1] = Word(x1);
+    r[2] = Word(y1);
+    r[3] = Word(x2);
+    r[4] = Word(y2);
+    r[5] = state_.brush ? (state_.brush->color & 0xffffffu) : 0;
 }
 
 void RecordingDC::TextOut(int x, int y, const char* text, int length) {
-    Call& call = Record(Op::TextOut);
-    call.v[0] = x;
-    call.v[1] = y;
-    call.v[2] = static_cast<int>(texts_.size());
+    std::uint32_t* r = Reserve(4);
+    r[0] = kTextOut;
+    r[1] = Word(x);
+    r[2] = Word(y);
+    r[3] = static_cast<std::uint32_t>(texts_.size());
     texts_.push_back((text && length > 0) ? std::string(text, static_cast<std::size_t>(length)) : "");
 }
 
 CPen* RecordingDC::SelectObject(CPen* pen) {
-    WithPen(Record(Op::SelectPen), pen);
+    Reserve(1)[0] = PenHead(kSelectPen, pen);
     return state_.Select(pen);
 }
 
 CBrush* RecordingDC::SelectObject(CBrush* brush) {
-    WithBrush(Record(Op::SelectBrush), brush);
+    Reserve(1)[0] = kSelectBrush | (BrushKind(brush) << 6) | (brush ? (brush->color & 0xffffffu) << 8 : 0);
     return state_.Select(brush);
 }
 
 int RecordingDC::SaveDC() {
     const int level = state_.Save();
-    Record(Op::SaveDC).v[0] = level;
+    std::uint32_t* r = Reserve(2);
+    r[0] = kSaveDC;
+    r[1] = Word(level);
     return level;
 }
 
 bool RecordingDC::RestoreDC(int savedDC) {
     const bool ok = state_.Restore(savedDC);
-    Call& call = Record(Op::RestoreDC);
-    call.v[0] = savedDC;
-    call.v[1] = ok ? 1 : 0;
+    std::uint32_t* r = Reserve(2);
+    r[0] = kRestoreDC | (ok ? 1u << 8 : 0u);
+    r[1] = Word(savedDC);
     return ok;
 }
 
-std::string RecordingDC::Format(const Call& call) const {
+std::string RecordingDC::Format(const std::uint32_t* r, std::size_t& length) const {
+    const std::uint32_t head = r[0];
+    const std::uint32_t op = head & 15u, penKind = (head >> 4) & 3u, brushKind = (head >> 6) & 3u;
     std::string s;
     s.reserve(48);
-    auto pen = [&] {
-        s += " pen=";
-        if (call.pen == kNone)
+    const auto pen = [&](const char* prefix) {
+        s += prefix;
+        if (penKind == kNone)
             s += "none";
         else
-            AppendHex(s, call.penColour);
+            AppendHex(s, head >> 8);
     };
-    auto brush = [&](const char* prefix) {
+    const auto brush = [&](const char* prefix, std::uint32_t rgb) {
         s += prefix;
-        if (call.brush == kNone)
+        if (brushKind == kNone)
             s += "none";
-        else if (call.brush == kHollow)
+        else if (brushKind == kHollow)
             s += "hollow";
         else
-            AppendHex(s, call.brushColour);
+            AppendHex(s, rgb);
     };
-    switch (call.op) {
-    case Op::MoveTo:
-        s += "MoveTo";
-        AppendInt(s, call.v[0]);
-        AppendInt(s, call.v[1]);
+    switch (op) {
+    case kMoveTo:
+    case kLineTo:
+        s += op == kMoveTo ? "MoveTo" : "LineTo";
+        AppendInt(s, r[1]);
+        AppendInt(s, r[2]);
+        if (op == kLineTo) pen(" pen=");
+        length = 3;
         break;
-    case Op::LineTo:
-        s += "LineTo";
-        AppendInt(s, call.v[0]);
-        AppendInt(s, call.v[1]);
-        pen();
+    case kRectangle:
+    case kEllipse:
+        s += op == kRectangle ? "Rectangle" : "Ellipse";
+        for (int i = 1; i <= 4; ++i) AppendInt(s, r[i]);
+        pen(" pen=");
+        brush(" brush=", r[5]);
+        length = 6;
         break;
-    case Op::Rectangle:
-    case Op::Ellipse:
-        s += call.op == Op::Rectangle ? "Rectangle" : "Ellipse";
-        for (int v : call.v) AppendInt(s, v);
-        pen();
-        brush(" brush=");
-        break;
-    case Op::TextOut:
+    case kTextOut:
         s += "TextOut";
-        AppendInt(s, call.v[0]);
-        AppendInt(s, call.v[1]);
+        AppendInt(s, r[1]);
+        AppendInt(s, r[2]);
         s += " \"";
-        s += texts_[static_cast<std::size_t>(call.v[2])];
+        s += texts_[r[3]];
         s += '"';
+        length = 4;
         break;
-    case Op::SelectPen:
-        s += "SelectPen ";
-        if (call.pen == kNone)
-            s += "none";
-        else
-            AppendHex(s, call.penColour);
+    case kSelectPen:
+        pen("SelectPen ");
+        length = 1;
         break;
-    case Op::SelectBrush:
-        brush("SelectBrush ");
+    case kSelectBrush:
+        brush("SelectBrush ", head >> 8);
+        length = 1;
         break;
-    case Op::SaveDC:
+    case kSaveDC:
         s += "SaveDC";
-        AppendInt(s, call.v[0]);
+        AppendInt(s, r[1]);
+        length = 2;
         break;
-    case Op::RestoreDC:
+    default:  // kRestoreDC
         s += "RestoreDC";
-        AppendInt(s, call.v[0]);
-        if (!call.v[1]) s += " failed";
+        AppendInt(s, r[1]);
+        if (!((head >> 8) & 1u)) s += " failed";
+        length = 2;
         break;
     }
     return s;
 }
 
 const std::vector<std::string>& RecordingDC::Lines() const {
-    if (lines_.empty()) lines_.reserve(calls_.size());
-    for (std::size_t i = lines_.size(); i < calls_.size(); ++i) lines_.push_back(Format(calls_[i]));
+    if (lines_.empty()) lines_.reserve(calls_);
+    while (readChunk_ < chunks_.size()) {
+        const Chunk& chunk = chunks_[readChunk_];
+        while (readWord_ < chunk.used) {
+            std::size_t length = 0;
+            lines_.push_back(Format(chunk.words.get() + readWord_, length));
+            readWord_ += length;
+        }
+        if (readChunk_ + 1 == chunks_.size()) break;  // the chunk being filled: more may come
+        ++readChunk_;
+        readWord_ = 0;
+    }
     return lines_;
 }
 
@@ -193,7 +206,10 @@ std::string RecordingDC::Trace() const {
 }
 
 void RecordingDC::Clear() {
-    calls_.clear();
+    chunks_.clear();
+    calls_ = 0;
     texts_.clear();
     lines_.clear();
+    readChunk_ = 0;
+    readWord_ = 0;
 }

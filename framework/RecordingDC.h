@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,7 @@
 // Tests compare the trace with small golden texts.
 //
 // A paint of a large layout makes millions of calls, so each is kept as a
-// small record and written out as text only when the lines are asked for.
+// few 32-bit words and written out as text only when the lines are asked for.
 class RecordingDC : public CDC {
 public:
     RecordingDC(int width, int height) : width_(width), height_(height) {}
@@ -34,33 +35,36 @@ public:
     // The whole trace, each line ending in '\n'.
     std::string Trace() const;
     // The number of calls recorded, without writing their lines.
-    std::size_t CallCount() const { return calls_.size(); }
+    std::size_t CallCount() const { return calls_; }
     void Clear();
     const DcState& State() const { return state_; }
 
 private:
-    enum class Op : std::uint8_t { MoveTo, LineTo, Rectangle, Ellipse, TextOut, SelectPen, SelectBrush, SaveDC, RestoreDC };
-    // How a pen or a brush is shown; the colour is copied at the call, since
-    // the object may be gone (or changed) before the lines are written.
-    enum Kind : std::uint8_t { kNone, kHollow, kColour };
-    struct Call {
-        Op op;
-        Kind pen;
-        Kind brush;
-        int v[4];
-        COLORREF penColour;
-        COLORREF brushColour;
+    // A record is a head word, op in the low 4 bits, pen and brush kinds in
+    // the next 2 + 2 and a colour in the top 24, then its int arguments.
+    // Colours are copied at the call: the object may be gone (or changed)
+    // before the lines are written.
+    enum Op : std::uint32_t { kMoveTo, kLineTo, kRectangle, kEllipse, kTextOut, kSelectPen, kSelectBrush, kSaveDC, kRestoreDC };
+    enum Kind : std::uint32_t { kNone, kHollow, kColour };
+    static constexpr std::size_t kChunkWords = 1 << 16;
+    struct Chunk {
+        std::unique_ptr<std::uint32_t[]> words{new std::uint32_t[kChunkWords]};
+        std::size_t used = 0;
     };
 
-    Call& Record(Op op);
-    void WithPen(Call& call, const CPen* pen) const;
-    void WithBrush(Call& call, const CBrush* brush) const;
-    std::string Format(const Call& call) const;
+    std::uint32_t* Reserve(std::size_t words);
+    static std::uint32_t PenHead(std::uint32_t op, const CPen* pen);
+    static std::uint32_t BrushKind(const CBrush* brush);
+    std::string Format(const std::uint32_t* record, std::size_t& length) const;
 
     int width_;
     int height_;
     DcState state_;
-    std::vector<Call> calls_;
-    std::vector<std::string> texts_;              // the strings of TextOut calls
-    mutable std::vector<std::string> lines_;      // the lines of calls_[0, lines_.size())
+    std::vector<Chunk> chunks_;
+    std::size_t calls_ = 0;
+    std::vector<std::string> texts_;  // the strings of TextOut calls
+    // The lines written so far, and where the next record to write begins.
+    mutable std::vector<std::string> lines_;
+    mutable std::size_t readChunk_ = 0;
+    mutable std::size_t readWord_ = 0;
 };
