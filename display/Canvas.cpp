@@ -9,10 +9,10 @@
 #include "display/PenCache.h"
 
 bool ToDevice(double v, int& out) {
-    if (!std::isfinite(v)) return false;
-    const double t = std::trunc(v);
-    if (t < static_cast<double>(INT_MIN) || t > static_cast<double>(INT_MAX)) return false;
-    out = static_cast<int>(t);
+    // Exactly the values whose truncation lies in the int range (not a
+    // number and the infinities fail both tests); the conversion truncates.
+    if (!(v > -2147483649.0 && v < 2147483648.0)) return false;
+    out = static_cast<int>(v);
     return true;
 }
 
