@@ -1,4 +1,6 @@
 // The QVO job file: a job line, then one record per block in list order.
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -26,7 +28,23 @@ public:
         std::memcpy(buffer_ + used_, key, N - 1);
         used_ += N - 1;
     }
-    void Number(double value) { used_ += FormatJobNumberTo(value, buffer_ + used_); }
+    // The numbers of one line across the records: steps and sizes are
+    // mostly the same in every block and a column shares its x, so the text
+    // of the value last written on that line is kept. The text is a function
+    // of the value's bits alone.
+    enum Field { kX, kY, kStepX, kStepY, kSizeX, kSizeY, kFields };
+    void Number(Field field, double value)
+    {
+        Memo& memo = memos_[field];
+        const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+        if (!memo.valid || memo.bits != bits) {
+            memo.length = FormatJobNumberTo(value, memo.text);
+            memo.bits = bits;
+            memo.valid = true;
+        }
+        std::memcpy(buffer_ + used_, memo.text, kJobNumberRoom);
+        used_ += memo.length;
+    }
     void Int(int value) { used_ += FormatJobIntTo(value, buffer_ + used_); }
     void Char(char c) { buffer_[used_++] = c; }
     void LineEnd() { Key("\r\n"); }
@@ -40,6 +58,13 @@ public:
     }
 
 private:
+    struct Memo {
+        bool valid = false;
+        std::uint64_t bits = 0;
+        std::size_t length = 0;
+        char text[kJobNumberRoom] = {};  // copied whole: one fixed-size move
+    };
+    Memo memos_[kFields];
     char* buffer_;
     std::size_t size_;
     std::size_t used_ = 0;
@@ -56,10 +81,10 @@ void AppendRecord(ImageBlock& block, int blockNumber, JobText& out)
     out.Int(blockNumber);
     out.LineEnd();
     out.Key("x_center=");
-    out.Number(block.center.x + global_offset_x);
+    out.Number(JobText::kX, block.center.x + global_offset_x);
     out.LineEnd();
     out.Key("y_center=");
-    out.Number(block.center.y + global_offset_y);
+    out.Number(JobText::kY, block.center.y + global_offset_y);
     out.LineEnd();
     out.Key("vac_time=");
     out.Int(block.vac_time);
@@ -68,16 +93,16 @@ void AppendRecord(ImageBlock& block, int blockNumber, JobText& out)
     out.Int(block.exp_time);
     out.LineEnd();
     out.Key("x_step..=");
-    out.Number(block.step.x);
+    out.Number(JobText::kStepX, block.step.x);
     out.LineEnd();
     out.Key("y_step..=");
-    out.Number(block.step.y);
+    out.Number(JobText::kStepY, block.step.y);
     out.LineEnd();
     out.Key("x_size..=");
-    out.Number(block.x_size);
+    out.Number(JobText::kSizeX, block.x_size);
     out.LineEnd();
     out.Key("y_size..=");
-    out.Number(block.y_size);
+    out.Number(JobText::kSizeY, block.y_size);
     out.LineEnd();
     out.Key("no_x_steps..=");
     out.Int(block.no_x_steps);
