@@ -482,11 +482,13 @@ struct QtPainterDC::PendingPixels {
 QtPainterDC::QtPainterDC(QPainter& painter, int width, int height)
     : painter_(painter), width_(width), height_(height) {
     // Gathering is exact only where the painter writes opaque pixels straight
-    // into its picture: the raster engine, no transform, no smoothing, plain
-    // painting over what is there.
+    // into a picture of its own: an image (a window's painter may be cut to
+    // the area being repainted and moved within its window), the raster
+    // engine, no transform, no smoothing, plain painting over what is there.
     QPaintDevice* device = painter.device();
     QPaintEngine* engine = painter.paintEngine();
-    if (painter.isActive() && device && engine && engine->type() == QPaintEngine::Raster &&
+    if (painter.isActive() && device && device->devType() == QInternal::Image && engine &&
+        engine->type() == QPaintEngine::Raster &&
         !painter.testRenderHint(QPainter::Antialiasing) &&
         painter.compositionMode() == QPainter::CompositionMode_SourceOver && painter.opacity() == 1.0 &&
         !painter.hasClipping() && painter.deviceTransform().isIdentity() && painter.combinedTransform().isIdentity() &&
