@@ -268,7 +268,16 @@ bool LinePixels(const LineRule& rule, int w, int h, int ix1, int iy1, int ix2, i
         const long long round = rule.signedRound ? (xinc > 0 ? 32 : 0) : 32;
         if (y == ys) return true;
         x += (((y << 6) + round - Y1) * xinc) >> 6;
-        for (; y < ys; ++y, x += xinc) pixels(x >> 16, y, 1);
+        // Rows off the picture have no pixels: start at the first one on it.
+        if (y < 0) {
+            x += -y * xinc;
+            y = 0;
+        }
+        const long long yEnd = ys < h ? ys : h;
+        for (; y < yEnd; ++y, x += xinc) {
+            const long long px = x >> 16;
+            if (px >= 0 && px < w) out(static_cast<int>(px), static_cast<int>(y), 1);
+        }
         return true;
     }
     // Flat: one pixel per column, in row pieces.
@@ -437,11 +446,10 @@ struct QtPainterDC::PendingPixels {
     // Pixels x to x + len - 1 of row y, all inside the picture; after Allocate.
     void MarkRun(int x, int y, int len) {
         std::uint8_t* row = mask.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
-        if (len <= 4) {
-            for (int i = 0; i < len; ++i) row[x + i] = 1;
-        } else {
+        if (len == 1)
+            row[x] = 1;
+        else
             std::memset(row + x, 1, static_cast<std::size_t>(len));
-        }
         lo[y] = std::min(lo[y], x);
         hi[y] = std::max(hi[y], x + len);
         top = std::min(top, y);
