@@ -99,11 +99,11 @@ std::uint64_t ShapeKey(ShapeKind kind, int a, int b) {
 }
 
 // The pixels the painter gives an ellipse of a + 1 by b + 1 pixels, found by
-// drawing it in white on a black scratch picture with the same pen. They
-// depend only on its size, not on where it lies, as long as it is not cut by
-// the picture's edge; callers only use ellipses well inside their picture.
-Shape LearnShape(ShapeKind kind, int a, int b) {
-    constexpr int margin = 4;
+// drawing it in white on a black scratch picture with the same pen, margin
+// pixels from the top-left corner. They depend only on its size, not on
+// where it lies, as long as it is not cut by the picture's edge; callers
+// only use ellipses well inside their picture.
+Shape DrawnShape(ShapeKind kind, int a, int b, int margin) {
     const int w = a + 2 * margin + 1, h = b + 2 * margin + 1, ox = margin, oy = margin;
     Shape shape;
     if (static_cast<long long>(w) * h > kMaxShapeArea) return shape;
@@ -138,8 +138,20 @@ Shape LearnShape(ShapeKind kind, int a, int b) {
             x = end;
         }
     }
-    MakeByteRows(shape);
     shape.usable = true;
+    return shape;
+}
+
+// The ellipse's pixels, learnt at two places of the scratch picture: they
+// are used only when both agree.
+Shape LearnShape(ShapeKind kind, int a, int b) {
+    Shape shape = DrawnShape(kind, a, b, 4);
+    const Shape moved = DrawnShape(kind, a, b, 9);
+    const auto same = [](const Run& p, const Run& q) { return p.dy == q.dy && p.x == q.x && p.len == q.len; };
+    if (!shape.usable || !moved.usable || shape.runs.size() != moved.runs.size() ||
+        !std::equal(shape.runs.begin(), shape.runs.end(), moved.runs.begin(), same))
+        return Shape{};
+    MakeByteRows(shape);
     return shape;
 }
 
