@@ -22,11 +22,17 @@ QtViewWidget::QtViewWidget(CView& view, QWidget* parent) : QWidget(parent), view
 QtViewWidget::~QtViewWidget() { view_.SetInvalidateHandler(nullptr); }
 
 void QtViewWidget::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
+    if (frame_.size() != size()) frame_ = QImage(size(), QImage::Format_RGB32);
+    if (frame_.isNull()) return;
     // The window's background, as the window class brush erases it.
-    painter.fillRect(rect(), Qt::white);
-    QtPainterDC dc(painter, width(), height());
-    view_.OnDraw(&dc);
+    frame_.fill(Qt::white);
+    {
+        QPainter painter(&frame_);
+        QtPainterDC dc(painter, width(), height());
+        view_.OnDraw(&dc);
+    }
+    QPainter window(this);
+    window.drawImage(0, 0, frame_);
 }
 
 void QtViewWidget::mousePressEvent(QMouseEvent* event) {

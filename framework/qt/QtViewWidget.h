@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QWidget>
 
 class CView;
@@ -20,6 +21,10 @@ protected:
 
 private:
     CView& view_;
+    // The whole client area is painted into this picture first and then
+    // copied to the window: the device context draws a picture much faster
+    // than a clipped window painter, and the window never shows half a paint.
+    QImage frame_;
 };
 
 // MK_SHIFT and MK_CONTROL from the keyboard modifiers.
