@@ -386,6 +386,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     char dir[] = "/tmp/qvo1-fuzz-reference.XXXXXX";
     FUZZ_CHECK(mkdtemp(dir) != nullptr);
     g_logPath = std::string(dir) + "/error.txt";
+    static std::string folder = dir;
+    std::atexit([] {
+        CloseErrorLog();
+        ::unlink(g_logPath.c_str());
+        ::rmdir(folder.c_str());
+    });
     SetErrorLogPath(g_logPath);
     SetErrorBoxHandler(nullptr);
     SetErrorEcho(false);
