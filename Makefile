@@ -22,8 +22,9 @@ run: build
 	$(BUILD)/bin/dxf2qvo $(EXAMPLE) $(BUILD)/panel.QVO
 	@cat $(BUILD)/panel.QVO
 
+# A test that hangs fails after ten minutes instead of stalling the run.
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure --timeout 600 -j $(JOBS)
 
 # Whole suite under AddressSanitizer and UndefinedBehaviorSanitizer; leaks fail,
 # and so does every UBSan finding (-fno-sanitize-recover=all). The same options

@@ -7,11 +7,6 @@
 // layout with marked blocks, shared centres and blocks off the window, and a
 // stream of random device-context calls) into DIR. Two builds whose dumps
 // are byte for byte the same issue the same calls and paint the same pixels.
-#include <QBuffer>
-#include <QByteArray>
-#include <QGuiApplication>
-#include <QImage>
-#include <QPainter>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -25,7 +20,7 @@
 #include "display/Qvo1View.h"
 #include "display/Zoom.h"
 #include "framework/RecordingDC.h"
-#include "framework/qt/QtPainterDC.h"
+#include "framework/qt/QtPicture.h"
 #include "job/ImageBlock.h"
 #include "job/JobSettings.h"
 #include "job/Qvo1Doc.h"
@@ -116,18 +111,15 @@ void BM_PaintRecordingLines(benchmark::State& state)
 void BM_PaintQt(benchmark::State& state)
 {
     Scene& scene = TheScene();
-    QImage picture(1600, 1200, QImage::Format_RGB32);
+    QtPicture picture(1600, 1200);
     std::size_t calls = 0;
     {
-        RecordingDC counter(picture.width(), picture.height());
+        RecordingDC counter(picture.Width(), picture.Height());
         scene.view.OnDraw(&counter);
         calls = counter.CallCount();
     }
-    for (auto _ : state) {
-        QPainter painter(&picture);
-        QtPainterDC dc(painter, picture.width(), picture.height());
-        scene.view.OnDraw(&dc);
-    }
+    const auto paint = [&scene](CDC& dc) { scene.view.OnDraw(&dc); };
+    for (auto _ : state) picture.Paint(paint);
     Report(state, calls);
 }
 
@@ -162,19 +154,12 @@ bool Dump(const std::string& dir, const std::string& name, int w, int h, const s
         draw(dc);
         for (const std::string& line : dc.Lines()) trace += line + "\n";
     }
-    QImage picture(w, h, QImage::Format_RGB32);
-    picture.fill(Qt::white);
-    {
-        QPainter painter(&picture);
-        QtPainterDC dc(painter, w, h);
-        draw(dc);
-    }
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    const bool encoded = picture.save(&buffer, "PNG");
+    QtPicture picture(w, h);
+    picture.Paint(draw);
+    std::string png;
+    const bool encoded = picture.EncodePng(png);
     const bool ok = encoded && WriteFile(dir + "/" + name + ".trace", trace) &&
-                    WriteFile(dir + "/" + name + ".png", std::string(png.constData(), png.size()));
+                    WriteFile(dir + "/" + name + ".png", png);
     std::cout << name << ": " << (ok ? "written" : "FAILED") << "\n";
     return ok;
 }
@@ -312,9 +297,7 @@ BENCHMARK(BM_PaintQt)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     // Pictures and fonts without a display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    EnsureGuiApplication();
     for (int i = 1; i < argc; ++i)
         if (std::strncmp(argv[i], "--dump=", 7) == 0) return RunDump(argv[i] + 7);
     benchmark::Initialize(&argc, argv);
