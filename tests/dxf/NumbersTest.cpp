@@ -122,6 +122,23 @@ struct IntCase {
     std::int32_t value;
 };
 
+// Readable, stable test names: the input with blanks as _ and line ends escaped.
+void PrintTo(const IntCase& c, std::ostream* os)
+{
+    *os << '[';
+    for (const char* p = c.input; *p; ++p) {
+        if (*p == '\n')
+            *os << "\\n";
+        else if (*p == '\r')
+            *os << "\\r";
+        else if (*p == ' ')
+            *os << '_';
+        else
+            *os << *p;
+    }
+    *os << ']';
+}
+
 // strtoul with a 32-bit unsigned long, read back as signed.
 const IntCase kGroupCodes[] = {
     {"0", true, 0},
