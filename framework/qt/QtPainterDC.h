@@ -6,6 +6,9 @@
 #include "framework/DcState.h"
 
 class QPainter;
+namespace qtdc {
+struct PendingPixels;
+}
 
 // A device context over a QPainter, for the window and for pictures. The
 // figures follow the window system's rules: outline with the pen, interior
@@ -17,7 +20,9 @@ class QPainter;
 // into pixels, such a run is gathered as a pixel mask and filled once when
 // the colour changes, another kind of figure comes, or the paint ends
 // (SaveDC, RestoreDC, destruction): opaque pixels of one colour look the same
-// whatever order they were painted in, so the picture does not change.
+// whatever order they were painted in, so the picture does not change. The
+// mask is PendingPixels; the pixels of lines come from RasterLines and those
+// of circles from RasterShapes.
 class QtPainterDC : public CDC {
 public:
     QtPainterDC(QPainter& painter, int width, int height);
@@ -37,8 +42,6 @@ public:
     CRect GetClientRect() const override { return CRect{0, 0, width_, height_}; }
 
 private:
-    struct PendingPixels;
-
     COLORREF PenColour() const;
     void ApplyPen();
     void ApplyBrush();
@@ -59,5 +62,5 @@ private:
     COLORREF appliedPen_ = 0;
     bool brushApplied_ = false;
     unsigned appliedBrush_ = 0;
-    std::unique_ptr<PendingPixels> pending_;  // null: every figure is drawn at once
+    std::unique_ptr<qtdc::PendingPixels> pending_;  // null: every figure is drawn at once
 };
