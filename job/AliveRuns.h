@@ -26,6 +26,7 @@ public:
     int Begin(int run) const { return starts_[run]; }
     int End(int run) const { return starts_[run + 1]; }
     int Id(int pos) const { return entries_[pos].id; }
+    [[gnu::always_inline]] void Prefetch(int pos) const { __builtin_prefetch(&entries_[pos]); }
 
     // First position of run whose id is greater than after. Callers ask
     // with after never decreasing, so each run keeps a cursor that only

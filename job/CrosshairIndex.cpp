@@ -66,6 +66,13 @@
 // each window, and the earliest passing line over all windows is B. Lines
 // that are used, or whose centre has no unused circle left, are skipped for
 // good (AliveRuns), so the cost stays near-linear.
+//
+// The layout serves the order of the pass and changes no window: keys are
+// numbered by the first line whose midpoint names them, and a midpoint
+// window that lies in one cell around a midpoint which is itself a centre
+// takes that cell's keys from a table by key instead of the hash map (it
+// is the same cell: floor is monotone, so a one-cell window's cell is the
+// cell of its midpoint).
 
 namespace {
 
@@ -137,6 +144,10 @@ struct LengthClass {
     double cell = 0.0;
     PairKeyMap cells;
     std::vector<int> nextInCell;
+    // The first key of the cell of each named key's own centre (the keys
+    // some line's midpoint names, which come first), so the usual query,
+    // one cell around a midpoint that is a centre, needs no lookup.
+    std::vector<int> ownCellFirst;
     // Direction window: buckets of width pi / buckets.
     int buckets = 1;
     std::vector<std::pair<int, int>> bucketRuns;  // (bucket, run), by bucket
@@ -159,6 +170,10 @@ private:
     void Consider(int pos, int end, int a, int& best, Point& bestP);
     void ConsiderRun(int run, int a, int& best, Point& bestP) { Consider(runs_.After(run, a), runs_.End(run), a, best, bestP); }
     void TakeCircleOf(int key);
+    [[gnu::always_inline]] bool Asks(int a) const;
+    [[gnu::always_inline]] void PrefetchFirst(int a) const;
+    [[gnu::always_inline]] void PrefetchSecond(int a) const;
+    [[gnu::always_inline]] void PrefetchThird(int a) const;
     void RemoveTaken();
 
     Point Mid(int line) const
@@ -184,6 +199,7 @@ private:
     std::vector<KeyRecord> keys_;
 
     AliveRuns runs_;
+    int namedKeys_ = 0;  // keys 0..namedKeys_-1 are some line's midpoint
     int eligibleRun_ = -1;
     int wildRun_ = -1;
     std::vector<LengthClass> classes_;
@@ -236,18 +252,53 @@ void Finder::Collect()
 
 void Finder::BuildKeys()
 {
+    // Centres get provisional numbers in circle order first.
     PairKeyMap keyOf(circleCentre_.size());
     std::vector<int> circleKey(circleCentre_.size());
+    std::vector<Point> centres;
     for (std::size_t i = 0; i < circleCentre_.size(); ++i) {
         if (i + 16 < circleCentre_.size()) {
             const Point& ahead = circleCentre_[i + 16];
             keyOf.Prefetch(PairKey{ExactBits(ahead.x), ExactBits(ahead.y)});
         }
         const Point& c = circleCentre_[i];
-        const int k = keyOf.Insert(PairKey{ExactBits(c.x), ExactBits(c.y)}, static_cast<int>(keys_.size()));
-        if (k == static_cast<int>(keys_.size()))
-            keys_.push_back(KeyRecord{c, 0, 0, 0, 0, -1, 0});
+        const int k = keyOf.Insert(PairKey{ExactBits(c.x), ExactBits(c.y)}, static_cast<int>(centres.size()));
+        if (k == static_cast<int>(centres.size()))
+            centres.push_back(c);
         circleKey[i] = k;
+    }
+    for (std::size_t i = 0; i < segments_.size(); ++i) {
+        if (i + 16 < segments_.size()) {
+            const Point ahead = Mid(static_cast<int>(i + 16));
+            keyOf.Prefetch(PairKey{ExactBits(ahead.x), ExactBits(ahead.y)});
+        }
+        const Point m = Mid(static_cast<int>(i));
+        if (!std::isnan(m.x) && !std::isnan(m.y))
+            lineKey_[i] = keyOf.Find(PairKey{ExactBits(m.x), ExactBits(m.y)});
+    }
+    // Final numbers follow the first eligible line of each key in file
+    // order: the pass asks for keys in about that order, so their records,
+    // circles and runs are read from memory nearly front to back. Keys that
+    // no line can name come last.
+    std::vector<int> number(centres.size(), -1);
+    int next = 0;
+    for (int& k : lineKey_) {
+        if (k < 0)
+            continue;
+        if (number[static_cast<std::size_t>(k)] < 0)
+            number[static_cast<std::size_t>(k)] = next++;
+        k = number[static_cast<std::size_t>(k)];
+    }
+    namedKeys_ = next;
+    for (int& n : number) {
+        if (n < 0)
+            n = next++;
+    }
+    keys_.assign(centres.size(), KeyRecord{Point(), 0, 0, 0, 0, -1, 0});
+    for (std::size_t k = 0; k < centres.size(); ++k)
+        keys_[static_cast<std::size_t>(number[k])].centre = centres[k];
+    for (int& k : circleKey) {
+        k = number[static_cast<std::size_t>(k)];
         ++keys_[static_cast<std::size_t>(k)].circleEnd;
     }
     int total = 0;
@@ -265,17 +316,8 @@ void Finder::BuildKeys()
     // catch-all runs.
     std::vector<int> keyLines(keys_.size() + 1, 0);
     for (std::size_t i = 0; i < segments_.size(); ++i) {
-        if (i + 16 < segments_.size()) {
-            const Point ahead = Mid(static_cast<int>(i + 16));
-            keyOf.Prefetch(PairKey{ExactBits(ahead.x), ExactBits(ahead.y)});
-        }
-        const Point m = Mid(static_cast<int>(i));
-        if (std::isnan(m.x) || std::isnan(m.y))
-            continue;
-        const int k = keyOf.Find(PairKey{ExactBits(m.x), ExactBits(m.y)});
-        lineKey_[i] = k;
-        if (k >= 0) {
-            ++keyLines[static_cast<std::size_t>(k) + 1];
+        if (lineKey_[i] >= 0) {
+            ++keyLines[static_cast<std::size_t>(lineKey_[i]) + 1];
             lineDead_[i] = 0;
         }
     }
@@ -348,18 +390,33 @@ void Finder::BuildClasses()
 
 void Finder::BuildMidpointGrid(LengthClass& c)
 {
-    // A cell about twice the typical window, never so small that cell
-    // numbers overflow.
-    c.cell = std::max({kTau * c.upper * 2.0, bound_ * 0x1p-40, 0x1p-1000});
+    // A cell some sixteen times the widest window of the class, so that
+    // most windows lie in one cell (the one ownCellFirst answers without a
+    // lookup); never so small that cell numbers overflow.
+    c.cell = std::max({kTau * c.upper * 16.0, bound_ * 0x1p-40, 0x1p-1000});
     c.cells = PairKeyMap(c.keys.size());
     c.nextInCell.assign(keys_.size(), -1);
-    for (int k : c.keys) {
+    for (std::size_t i = 0; i < c.keys.size(); ++i) {
+        if (i + 16 < c.keys.size()) {
+            const Point& ahead = keys_[static_cast<std::size_t>(c.keys[i + 16])].centre;
+            c.cells.Prefetch(CellKey(ahead.x, ahead.y, c.cell));
+        }
+        const int k = c.keys[i];
         const Point& centre = keys_[static_cast<std::size_t>(k)].centre;
         int& first = c.cells.Insert(CellKey(centre.x, centre.y, c.cell), k);
         if (first != k) {
             c.nextInCell[static_cast<std::size_t>(k)] = first;
             first = k;
         }
+    }
+    c.ownCellFirst.resize(static_cast<std::size_t>(namedKeys_));
+    for (int k = 0; k < namedKeys_; ++k) {
+        if (k + 16 < namedKeys_) {
+            const Point& ahead = keys_[static_cast<std::size_t>(k + 16)].centre;
+            c.cells.Prefetch(CellKey(ahead.x, ahead.y, c.cell));
+        }
+        const Point& centre = keys_[static_cast<std::size_t>(k)].centre;
+        c.ownCellFirst[static_cast<std::size_t>(k)] = c.cells.Find(CellKey(centre.x, centre.y, c.cell));
     }
 }
 
@@ -452,6 +509,7 @@ int Finder::PartnerOf(int a, Point& p)
     const double vLow = std::max(std::fabs(vx), std::fabs(vy)) * (1.0 - 0x1p-50);
     const double vHigh = (std::fabs(vx) + std::fabs(vy)) * (1.0 + 0x1p-50);
     const Point m((q.s.x + q.e.x) * 0.5, (q.s.y + q.e.y) * 0.5);
+    const int own = lineKey_[static_cast<std::size_t>(a)];
     double phi = -1.0;
 
     for (LengthClass& c : classes_) {
@@ -473,6 +531,11 @@ int Finder::PartnerOf(int a, Point& p)
         const double y0 = std::floor((m.y - r) / c.cell), y1 = std::floor((m.y + r) / c.cell);
         if ((x1 - x0 + 1.0) * (y1 - y0 + 1.0) > static_cast<double>(c.keys.size())) {
             for (int k : c.keys)
+                visitKey(k);
+        } else if (own >= 0 && x0 == x1 && y0 == y1) {
+            // One cell, so the one that holds m, which is own's centre.
+            for (int k = c.ownCellFirst[static_cast<std::size_t>(own)]; k >= 0;
+                 k = c.nextInCell[static_cast<std::size_t>(k)])
                 visitKey(k);
         } else {
             for (auto ix = static_cast<std::int64_t>(x0); ix <= static_cast<std::int64_t>(x1); ++ix) {
@@ -561,6 +624,66 @@ void Finder::RemoveTaken()
     entities_.cursor = nullptr;
 }
 
+// What the query of a line a few ahead will read is asked of the memory
+// early, in three steps that each need the one before: the pass is bound by
+// cache misses, not arithmetic. A line whose midpoint is a centre reads its
+// own key; any other line hashes its midpoint cell. (Always inlined: GCC
+// takes a function that only prefetches for one without effects and drops
+// the calls.)
+inline bool Finder::Asks(int a) const
+{
+    return a < static_cast<int>(lineUsed_.size()) && !lineUsed_[static_cast<std::size_t>(a)] &&
+           !lineWild_[static_cast<std::size_t>(a)];
+}
+
+inline void Finder::PrefetchFirst(int a) const
+{
+    if (!Asks(a))
+        return;
+    const int own = lineKey_[static_cast<std::size_t>(a)];
+    if (own >= 0) {
+        __builtin_prefetch(&keys_[static_cast<std::size_t>(own)]);
+        for (const LengthClass& c : classes_)
+            __builtin_prefetch(&c.ownCellFirst[static_cast<std::size_t>(own)]);
+        return;
+    }
+    const Point m = Mid(a);
+    for (const LengthClass& c : classes_)
+        c.cells.Prefetch(CellKey(m.x, m.y, c.cell));
+}
+
+inline void Finder::PrefetchSecond(int a) const
+{
+    if (!Asks(a))
+        return;
+    const int own = lineKey_[static_cast<std::size_t>(a)];
+    if (own >= 0) {
+        runs_.Prefetch(keys_[static_cast<std::size_t>(own)].runCursor);
+        return;
+    }
+    const Point m = Mid(a);
+    for (const LengthClass& c : classes_) {
+        const int k = c.cells.Find(CellKey(m.x, m.y, c.cell));
+        if (k >= 0)
+            __builtin_prefetch(&keys_[static_cast<std::size_t>(k)]);
+    }
+}
+
+inline void Finder::PrefetchThird(int a) const
+{
+    if (!Asks(a))
+        return;
+    const int own = lineKey_[static_cast<std::size_t>(a)];
+    if (own < 0)
+        return;
+    const KeyRecord& k = keys_[static_cast<std::size_t>(own)];
+    for (int pos = k.runCursor; pos < k.runEnd && pos < k.runCursor + 2; ++pos) {
+        const int line = runs_.Id(pos);
+        __builtin_prefetch(&segments_[static_cast<std::size_t>(line)]);
+        __builtin_prefetch(&lineDead_[static_cast<std::size_t>(line)]);
+    }
+}
+
 void Finder::Run(GenericList* points, CQvo1Doc& doc)
 {
     Collect();
@@ -569,33 +692,17 @@ void Finder::Run(GenericList* points, CQvo1Doc& doc)
     runs_.Seal();
 
     const int lines = static_cast<int>(segments_.size());
-    // The midpoint window's cell and key of a line a few ahead are asked of
-    // the memory early: the pass is bound by cache misses, not arithmetic.
-    constexpr int kAhead = 16;
-    auto prefetchCell = [this, lines](int a) {
-        if (a >= lines || lineWild_[static_cast<std::size_t>(a)])
-            return;
-        const Point m = Mid(a);
-        for (const LengthClass& c : classes_)
-            c.cells.Prefetch(CellKey(m.x, m.y, c.cell));
-    };
-    auto prefetchKey = [this, lines](int a) {
-        if (a >= lines || lineWild_[static_cast<std::size_t>(a)])
-            return;
-        const Point m = Mid(a);
-        for (const LengthClass& c : classes_) {
-            const int k = c.cells.Find(CellKey(m.x, m.y, c.cell));
-            if (k >= 0)
-                __builtin_prefetch(&keys_[static_cast<std::size_t>(k)]);
-        }
-    };
+    constexpr int kAhead = 24;
     for (int a = 0; a < kAhead; ++a)
-        prefetchCell(a);
-    for (int a = 0; a < kAhead / 2; ++a)
-        prefetchKey(a);
+        PrefetchFirst(a);
+    for (int a = 0; a < kAhead * 2 / 3; ++a)
+        PrefetchSecond(a);
+    for (int a = 0; a < kAhead / 3; ++a)
+        PrefetchThird(a);
     for (int a = 0; a < lines; ++a) {
-        prefetchCell(a + kAhead);
-        prefetchKey(a + kAhead / 2);
+        PrefetchFirst(a + kAhead);
+        PrefetchSecond(a + kAhead * 2 / 3);
+        PrefetchThird(a + kAhead / 3);
         if (lineUsed_[static_cast<std::size_t>(a)])
             continue;
         Point p;

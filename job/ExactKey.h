@@ -67,8 +67,10 @@ public:
 
     std::size_t Size() const { return size_; }
 
-    // Asks the memory for key's slot ahead of a Find.
-    void Prefetch(const PairKey& key) const { __builtin_prefetch(&slots_[Hash(key) & mask_]); }
+    // Asks the memory for key's slot ahead of a Find. Always inlined: GCC
+    // takes a function that only prefetches for one without effects and
+    // drops the calls.
+    [[gnu::always_inline]] void Prefetch(const PairKey& key) const { __builtin_prefetch(&slots_[Hash(key) & mask_]); }
 
 private:
     static constexpr int kEmpty = -1;

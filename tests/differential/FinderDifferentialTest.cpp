@@ -151,4 +151,46 @@ TEST(FinderAgainstScan, CollinearArmsAndSignedZeroCentres)
     EXPECT_EQ(Difference(want, RunFinder(drawing, FindCrosshairsIndexed)), "");
 }
 
+// Near misses on either side of y = 0, which is a boundary of every grid
+// the index lays over midpoints: the first line's own midpoint is one
+// centre and its partner, whose midpoint is a rounding below it, the other.
+// Copies of the partner far away fill its length class, so its grid is
+// searched cell by cell.
+TEST(FinderAgainstScan, PartnerAtANearCentreAcrossAGridBoundary)
+{
+    struct Case {
+        double x, halfLength;
+        Point b1, b2;
+    };
+    const Case cases[] = {
+        {100000.6875, 0.14515138642667577, {100000.72461194971, -0.085177460012774153}, {100000.65038805029, 0.085177460012745732}},
+        {30000000.515625, 0.075929079368235536, {30000000.505378213, -0.054457976938154087}, {30000000.525871787, 0.054457976923602172}},
+        {100000.203125, 0.043087754803111222, {100000.29284055185, -0.040196811640740703}, {100000.11340944815, 0.040196811640740591}},
+        {100000.671875, 0.12772685128427083, {100000.85328781261, -0.031276519155183709}, {100000.49046218739, 0.031276519155169498}},
+        {1000.921875, 0.096899257566527064, {1000.9052083357408, -0.037646036144418173}, {1000.9385416642592, 0.037646036144418062}},
+        {30000000.078125, 0.15062515067285068, {30000000.075728871, -0.031673921124731573}, {30000000.080521129, 0.031673921110179658}},
+        {100000.734375, 0.10099036514126275, {100000.63968470687, -0.017157321089994064}, {100000.82906529313, 0.017157321089993842}},
+        {100000.078125, 0.065450534384759979, {100000.16386270488, -0.072087854730026338}, {99999.992387295119, 0.072087854729116843}},
+    };
+    for (const Case& c : cases) {
+        const Point partner((c.b1.x + c.b2.x) * 0.5, (c.b1.y + c.b2.y) * 0.5);
+        Drawing drawing = {
+            {Figure::Line, {c.x - c.halfLength, 0}, {c.x + c.halfLength, 0}},
+            {Figure::Line, c.b1, c.b2},
+            {Figure::Circle, {c.x, 0}, {}},
+            {Figure::Circle, partner, {}},
+        };
+        for (int i = 1; i <= 3; ++i) {
+            const Point shift(0, 1000.0 * i);
+            const Point b1 = c.b1 + shift, b2 = c.b2 + shift;
+            drawing.push_back({Figure::Line, b1, b2});
+            drawing.push_back({Figure::Circle, Point((b1.x + b2.x) * 0.5, (b1.y + b2.y) * 0.5), {}});
+        }
+        const Outcome want = RunFinder(drawing, FindCrosshairs);
+        ASSERT_FALSE(want.points.empty()) << "at x " << c.x;
+        ASSERT_TRUE(SameBits(want.points[0], partner)) << "at x " << c.x;
+        EXPECT_EQ(Difference(want, RunFinder(drawing, FindCrosshairsIndexed)), "") << "at x " << c.x;
+    }
+}
+
 }  // namespace
