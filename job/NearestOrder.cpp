@@ -102,6 +102,13 @@ private:
     std::vector<int> columnStart_;
     std::vector<int> columnAlive_;
     std::vector<int> tree_;  // group ids in tree order
+    // While the tree is built: each group's place with its id, so that the
+    // partitions and boxes read one array front to back.
+    struct Placed {
+        Point at;
+        int group;
+    };
+    std::vector<Placed> placed_;
     std::vector<Node> nodes_;
 };
 
@@ -155,7 +162,7 @@ int Orderer::BuildTree(int lo, int hi, int parent)
     node.x0 = node.y0 = std::numeric_limits<double>::infinity();
     node.x1 = node.y1 = -std::numeric_limits<double>::infinity();
     for (int i = lo; i < hi; ++i) {
-        const Point& p = groups_[tree_[i]].at;
+        const Point& p = placed_[i].at;
         node.x0 = std::min(node.x0, p.x);
         node.x1 = std::max(node.x1, p.x);
         node.y0 = std::min(node.y0, p.y);
@@ -169,14 +176,13 @@ int Orderer::BuildTree(int lo, int hi, int parent)
     nodes_.push_back(node);
     if (hi - lo <= 8) {
         for (int i = lo; i < hi; ++i)
-            groups_[tree_[i]].leaf = id;
+            groups_[placed_[i].group].leaf = id;
         return id;
     }
     const int mid = lo + (hi - lo) / 2;
     const bool alongX = node.x1 - node.x0 >= node.y1 - node.y0;
-    std::nth_element(tree_.begin() + lo, tree_.begin() + mid, tree_.begin() + hi, [&](int a, int b) {
-        return alongX ? groups_[a].at.x < groups_[b].at.x : groups_[a].at.y < groups_[b].at.y;
-    });
+    std::nth_element(placed_.begin() + lo, placed_.begin() + mid, placed_.begin() + hi,
+                     [alongX](const Placed& a, const Placed& b) { return alongX ? a.at.x < b.at.x : a.at.y < b.at.y; });
     const int left = BuildTree(lo, mid, id);
     const int right = BuildTree(mid, hi, id);
     nodes_[id].left = left;
@@ -305,10 +311,15 @@ void Orderer::Take(int group)
 std::vector<int> Orderer::Run()
 {
     BuildGroups();
-    tree_.resize(groups_.size());
-    std::iota(tree_.begin(), tree_.end(), 0);
+    placed_.resize(groups_.size());
+    for (std::size_t g = 0; g < groups_.size(); ++g)
+        placed_[g] = Placed{groups_[g].at, static_cast<int>(g)};
     if (!groups_.empty())
         BuildTree(0, static_cast<int>(groups_.size()), -1);
+    tree_.resize(groups_.size());
+    for (std::size_t i = 0; i < placed_.size(); ++i)
+        tree_[i] = placed_[i].group;
+    std::vector<Placed>().swap(placed_);
 
     std::vector<int> order;
     order.reserve(points_.size());
