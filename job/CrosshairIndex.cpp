@@ -109,18 +109,6 @@ PairKey CellKey(double x, double y, double cell)
                    static_cast<std::uint64_t>(static_cast<std::int64_t>(std::floor(y / cell)))};
 }
 
-void Widen(CQvo1Doc& doc, const Point& p)
-{
-    if (p.x < doc.min_x)
-        doc.min_x = p.x;
-    if (p.x > doc.max_x)
-        doc.max_x = p.x;
-    if (p.y < doc.min_y)
-        doc.min_y = p.y;
-    if (p.y > doc.max_y)
-        doc.max_y = p.y;
-}
-
 // One circle centre (a key) with what a query needs of it, in one place.
 struct KeyRecord {
     Point centre;
@@ -715,7 +703,7 @@ void Finder::Run(GenericList* points, CQvo1Doc& doc)
         entityTaken_[static_cast<std::size_t>(lineEntity_[static_cast<std::size_t>(b)])] = 1;
         TakeCircleOf(lineKey_[static_cast<std::size_t>(b)]);
         ListAppend(points, &p);
-        Widen(doc, p);
+        doc.WidenExtents(p);
     }
     RemoveTaken();
 }

@@ -15,3 +15,15 @@ void CenterOnTable(CQvo1Doc& doc)
     global_offset_x = (table_min_x + table_max_x) * 0.5 - (doc.min_x + doc.max_x) * 0.5;
     global_offset_y = (table_min_y + table_max_y) * 0.5 - (doc.min_y + doc.max_y) * 0.5;
 }
+
+void CQvo1Doc::WidenExtents(const Point& p)
+{
+    if (p.x < min_x)
+        min_x = p.x;
+    if (p.x > max_x)
+        max_x = p.x;
+    if (p.y < min_y)
+        min_y = p.y;
+    if (p.y > max_y)
+        max_y = p.y;
+}

@@ -12,6 +12,8 @@ public:
     bool OnNewDocument() override { return CDocument::OnNewDocument(); }
     // Empty extents, so the next import is centred on its own crosshairs.
     void ResetExtents();
+    // Takes a crosshair point into the extents (four separate tests).
+    void WidenExtents(const Point& p);
 
     LayoutType layout;
     int layout_ready = 0;

@@ -16,18 +16,6 @@ Entity* FirstCentredOn(EntityList& entities, const Point& p)
     return nullptr;
 }
 
-void Widen(CQvo1Doc& doc, const Point& p)
-{
-    if (p.x < doc.min_x)
-        doc.min_x = p.x;
-    if (p.x > doc.max_x)
-        doc.max_x = p.x;
-    if (p.y < doc.min_y)
-        doc.min_y = p.y;
-    if (p.y > doc.max_y)
-        doc.max_y = p.y;
-}
-
 // One pass over all pairs; takes out the first crosshair found. False when
 // the pass found none.
 bool TakeOneCrosshair(EntityList& entities, GenericList* points, CQvo1Doc& doc, Point& p)
@@ -42,7 +30,7 @@ bool TakeOneCrosshair(EntityList& entities, GenericList* points, CQvo1Doc& doc, 
             if (entities.Remove(a) != 0 || entities.Remove(b) != 0 || entities.Remove(k) != 0)
                 LOG_PROBLEM(1, "This should not happen");
             ListAppend(points, &p);
-            Widen(doc, p);
+            doc.WidenExtents(p);
             return true;
         }
     }
