@@ -1,7 +1,10 @@
 #pragma once
 
 #include "framework/CDialog.h"
+#include "geometry/Point.h"
 #include "job/Plate.h"
+
+class ImageBlock;
 
 // Controls of template 133, "Edit Node Parameters".
 constexpr int IDD_NODE_PARAM = 133;
@@ -28,6 +31,13 @@ public:
 
     void DoDataExchange(CDataExchange* dx) override;
     bool OnCommand(int id) override;
+
+    // The caller's side: the block's values in, its position shown in table
+    // coordinates (centre plus the global offset) ...
+    void LoadFrom(const ImageBlock& block, const Point& globalOffset);
+    // ... and, after OK, the nine parameters and the plate back out. The
+    // position is never written back: it comes from the drawing alone.
+    void StoreTo(ImageBlock& block) const;
 
     double m_pos_x = 0.0;
     double m_pos_y = 0.0;

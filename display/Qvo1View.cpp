@@ -122,29 +122,7 @@ void CQvo1View::OnRButtonDown(unsigned flags, CPoint point) {
 
 void CQvo1View::EditBlock(ImageBlock& block) {
     CNodeParamDlg dlg;
-    const Point& c = block.GetCenter();
-    dlg.m_pos_x = c.x + global_offset_x;
-    dlg.m_pos_y = c.y + global_offset_y;
-    dlg.m_vac_time = block.vac_time;
-    dlg.m_exp_time = block.exp_time;
-    dlg.m_step_x = block.step.x;
-    dlg.m_step_y = block.step.y;
-    dlg.m_size_x = block.x_size;
-    dlg.m_size_y = block.y_size;
-    dlg.m_no_x_steps = block.no_x_steps;
-    dlg.m_no_y_steps = block.no_y_steps;
-    dlg.m_sequence = block.sequence;
-    dlg.m_plate = block.plate;
+    dlg.LoadFrom(block, Point(global_offset_x, global_offset_y));
     if (dlg.DoModal() != IDOK) return;
-    // The position is shown for reference only: it comes from the drawing.
-    block.vac_time = dlg.m_vac_time;
-    block.exp_time = dlg.m_exp_time;
-    block.step.x = dlg.m_step_x;
-    block.step.y = dlg.m_step_y;
-    block.x_size = dlg.m_size_x;
-    block.y_size = dlg.m_size_y;
-    block.no_x_steps = dlg.m_no_x_steps;
-    block.no_y_steps = dlg.m_no_y_steps;
-    block.sequence = dlg.m_sequence;
-    block.plate = dlg.m_plate;
+    dlg.StoreTo(block);
 }

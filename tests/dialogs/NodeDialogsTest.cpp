@@ -88,28 +88,12 @@ TEST(NodeTemplates, PlateDialog) {
     EXPECT_EQ(Find(t, IDOK)->kind, ControlKind::DefPushButton);
 }
 
-// The dialog filled as the view fills it from a block fresh from an import.
-void FillFrom(CNodeParamDlg& dlg, ImageBlock& b) {
-    dlg.m_pos_x = b.center.x;
-    dlg.m_pos_y = b.center.y;
-    dlg.m_vac_time = b.vac_time;
-    dlg.m_exp_time = b.exp_time;
-    dlg.m_step_x = b.step.x;
-    dlg.m_step_y = b.step.y;
-    dlg.m_size_x = b.x_size;
-    dlg.m_size_y = b.y_size;
-    dlg.m_no_x_steps = b.no_x_steps;
-    dlg.m_no_y_steps = b.no_y_steps;
-    dlg.m_sequence = b.sequence;
-    dlg.m_plate = b.plate;
-}
-
 TEST(NodeParamDlg, ShowsTheDefaultsOfANewBlock) {
     TestUiHost host;
     ImageBlock block;
     block.SetCenter(Point(-1.5, 12));
     CNodeParamDlg dlg;
-    FillFrom(dlg, block);
+    dlg.LoadFrom(block, Point(0.0, 0.0));
     std::vector<std::string> shown;
     host.QueueDialog([&](TestDialog& d) {
         EXPECT_EQ(d.Caption(), "Edit Node Parameters");
