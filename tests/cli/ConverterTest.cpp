@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/cli/RunProgram.h"
+#include "tests/support/RunProgram.h"
 
 namespace fs = std::filesystem;
 

@@ -4,14 +4,14 @@
 
 #include <string>
 
-#include "tests/robustness/ConverterRun.h"
+#include "tests/support/RunProgram.h"
 #include "tests/robustness/ReadSupport.h"
 
 namespace {
 
 std::string Fixture(const std::string& name)
 {
-    return ReadFile(std::string(QVO1_FIXTURES) + "/robustness/" + name);
+    return ReadWhole(std::string(QVO1_FIXTURES) + "/robustness/" + name);
 }
 
 // The last line of a file without a line end was taken from the wrong place

@@ -15,7 +15,7 @@
 #include "job/JobSettings.h"
 #include "job/Qvo1Doc.h"
 #include "job/dxfin.h"
-#include "tests/robustness/ConverterRun.h"
+#include "tests/support/RunProgram.h"
 #include "tests/robustness/ReadSupport.h"
 
 namespace {
@@ -47,7 +47,7 @@ class Replay : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(Replay, ConvertsWithoutHarm)
 {
-    const std::string bytes = ReadFile(GetParam());
+    const std::string bytes = ReadWhole(GetParam());
     LogCapture log;
 
     // The readers alone: at most one entity per three lines read.

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "tests/robustness/ConverterRun.h"
+#include "tests/support/RunProgram.h"
 #include "tests/robustness/ReadSupport.h"
 
 namespace {
@@ -21,62 +21,63 @@ class Save : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (ConverterPath().empty())
+        if (Dxf2QvoPath().empty())
             GTEST_SKIP() << "dxf2qvo is not part of this build";
         input = inputs / "panel.dxf";
-        WriteFile(input, Drawing(Crosshair(2, 1) + Crosshair(2, 5)));
+        WriteWhole(input, Drawing(Crosshair(2, 1) + Crosshair(2, 5)));
     }
 
     // The converter with its log kept in the inputs folder.
-    ConverterRun Convert(const std::string& output, ConverterLimits limits = {})
+    ProgramRun Convert(const std::string& output, ProgramSetup setup = {})
     {
-        return RunConverter({input, output}, {"QVO1_ERROR_LOG=" + (inputs / "error.txt")}, limits);
+        setup.environment.push_back("QVO1_ERROR_LOG=" + (inputs / "error.txt"));
+        return RunDxf2Qvo({input, output}, setup);
     }
 
     // A failed save: status 2 and a message on standard error that names
     // the file and says why.
-    static void ExpectRefused(const ConverterRun& run, const std::string& output,
+    static void ExpectRefused(const ProgramRun& run, const std::string& output,
                               const std::string& reason)
     {
-        EXPECT_EQ(run.exitStatus, 2) << run.err;
+        EXPECT_EQ(run.status, 2) << run.err;
         EXPECT_NE(run.err.find(output), std::string::npos) << run.err;
         EXPECT_NE(run.err.find(reason), std::string::npos) << run.err;
     }
 
-    ScratchDir inputs;
-    ScratchDir outputs;
+    TempFolder inputs;
+    TempFolder outputs;
     std::string input;
 };
 
 TEST_F(Save, WritesTheJobFile)
 {
     const std::string output = outputs / "PANEL.QVO";
-    const ConverterRun run = Convert(output);
-    ASSERT_EQ(run.exitStatus, 0) << run.err;
-    const std::string job = ReadFile(output);
+    const ProgramRun run = Convert(output);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string job = ReadWhole(output);
     EXPECT_TRUE(job.starts_with("Job..=" + (outputs / "PANEL") + "\r\n")) << job;
     EXPECT_NE(job.find("Block_no=2\r\n"), std::string::npos) << job;
-    EXPECT_EQ(ListDir(outputs.Path()), std::vector<std::string>{"PANEL.QVO"});
+    EXPECT_EQ(Names(outputs.path), std::vector<std::string>{"PANEL.QVO"});
 }
 
 TEST_F(Save, TargetThatIsAFolder)
 {
     const std::string output = outputs / "PANEL.QVO";
     std::filesystem::create_directory(output);
-    WriteFile(output + "/inside.txt", "kept");
-    const ConverterRun run = Convert(output);
+    WriteWhole(output + "/inside.txt", "kept");
+    const ProgramRun run = Convert(output);
     ExpectRefused(run, output, std::strerror(EISDIR));
     EXPECT_TRUE(std::filesystem::is_directory(output));
-    EXPECT_EQ(ReadFile(output + "/inside.txt"), "kept");
-    EXPECT_EQ(ListDir(outputs.Path()), std::vector<std::string>{"PANEL.QVO"});
+    EXPECT_EQ(ReadWhole(output + "/inside.txt"), "kept");
+    EXPECT_EQ(Names(outputs.path), std::vector<std::string>{"PANEL.QVO"});
 }
 
 TEST_F(Save, FolderThatDoesNotExist)
 {
     const std::string output = outputs / "missing/PANEL.QVO";
-    const ConverterRun run = Convert(output);
+    const ProgramRun run = Convert(output);
     ExpectRefused(run, output, std::strerror(ENOENT));
-    EXPECT_EQ(ListDir(outputs.Path()), std::vector<std::string>{});
+    EXPECT_EQ(Names(outputs.path), std::vector<std::string>{});
 }
 
 TEST_F(Save, DiskFullWhileWritingKeepsTheOldJob)
@@ -84,32 +85,32 @@ TEST_F(Save, DiskFullWhileWritingKeepsTheOldJob)
     // The file-size limit makes the job's writes fail part-way, as a full
     // disk does; the limit stays above what the log needs.
     const std::string output = outputs / "PANEL.QVO";
-    WriteFile(output, kOldJob);
-    const ConverterRun run = Convert(output, ConverterLimits{.maxFileBytes = 100});
+    WriteWhole(output, kOldJob);
+    const ProgramRun run = Convert(output, ProgramSetup{.maxFileBytes = 100});
     ExpectRefused(run, output, std::strerror(EFBIG));
-    EXPECT_EQ(ReadFile(output), kOldJob);
-    EXPECT_EQ(ListDir(outputs.Path()), std::vector<std::string>{"PANEL.QVO"});
+    EXPECT_EQ(ReadWhole(output), kOldJob);
+    EXPECT_EQ(Names(outputs.path), std::vector<std::string>{"PANEL.QVO"});
 }
 
 TEST_F(Save, FolderWithoutWritePermissionKeepsTheOldJob)
 {
     // Every folder on the way stays reachable; only the last is locked.
-    std::filesystem::permissions(inputs.Path(), std::filesystem::perms::all);
+    std::filesystem::permissions(inputs.path, std::filesystem::perms::all);
     std::filesystem::permissions(input, std::filesystem::perms::all);
-    std::filesystem::permissions(outputs.Path(), std::filesystem::perms::all);
+    std::filesystem::permissions(outputs.path, std::filesystem::perms::all);
     const std::string folder = outputs / "locked";
     std::filesystem::create_directory(folder);
     const std::string output = folder + "/PANEL.QVO";
-    WriteFile(output, kOldJob);
+    WriteWhole(output, kOldJob);
     std::filesystem::permissions(folder, std::filesystem::perms::owner_read |
                                              std::filesystem::perms::owner_exec |
                                              std::filesystem::perms::others_read |
                                              std::filesystem::perms::others_exec);
-    const ConverterRun run = Convert(output, ConverterLimits{.unprivileged = true});
-    ASSERT_NE(run.exitStatus, 126) << "could not give up root";
+    const ProgramRun run = Convert(output, ProgramSetup{.asNobody = true});
+    ASSERT_NE(run.status, 126) << "could not give up root";
     ExpectRefused(run, output, std::strerror(EACCES));
-    EXPECT_EQ(ReadFile(output), kOldJob);
-    EXPECT_EQ(ListDir(folder), std::vector<std::string>{"PANEL.QVO"});
+    EXPECT_EQ(ReadWhole(output), kOldJob);
+    EXPECT_EQ(Names(folder), std::vector<std::string>{"PANEL.QVO"});
 }
 
 TEST_F(Save, FullDeviceIsReportedAndLeftADevice)
@@ -119,20 +120,20 @@ TEST_F(Save, FullDeviceIsReportedAndLeftADevice)
     struct stat before;
     if (stat("/dev/full", &before) != 0 || !S_ISCHR(before.st_mode))
         GTEST_SKIP() << "this system has no /dev/full";
-    const std::vector<std::string> devBefore = ListDir("/dev");
-    const ConverterRun run = Convert("/dev/full");
+    const std::vector<std::string> devBefore = Names("/dev");
+    const ProgramRun run = Convert("/dev/full");
     ExpectRefused(run, "/dev/full", std::strerror(ENOSPC));
     struct stat after;
     ASSERT_EQ(stat("/dev/full", &after), 0);
     EXPECT_TRUE(S_ISCHR(after.st_mode));
     EXPECT_EQ(after.st_rdev, before.st_rdev);
-    EXPECT_EQ(ListDir("/dev"), devBefore);
+    EXPECT_EQ(Names("/dev"), devBefore);
 }
 
 TEST_F(Save, NullDeviceTakesTheJob)
 {
-    const ConverterRun run = Convert("/dev/null");
-    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    const ProgramRun run = Convert("/dev/null");
+    EXPECT_EQ(run.status, 0) << run.err;
     struct stat st;
     ASSERT_EQ(stat("/dev/null", &st), 0);
     EXPECT_TRUE(S_ISCHR(st.st_mode));
@@ -141,14 +142,14 @@ TEST_F(Save, NullDeviceTakesTheJob)
 TEST_F(Save, ALogThatCannotBeOpenedNeverStopsTheJob)
 {
     // A POLYLINE ends the entities with a warning after both crosshairs.
-    WriteFile(input, Drawing(Crosshair(2, 1) + Crosshair(2, 5) + Pair(0, "POLYLINE")));
+    WriteWhole(input, Drawing(Crosshair(2, 1) + Crosshair(2, 5) + Pair(0, "POLYLINE")));
     const std::string output = outputs / "PANEL.QVO";
-    const ConverterRun run = RunConverter(
-        {input, output}, {"QVO1_ERROR_LOG=" + (outputs / "no-such-folder/error.txt")});
-    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    const ProgramRun run = RunDxf2Qvo(
+        {input, output}, {.environment = {"QVO1_ERROR_LOG=" + (outputs / "no-such-folder/error.txt")}});
+    EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("Can't open error.txt\n"), std::string::npos) << run.out;
-    EXPECT_NE(ReadFile(output).find("Block_no=2\r\n"), std::string::npos);
-    EXPECT_EQ(ListDir(outputs.Path()), std::vector<std::string>{"PANEL.QVO"});
+    EXPECT_NE(ReadWhole(output).find("Block_no=2\r\n"), std::string::npos);
+    EXPECT_EQ(Names(outputs.path), std::vector<std::string>{"PANEL.QVO"});
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
-#include "tests/cli/RunProgram.h"
+#include "tests/support/RunProgram.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -53,6 +55,8 @@ TempFolder::~TempFolder()
     fs::remove_all(path, ec);
 }
 
+std::string Dxf2QvoPath() { return QVO1_DXF2QVO; }
+
 ProgramRun RunDxf2Qvo(const std::vector<std::string>& args, const ProgramSetup& setup)
 {
     TempFolder capture;
@@ -71,10 +75,19 @@ ProgramRun RunDxf2Qvo(const std::vector<std::string>& args, const ProgramSetup& 
         dup2(err, 2);
         if (!setup.workingDir.empty() && chdir(setup.workingDir.c_str()) != 0)
             _exit(126);
+        for (const std::string& e : setup.environment)
+            putenv(const_cast<char*>(e.c_str()));
+        if (setup.maxFileBytes >= 0) {
+            // A write past the limit then fails with EFBIG instead of killing.
+            signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{static_cast<rlim_t>(setup.maxFileBytes),
+                               static_cast<rlim_t>(setup.maxFileBytes)};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
         if (setup.asNobody && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
             _exit(126);
         std::vector<char*> argv;
-        std::string program = QVO1_DXF2QVO;
+        std::string program = Dxf2QvoPath();
         argv.push_back(program.data());
         std::vector<std::string> copies = args;
         for (std::string& a : copies)

@@ -11,10 +11,15 @@ struct ProgramRun {
 };
 
 struct ProgramSetup {
-    std::string workingDir;  // "" keeps the test's
-    std::string stdinFile;   // "" gives /dev/null
+    std::string workingDir{};  // "" keeps the test's
+    std::string stdinFile{};   // "" gives /dev/null
     bool asNobody = false;   // drop root to uid/gid 65534 (permission tests)
+    std::vector<std::string> environment{};  // "NAME=value", added to the test's
+    long maxFileBytes = -1;  // RLIMIT_FSIZE for the child; -1 leaves it alone
 };
+
+// Path of the dxf2qvo program, or "" when this build has none.
+std::string Dxf2QvoPath();
 
 ProgramRun RunDxf2Qvo(const std::vector<std::string>& args, const ProgramSetup& setup = {});
 
