@@ -10,14 +10,10 @@
 #include "geometry/Entity.h"
 #include "tests/dxf/EntityTrace.h"
 #include "tests/dxf/LogCapture.h"
+#include "tests/dxf/Preamble.h"
 
 namespace {
 
-const std::string kPreamble =
-    "0\nSECTION\n2\nHEADER\n0\nENDSEC\n"
-    "0\nSECTION\n2\nTABLES\n0\nENDSEC\n"
-    "0\nSECTION\n2\nBLOCKS\n0\nENDSEC\n"
-    "0\nSECTION\n2\nENTITIES\n";
 const std::string kEnd = "0\nENDSEC\n0\nEOF\n";
 const std::string kCircle = "0\nCIRCLE\n8\n0\n10\n5\n20\n6\n40\n0.5\n";
 const std::string kWarn = "WARNING in entites.cpp line N: ";

@@ -18,15 +18,10 @@
 #include "dxf/DxfReader.h"
 #include "dxf/ErrorLog.h"
 #include "tests/dxf/LogCapture.h"
+#include "tests/dxf/Preamble.h"
 
 namespace {
 
-const std::string kPreamble =
-    "0\nSECTION\n2\nHEADER\n0\nENDSEC\n"
-    "0\nSECTION\n2\nTABLES\n0\nENDSEC\n"
-    "0\nSECTION\n2\nBLOCKS\n0\nENDSEC\n"
-    "0\nSECTION\n2\nENTITIES\n";
-constexpr int kPreambleLines = 22;
 
 // One ReadToken result: the token with its value's bits, or the failure,
 // and the line count after it.

@@ -7,17 +7,10 @@
 
 #include "dxf/ErrorLog.h"
 #include "tests/dxf/LogCapture.h"
+#include "tests/dxf/Preamble.h"
 
 namespace {
 
-// A well-formed preamble of 22 lines: the reader then stands where the
-// test's own bytes begin.
-const std::string kPreamble =
-    "0\nSECTION\n2\nHEADER\n0\nENDSEC\n"
-    "0\nSECTION\n2\nTABLES\n0\nENDSEC\n"
-    "0\nSECTION\n2\nBLOCKS\n0\nENDSEC\n"
-    "0\nSECTION\n2\nENTITIES\n";
-constexpr std::int64_t kPreambleLines = 22;
 
 std::string Describe(const DxfToken& t)
 {
