@@ -1,4 +1,5 @@
 #include "cli/Convert.h"
+#include "cli/JobCheckReport.h"
 #include "cli/PreviewFile.h"
 
 #include <sys/stat.h>
@@ -120,6 +121,7 @@ int RunConversion(const ConverterOptions& options, std::FILE* out, std::FILE* er
     table_max_x = options.table_max_x;
     table_min_y = options.table_min_y;
     table_max_y = options.table_max_y;
+    job_digits = options.precision;
 
     CQvo1Doc doc;
     doc.layout.RemoveAll();
@@ -149,6 +151,9 @@ int RunConversion(const ConverterOptions& options, std::FILE* out, std::FILE* er
     }
 
     ApplyOverrides(options.block, doc.layout);
+    if (!ReportJobChecks(CheckJob(doc.layout), options.input == "-" ? "standard input" : options.input,
+                         options.strict, err))
+        return kExitChecks;
     if (SaveJobSafely(doc.layout, outputPath.string(), problem) != 0) {
         Report(err, problem);
         return kExitFailure;

@@ -5,7 +5,7 @@
 #include "cli/Options.h"
 
 // Exit statuses of the converter.
-enum { kExitWritten = 0, kExitNoCrosshairs = 1, kExitFailure = 2 };
+enum { kExitWritten = 0, kExitNoCrosshairs = 1, kExitFailure = 2, kExitChecks = 5 };
 
 // One conversion as Open DXF and Save do it: import, reset the path, count,
 // centre (or the given offset), write the job file safely. Reports go to out

@@ -191,7 +191,22 @@ bool ApplyPreviewSize(ConverterOptions& o, std::string_view v)
     return ParsePreviewSize(std::string(v), o.previewWidth, o.previewHeight);
 }
 
-enum class Kind { Value, Help, Version };
+bool ApplyPrecision(ConverterOptions& o, std::string_view v)
+{
+    int n = 0;
+    if (!ParseInt(v, n) || n < 3 || n > 9)
+        return false;
+    o.precision = n;
+    return true;
+}
+
+bool ApplyStrict(ConverterOptions& o, std::string_view)
+{
+    o.strict = true;
+    return true;
+}
+
+enum class Kind { Value, Flag, Help, Version };
 
 struct OptionEntry {
     const char* name;
@@ -223,6 +238,12 @@ constexpr OptionEntry kOptions[] = {
      ApplyPreview},
     {"preview-size", Kind::Value, "WxH", "size of the preview in pixels (default 800x600)",
      ApplyPreviewSize},
+    {"precision", Kind::Value, "N",
+     "significant digits of positions, pitches, sizes: 3 to 9 (default 3)",
+     ApplyPrecision},
+    {"strict", Kind::Flag, nullptr,
+     "no job file when the job checks warn (exit status 5)",
+     ApplyStrict},
     {"help", Kind::Help, nullptr, "show this help and exit", nullptr},
     {"version", Kind::Version, nullptr, "show the version and exit", nullptr},
 };
@@ -257,7 +278,8 @@ std::string UsageText()
     text +=
         "\n"
         "Exit status: 0 job file written, 1 no crosshairs (fewer than two blocks),\n"
-        "2 bad usage, unreadable INPUT or unwritable OUTPUT.\n";
+        "2 bad usage, unreadable INPUT or unwritable OUTPUT, 5 job checks failed\n"
+        "under --strict (no job file written).\n";
     return text;
 }
 
@@ -307,7 +329,7 @@ ParseResult ParseCommandLine(int argc, char* const* argv, ConverterOptions& opti
             return ParseResult::Help;
         if (entry.kind == Kind::Version)
             return ParseResult::Version;
-        if (!entry.apply(options, optarg)) {
+        if (!entry.apply(options, optarg != nullptr ? optarg : "")) {
             error = "option " + Dashed(entry) + " needs " + entry.valueName + ", not '" + optarg +
                     "'";
             return ParseResult::Error;
