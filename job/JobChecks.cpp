@@ -15,8 +15,9 @@ namespace {
 
 // A sum of decimal numbers in binary is off its decimal value by a few units
 // in the last place (8.645000000000001 for 12.345 - 3.7); writing the
-// decimal is no move. Nine digits change a value by at least 5e-10 of it
-// whenever they change it by more than such noise.
+// decimal is no move. Moves below 1e-12 of the position count as such
+// noise: a value of up to eleven significant digits that nine or fewer
+// digits cannot hold is always moved by more.
 constexpr double kNoise = 1e-12;
 
 // The value the job file's text of value reads back as. A job repeats its
