@@ -162,6 +162,7 @@ TEST_F(Installed, CompletionOffersTheOptionsAndTheirValues)
         {{"dxf2qvo", "--precision", ""}, "3\n4\n5\n6\n7\n8\n9\n"},
         {{"dxf2qvo", "--sequence", ""}, "X\nY\n"},
         {{"dxf2qvo", "--dxf", ""}, "auto\nbasic\nfull\n"},
+        {{"dxf2qvo", "--report", ""}, "json\ntext\n"},
         {{"dxf2qvo", "--stri"}, "--strict\n"},
     };
     for (const auto& c : cases) {
