@@ -5,8 +5,12 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPen>
+#include <QPaintDevice>
 #include <QString>
+#include <algorithm>
+#include <cmath>
 
+#include "framework/qt/FigureStamps.h"
 #include "framework/qt/WindowFigures.h"
 
 using qtdc::FigureRect;
@@ -34,11 +38,20 @@ QFont PictureFont() {
 
 }  // namespace
 
-QtPainterDC::QtPainterDC(QPainter& painter, int width, int height)
-    : painter_(painter), width_(width), height_(height) {
+QtPainterDC::QtPainterDC(QPainter& painter, int width, int height, bool gatherLines)
+    : painter_(painter), width_(width), height_(height), maxGathered_(gatherLines ? kMaxGathered : 1) {
     painter_.setRenderHint(QPainter::Antialiasing, false);
     painter_.setFont(PictureFont());
-    lines_.reserve(kMaxGathered);
+    lines_.reserve(maxGathered_);
+    // Copies of ellipses are exact where the painter maps whole pixels to
+    // whole device pixels: no transform of its own, a whole device pixel
+    // ratio, plain painting over what is there.
+    if (gatherLines && painter_.isActive() && painter_.device()) {
+        ratio_ = painter_.device()->devicePixelRatioF();
+        stamps_ = painter_.transform().isIdentity() && ratio_ >= 1.0 && ratio_ <= 8.0 &&
+                  ratio_ == std::floor(ratio_) && painter_.opacity() == 1.0 &&
+                  painter_.compositionMode() == QPainter::CompositionMode_SourceOver;
+    }
 }
 
 QtPainterDC::~QtPainterDC() { FlushLines(); }
@@ -83,10 +96,11 @@ void QtPainterDC::MoveTo(int x, int y) {
 
 void QtPainterDC::LineTo(int x, int y) {
     const COLORREF colour = PenColour();
-    if (!lines_.empty() && (colour != linesColour_ || lines_.size() == kMaxGathered)) FlushLines();
+    if (!lines_.empty() && colour != linesColour_) FlushLines();
     linesColour_ = colour;
     // A line of no length draws nothing, as the window system's does.
     if (x != penX_ || y != penY_) lines_.emplace_back(Centre(penX_, penY_), Centre(x, y));
+    if (lines_.size() >= maxGathered_) FlushLines();
     penX_ = x;
     penY_ = y;
 }
@@ -100,6 +114,17 @@ void QtPainterDC::Rectangle(int x1, int y1, int x2, int y2) {
 
 void QtPainterDC::Ellipse(int x1, int y1, int x2, int y2) {
     FlushLines();
+    const long long w = x1 < x2 ? static_cast<long long>(x2) - x1 : static_cast<long long>(x1) - x2;
+    const long long h = y1 < y2 ? static_cast<long long>(y2) - y1 : static_cast<long long>(y1) - y2;
+    if (stamps_ && w >= 2 && h >= 2 && w <= FigureStamps::kMaxSide && h <= FigureStamps::kMaxSide) {
+        const std::uint32_t brush = (state_.brush && state_.brush->hollow)
+                                        ? FigureStamps::kNoBrush
+                                        : ((state_.brush ? state_.brush->color : RGB(255, 255, 255)) & kRgbMask);
+        const QImage& stamp =
+            Stamps().Ellipse(static_cast<int>(w), static_cast<int>(h), PenColour(), brush, ratio_);
+        painter_.drawImage(QPoint(std::min(x1, x2), std::min(y1, y2)), stamp);
+        return;
+    }
     ApplyPen(PenColour());
     ApplyBrush();
     painter_.drawEllipse(FigureRect(x1, y1, x2, y2));

@@ -18,12 +18,15 @@ class QPainter;
 // Lines of one pen colour are gathered and drawn in one call: a layout draws
 // long runs of them, and opaque lines of one colour look the same in any
 // order. Any other figure, a change of colour, SaveDC, RestoreDC and the end
-// of the device context draw the gathered lines first.
+// of the device context draw the gathered lines first. Small ellipses are
+// copied from a picture of the same ellipse drawn once (FigureStamps).
 class QtPainterDC : public CDC {
 public:
     // Text is drawn in DejaVu Sans at 12 pixels whatever the desktop's
-    // font, so pictures are the same on every machine.
-    QtPainterDC(QPainter& painter, int width, int height);
+    // font, so pictures are the same on every machine. Without gathering
+    // every figure is one painter call of its own (the plain form the
+    // gathering is measured and tested against).
+    QtPainterDC(QPainter& painter, int width, int height, bool gatherLines = true);
     ~QtPainterDC() override;
     QtPainterDC(const QtPainterDC&) = delete;
     QtPainterDC& operator=(const QtPainterDC&) = delete;
@@ -59,4 +62,8 @@ private:
     // Lines gathered so far, all of linesColour_.
     std::vector<QLineF> lines_;
     COLORREF linesColour_ = 0;
+    std::size_t maxGathered_;
+    // Ellipses are copied from FigureStamps (see Ellipse).
+    bool stamps_ = false;
+    double ratio_ = 1.0;
 };
