@@ -24,9 +24,26 @@ constexpr COLORREF kRgbMask = 0xffffff;  // the part of a colour that is drawn
 // Enough lines to pay for one call, few enough to stay in the cache.
 constexpr std::size_t kMaxGathered = 4096;
 
-// Figures are stroked along pixel centres: a one-pixel pen then covers
-// exactly the pixels the window system would, at every device pixel ratio.
-QPointF Centre(int x, int y) { return QPointF(x + 0.5, y + 0.5); }
+// The window system's line covers, along its longer axis, the pixels from
+// its first point up to but not including its last; across, one pixel. With
+// a flat-ended pen one pixel wide that is the segment through the middle of
+// the pixels across and along their edges, the start edge being the one the
+// line leaves: at any device pixel ratio it covers whole pixels only.
+QLineF WindowLine(int x1, int y1, int x2, int y2) {
+    const long long dx = static_cast<long long>(x2) - x1, dy = static_cast<long long>(y2) - y1;
+    const bool alongX = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
+    double ax = x1 + 0.5, ay = y1 + 0.5, bx = x2 + 0.5, by = y2 + 0.5;
+    if (alongX) {
+        const double edge = dx > 0 ? -0.5 : 0.5;
+        ax += edge;
+        bx += edge;
+    } else {
+        const double edge = dy > 0 ? -0.5 : 0.5;
+        ay += edge;
+        by += edge;
+    }
+    return QLineF(ax, ay, bx, by);
+}
 
 QFont PictureFont() {
     QFont font(QStringLiteral("DejaVu Sans"));
@@ -99,7 +116,7 @@ void QtPainterDC::LineTo(int x, int y) {
     if (!lines_.empty() && colour != linesColour_) FlushLines();
     linesColour_ = colour;
     // A line of no length draws nothing, as the window system's does.
-    if (x != penX_ || y != penY_) lines_.emplace_back(Centre(penX_, penY_), Centre(x, y));
+    if (x != penX_ || y != penY_) lines_.push_back(WindowLine(penX_, penY_, x, y));
     if (lines_.size() >= maxGathered_) FlushLines();
     penX_ = x;
     penY_ = y;

@@ -40,6 +40,8 @@ QtPicture::QtPicture(int width, int height, double ratio) : image_(std::make_uni
 }
 
 QtPicture::~QtPicture() = default;
+QtPicture::QtPicture(QtPicture&&) noexcept = default;
+QtPicture& QtPicture::operator=(QtPicture&&) noexcept = default;
 
 bool QtPicture::IsNull() const { return image_->pixels.isNull(); }
 int QtPicture::Width() const { return image_->width; }

@@ -17,6 +17,8 @@ public:
     ~QtPicture();
     QtPicture(const QtPicture&) = delete;
     QtPicture& operator=(const QtPicture&) = delete;
+    QtPicture(QtPicture&&) noexcept;
+    QtPicture& operator=(QtPicture&&) noexcept;
 
     bool IsNull() const;
     int Width() const;
