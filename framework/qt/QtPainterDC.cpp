@@ -23,6 +23,8 @@ constexpr unsigned kHollow = 0x1000000;  // the applied brush when it is hollow
 constexpr COLORREF kRgbMask = 0xffffff;  // the part of a colour that is drawn
 // Enough lines to pay for one call, few enough to stay in the cache.
 constexpr std::size_t kMaxGathered = 4096;
+// Ends of an axis line taken as a rectangle: its width stays an int.
+constexpr int kRunLimit = 1 << 29;
 
 // The window system's line covers, along its longer axis, the pixels from
 // its first point up to but not including its last; across, one pixel. With
@@ -100,10 +102,17 @@ void QtPainterDC::ApplyBrush() {
 }
 
 void QtPainterDC::FlushLines() {
-    if (lines_.empty() || !painter_.isActive()) return;
-    ApplyPen(linesColour_);
-    painter_.drawLines(lines_.data(), static_cast<int>(lines_.size()));
-    lines_.clear();
+    if (!painter_.isActive()) return;
+    if (!runs_.empty()) {
+        const QColor colour = ToQColor(linesColour_);
+        for (const QRect& r : runs_) painter_.fillRect(r, colour);
+        runs_.clear();
+    }
+    if (!lines_.empty()) {
+        ApplyPen(linesColour_);
+        painter_.drawLines(lines_.data(), static_cast<int>(lines_.size()));
+        lines_.clear();
+    }
 }
 
 void QtPainterDC::MoveTo(int x, int y) {
@@ -113,11 +122,20 @@ void QtPainterDC::MoveTo(int x, int y) {
 
 void QtPainterDC::LineTo(int x, int y) {
     const COLORREF colour = PenColour();
-    if (!lines_.empty() && colour != linesColour_) FlushLines();
+    if ((!lines_.empty() || !runs_.empty()) && colour != linesColour_) FlushLines();
     linesColour_ = colour;
-    // A line of no length draws nothing, as the window system's does.
-    if (x != penX_ || y != penY_) lines_.push_back(WindowLine(penX_, penY_, x, y));
-    if (lines_.size() >= maxGathered_) FlushLines();
+    // A line of no length draws nothing, as the window system's does; one
+    // along an axis covers its first point up to, not including, its last.
+    const int x1 = penX_, y1 = penY_;
+    // Without gathering every line is a line of the painter's own.
+    const bool runs = maxGathered_ > 1;
+    if (runs && y1 == y && x1 != x && x1 > -kRunLimit && x1 < kRunLimit && x > -kRunLimit && x < kRunLimit)
+        runs_.emplace_back(x1 < x ? x1 : x + 1, y, x1 < x ? x - x1 : x1 - x, 1);
+    else if (runs && x1 == x && y1 != y && y1 > -kRunLimit && y1 < kRunLimit && y > -kRunLimit && y < kRunLimit)
+        runs_.emplace_back(x, y1 < y ? y1 : y + 1, 1, y1 < y ? y - y1 : y1 - y);
+    else if (x1 != x || y1 != y)
+        lines_.push_back(WindowLine(x1, y1, x, y));
+    if (lines_.size() + runs_.size() >= maxGathered_) FlushLines();
     penX_ = x;
     penY_ = y;
 }

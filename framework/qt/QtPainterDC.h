@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLineF>
+#include <QRect>
 #include <vector>
 
 #include "framework/CDC.h"
@@ -59,8 +60,10 @@ private:
     COLORREF appliedPen_ = 0;
     bool brushApplied_ = false;
     unsigned appliedBrush_ = 0;
-    // Lines gathered so far, all of linesColour_.
+    // Lines gathered so far, all of linesColour_; those along an axis as the
+    // rectangle of their pixels, which the painter fills fastest.
     std::vector<QLineF> lines_;
+    std::vector<QRect> runs_;
     COLORREF linesColour_ = 0;
     std::size_t maxGathered_;
     // Ellipses are copied from FigureStamps (see Ellipse).

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QMessageBox>
 #include <QTest>
 #include <QWheelEvent>
@@ -198,6 +199,37 @@ TEST_F(NavigationTest, DialogsHaveNoMinimiseOrMaximise) {
     EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
     EXPECT_EQ(parent, window) << "a dialog of the program's window";
+}
+
+// The boxes a bad drawing gives: one for the import, one for a file that
+// cannot be read; both keep their whole text.
+TEST_F(NavigationTest, OneBoxPerImportScreenshots) {
+    const QString dir = QDir::tempPath() + "/qvo1-qt-boxes";
+    QDir().mkpath(dir);
+    const QString bad = dir + "/broken.dxf", picture = dir + "/picture.dxf";
+    QFile f(bad);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("0\nNOT A SECTION\n0\nEOF\n");
+    f.close();
+    QFile p(picture);
+    ASSERT_TRUE(p.open(QIODevice::WriteOnly));
+    p.write("\x89PNG\r\n\x1a\n");
+    p.close();
+    QStringList texts;
+    dialogs.SetShownHook([&](QDialog& d) {
+        auto* box = qobject_cast<QMessageBox*>(&d);
+        ASSERT_NE(box, nullptr);
+        texts << box->text();
+        SaveScreenshot(d, texts.size() == 1 ? "message-import-errors" : "message-cannot-open");
+        d.accept();
+    });
+    Frame().OpenDrawing(bad.toStdString());
+    Frame().OpenDrawing(picture.toStdString());
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_TRUE(texts[0].startsWith("This DXF file doesn't contain crosshairs.")) << texts[0].toStdString();
+    EXPECT_TRUE(texts[1].startsWith("Cannot open " + picture + ":")) << texts[1].toStdString();
+    EXPECT_EQ(window->windowTitle(), "broken.dxf - qvo1");
+    QDir(dir).removeRecursively();
 }
 
 // Run with QT_SCALE_FACTOR=2 (ctest qt_view_ratio_2): the window paints the
