@@ -176,27 +176,44 @@ TEST_P(PictureTest, GatheringChangesNoPixel) {
 INSTANTIATE_TEST_SUITE_P(Scenes, PictureTest, ::testing::ValuesIn(kScenes),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// At ratio 2 every figure is drawn with twice the pixels, sharp: a one-pixel
-// line is two device pixels wide on the same whole pixels, nothing smoothed.
-TEST(PictureRatio, LinesCoverWholePixelsTwiceAsWide) {
+// A line covers its first point up to, not including, its last, one pixel
+// across, in whole pixels at ratio 1 and 2 (twice as many device pixels),
+// gathered or drawn on its own.
+TEST(PictureLines, CoverWholePixelsFromTheFirstPointToBeforeTheLast) {
+    struct Case {
+        int x1, y1, x2, y2;
+        int left, top, right, bottom;  // the pixels covered, logical, inclusive
+    };
+    const Case cases[] = {
+        {2, 5, 12, 5, 2, 5, 11, 5},   // rightward
+        {12, 5, 2, 5, 3, 5, 12, 5},   // leftward
+        {7, 1, 7, 8, 7, 1, 7, 7},     // down
+        {7, 8, 7, 1, 7, 2, 7, 8},     // up
+    };
     CPen red;
     red.CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
-    QtPicture picture(20, 10, 2.0);
-    picture.Paint([&](CDC& dc) {
-        dc.SelectObject(&red);
-        dc.MoveTo(2, 5);
-        dc.LineTo(12, 5);
-    });
-    const std::vector<unsigned> px = picture.Pixels();
-    const auto at = [&](int x, int y) { return px[static_cast<std::size_t>(y) * 40 + x]; };
-    for (int x = 4; x < 24; ++x) {
-        EXPECT_EQ(at(x, 9), 0xffffffu) << x;
-        EXPECT_EQ(at(x, 10), 0xff0000u) << x;
-        EXPECT_EQ(at(x, 11), 0xff0000u) << x;
-        EXPECT_EQ(at(x, 12), 0xffffffu) << x;
-    }
-    EXPECT_EQ(at(3, 10), 0xffffffu);
-    EXPECT_EQ(at(24, 10), 0xffffffu);  // the last point is left out
+    for (double ratio : {1.0, 2.0})
+        for (bool gather : {true, false})
+            for (const Case& c : cases) {
+                QtPicture picture(20, 10, ratio);
+                picture.Paint(
+                    [&](CDC& dc) {
+                        dc.SelectObject(&red);
+                        dc.MoveTo(c.x1, c.y1);
+                        dc.LineTo(c.x2, c.y2);
+                    },
+                    gather);
+                const std::vector<unsigned> px = picture.Pixels();
+                const int w = picture.PixelWidth(), r = static_cast<int>(ratio);
+                int wrong = 0;
+                for (int y = 0; y < picture.PixelHeight(); ++y)
+                    for (int x = 0; x < w; ++x) {
+                        const bool inside = x / r >= c.left && x / r <= c.right && y / r >= c.top && y / r <= c.bottom;
+                        wrong += (px[static_cast<std::size_t>(y) * w + x] == 0xff0000u) != inside;
+                    }
+                EXPECT_EQ(wrong, 0) << "ratio " << ratio << (gather ? " gathered " : " plain ") << c.x1 << "," << c.y1
+                                    << " to " << c.x2 << "," << c.y2;
+            }
 }
 
 }  // namespace
