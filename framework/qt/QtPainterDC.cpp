@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "framework/qt/FigureStamps.h"
+#include "framework/qt/RunUnion.h"
 #include "framework/qt/WindowFigures.h"
 
 using qtdc::FigureRect;
@@ -23,6 +24,11 @@ constexpr unsigned kHollow = 0x1000000;  // the applied brush when it is hollow
 constexpr COLORREF kRgbMask = 0xffffff;  // the part of a colour that is drawn
 // Enough lines to pay for one call, few enough to stay in the cache.
 constexpr std::size_t kMaxGathered = 4096;
+// Runs are gathered by the hundred thousand, so that those of a whole layout
+// are united at once (16 bytes each).
+constexpr std::size_t kRunsPerLine = 64;
+// Runs worth uniting before they are filled.
+constexpr std::size_t kUniteFrom = 64;
 // Ends of an axis line taken as a rectangle: its width stays an int.
 constexpr int kRunLimit = 1 << 29;
 
@@ -104,6 +110,8 @@ void QtPainterDC::ApplyBrush() {
 void QtPainterDC::FlushLines() {
     if (!painter_.isActive()) return;
     if (!runs_.empty()) {
+        // Many runs of one colour share rows and columns: fill each pixel once.
+        if (runs_.size() >= kUniteFrom) UniteRuns(runs_, width_, height_);
         const QColor colour = ToQColor(linesColour_);
         for (const QRect& r : runs_) painter_.fillRect(r, colour);
         runs_.clear();
@@ -135,7 +143,7 @@ void QtPainterDC::LineTo(int x, int y) {
         runs_.emplace_back(x, y1 < y ? y1 : y + 1, 1, y1 < y ? y - y1 : y1 - y);
     else if (x1 != x || y1 != y)
         lines_.push_back(WindowLine(x1, y1, x, y));
-    if (lines_.size() + runs_.size() >= maxGathered_) FlushLines();
+    if (lines_.size() >= maxGathered_ || runs_.size() >= maxGathered_ * kRunsPerLine) FlushLines();
     penX_ = x;
     penY_ = y;
 }
@@ -148,7 +156,13 @@ void QtPainterDC::Rectangle(int x1, int y1, int x2, int y2) {
 }
 
 void QtPainterDC::Ellipse(int x1, int y1, int x2, int y2) {
-    FlushLines();
+    // An ellipse all in the colour of the gathered lines may come before
+    // them: opaque pixels of one colour look the same in any order. So the
+    // arms of a layout's crosshairs are gathered across its rings.
+    const COLORREF pen = PenColour();
+    const bool hollow = state_.brush && state_.brush->hollow;
+    const COLORREF fill = (state_.brush ? state_.brush->color : RGB(255, 255, 255)) & kRgbMask;
+    if (pen != linesColour_ || (!hollow && fill != linesColour_)) FlushLines();
     const long long w = x1 < x2 ? static_cast<long long>(x2) - x1 : static_cast<long long>(x1) - x2;
     const long long h = y1 < y2 ? static_cast<long long>(y2) - y1 : static_cast<long long>(y1) - y2;
     if (stamps_ && w >= 2 && h >= 2 && w <= FigureStamps::kMaxSide && h <= FigureStamps::kMaxSide) {

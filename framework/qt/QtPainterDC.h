@@ -16,11 +16,16 @@ class QPainter;
 // Coordinates are the painter's own (logical) pixels; a painter on a picture
 // with a device pixel ratio paints them with that many pixels, sharp.
 //
-// Lines of one pen colour are gathered and drawn in one call: a layout draws
-// long runs of them, and opaque lines of one colour look the same in any
-// order. Any other figure, a change of colour, SaveDC, RestoreDC and the end
-// of the device context draw the gathered lines first. Small ellipses are
-// copied from a picture of the same ellipse drawn once (FigureStamps).
+// A layout draws long runs of figures of one colour, and opaque pixels of
+// one colour look the same in any order. So lines of one pen colour are
+// gathered: those along an axis as the rectangles of their pixels, united
+// where they share rows and columns (RunUnion) and filled, the others drawn
+// in one call. A change of colour, a rectangle, text, an ellipse of another
+// colour, SaveDC, RestoreDC and the end of the device context draw the
+// gathered lines first. Small ellipses are copied from a picture of the same
+// ellipse drawn once (FigureStamps). Every figure is a plain painter call
+// on a QImage: nothing here writes pixels itself, and the pictures are the
+// same as with one painter call per figure (tests/display/qt).
 class QtPainterDC : public CDC {
 public:
     // Text is drawn in DejaVu Sans at 12 pixels whatever the desktop's
