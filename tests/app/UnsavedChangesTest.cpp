@@ -241,6 +241,17 @@ TEST_F(UnsavedTest, NoQuestionWithoutChanges) {
     EXPECT_TRUE(host.SaveChangesQuestions().empty());
 }
 
+TEST_F(UnsavedTest, ARecentFileThatIsGoneLeavesTheListAndTheJob) {
+    StartWithJob();
+    const std::string gone = (temp.Path() / "gone.dxf").string();
+    app->RecentFileList()->Add(gone);
+    ASSERT_TRUE(Frame().OnCmdMsg(ID_FILE_MRU_FIRST));
+    EXPECT_EQ(app->RecentFileList()->Entries(), (std::vector<std::string>{drawing}));
+    EXPECT_EQ(Doc().layout.GetCount(), 3);
+    ASSERT_EQ(host.MessageBoxes().size(), 1u);
+    EXPECT_EQ(host.MessageBoxes()[0].text.rfind("Cannot open " + gone + ":", 0), 0u);
+}
+
 // ---- save in path order
 
 TEST_F(UnsavedTest, PathOrderSaveFollowsTheDrawnPath) {
