@@ -2,7 +2,8 @@
 
 #include <QImage>
 #include <cstdint>
-#include <unordered_map>
+#include <map>
+#include <tuple>
 
 #include "framework/Win32Types.h"
 
@@ -26,7 +27,11 @@ public:
 
 private:
     static constexpr std::size_t kMaxStamps = 256;
-    std::unordered_map<std::uint64_t, QImage> stamps_;
+    using Key = std::tuple<int, int, COLORREF, std::uint32_t, qreal>;
+    std::map<Key, QImage> stamps_;
+    // The last one asked for: a layout asks for the same one block after block.
+    Key lastKey_{};
+    const QImage* last_ = nullptr;
 };
 
 // The stamps of this thread (painters work on one thread).

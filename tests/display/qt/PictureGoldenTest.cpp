@@ -216,4 +216,34 @@ TEST(PictureLines, CoverWholePixelsFromTheFirstPointToBeforeTheLast) {
             }
 }
 
+// Copied ellipses are told apart by everything that makes them differ: size,
+// pen, brush (hollow or its colour) and device pixel ratio; a picture of
+// many of them is the picture of each drawn by the painter.
+TEST(PictureEllipses, CopiesKeepEverySizePenBrushAndRatioApart) {
+    std::vector<CPen> pens(4);
+    std::vector<CBrush> brushes(9);
+    const COLORREF colours[] = {RGB(0, 0, 0), RGB(255, 0, 0), RGB(0, 0, 0x40), RGB(0, 0, 0x50)};
+    for (int i = 0; i < 4; ++i) pens[i].CreatePen(PS_SOLID, 1, colours[i]);
+    for (int i = 0; i < 8; ++i) brushes[i].CreateSolidBrush(RGB(i * 36, 255 - i * 30, (i * 0x11) << 2));
+    brushes[8].CreateStockObject(NULL_BRUSH);
+    const auto draw = [&](CDC& dc) {
+        int n = 0;
+        for (int size : {6, 20, 21})
+            for (CPen& pen : pens)
+                for (CBrush& brush : brushes) {
+                    dc.SelectObject(&pen);
+                    dc.SelectObject(&brush);
+                    const int x = 2 + (n % 18) * 22, y = 2 + (n / 18) * 24;
+                    dc.Ellipse(x, y, x + size, y + size);
+                    ++n;
+                }
+    };
+    for (double ratio : {1.0, 2.0, 1.0, 3.0}) {
+        QtPicture gathered(400, 200, ratio), plain(400, 200, ratio);
+        gathered.Paint(draw, true);
+        plain.Paint(draw, false);
+        EXPECT_TRUE(gathered.Pixels() == plain.Pixels()) << "ratio " << ratio;
+    }
+}
+
 }  // namespace
