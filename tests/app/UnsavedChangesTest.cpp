@@ -209,7 +209,9 @@ TEST_P(QuestionTest, AnswersDecide) {
     EXPECT_EQ(host.SaveChangesQuestions()[0].caption, "qvo1");
     EXPECT_EQ(host.SaveChangesQuestions()[0].text, "Save changes to the job?");
     EXPECT_EQ(std::filesystem::exists(job), c.answer.saved);
-    if (c.answer.saved) EXPECT_NE(ReadFile(job).find("exp_time=9"), std::string::npos);
+    if (c.answer.saved) {
+        EXPECT_NE(ReadFile(job).find("exp_time=9"), std::string::npos);
+    }
     if (c.way == Way::Exit) {
         EXPECT_EQ(Frame().IsClosed(), c.answer.proceeds);
     } else {
