@@ -71,12 +71,11 @@ QtPainterDC::QtPainterDC(QPainter& painter, int width, int height, bool gatherLi
     // Copies of ellipses are exact where the painter maps whole pixels to
     // whole device pixels: no transform of its own, a whole device pixel
     // ratio, plain painting over what is there.
-    if (gatherLines && painter_.isActive() && painter_.device()) {
-        ratio_ = painter_.device()->devicePixelRatioF();
-        stamps_ = painter_.transform().isIdentity() && ratio_ >= 1.0 && ratio_ <= 8.0 &&
-                  ratio_ == std::floor(ratio_) && painter_.opacity() == 1.0 &&
+    if (painter_.isActive() && painter_.device()) ratio_ = painter_.device()->devicePixelRatioF();
+    wholeRatio_ = ratio_ >= 1.0 && ratio_ <= 8.0 && ratio_ == std::floor(ratio_);
+    if (gatherLines && painter_.isActive())
+        stamps_ = painter_.transform().isIdentity() && wholeRatio_ && painter_.opacity() == 1.0 &&
                   painter_.compositionMode() == QPainter::CompositionMode_SourceOver;
-    }
 }
 
 QtPainterDC::~QtPainterDC() { FlushLines(); }
@@ -88,7 +87,7 @@ COLORREF QtPainterDC::PenColour() const {
 
 void QtPainterDC::ApplyPen(COLORREF colour) {
     if (penApplied_ && appliedPen_ == colour) return;
-    painter_.setPen(WindowPen(ToQColor(colour)));
+    painter_.setPen(WindowPen(ToQColor(colour), ratio_));
     penApplied_ = true;
     appliedPen_ = colour;
 }
@@ -135,8 +134,10 @@ void QtPainterDC::LineTo(int x, int y) {
     // A line of no length draws nothing, as the window system's does; one
     // along an axis covers its first point up to, not including, its last.
     const int x1 = penX_, y1 = penY_;
-    // Without gathering every line is a line of the painter's own.
-    const bool runs = maxGathered_ > 1;
+    // Without gathering every line is a line of the painter's own; so is
+    // every line on a ratio that is not whole, where a filled pixel is not
+    // a whole number of device pixels but the pen is.
+    const bool runs = maxGathered_ > 1 && wholeRatio_;
     if (runs && y1 == y && x1 != x && x1 > -kRunLimit && x1 < kRunLimit && x > -kRunLimit && x < kRunLimit)
         runs_.emplace_back(x1 < x ? x1 : x + 1, y, x1 < x ? x - x1 : x1 - x, 1);
     else if (runs && x1 == x && y1 != y && y1 > -kRunLimit && y1 < kRunLimit && y > -kRunLimit && y < kRunLimit)

@@ -74,4 +74,5 @@ private:
     // Ellipses are copied from FigureStamps (see Ellipse).
     bool stamps_ = false;
     double ratio_ = 1.0;
+    bool wholeRatio_ = true;
 };

@@ -216,6 +216,35 @@ TEST(PictureLines, CoverWholePixelsFromTheFirstPointToBeforeTheLast) {
             }
 }
 
+// At 150 % a pixel is a pixel and a half: every line is two device pixels
+// wide wherever it lies, none one and none three.
+TEST(PictureLines, EquallyWideAtAFractionalRatio) {
+    CPen black;
+    black.CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
+    for (bool gather : {true, false}) {
+        QtPicture picture(20, 20, 1.5);
+        picture.Paint(
+            [&](CDC& dc) {
+                dc.SelectObject(&black);
+                for (int x = 3; x <= 15; x += 3) {
+                    dc.MoveTo(x, 2);
+                    dc.LineTo(x, 18);
+                }
+            },
+            gather);
+        const std::vector<unsigned> px = picture.Pixels();
+        const int w = picture.PixelWidth();
+        const int row = 15;  // a device row well inside the lines
+        std::vector<int> widths;
+        for (int x = 0, run = 0; x <= w; ++x) {
+            const bool ink = x < w && px[static_cast<std::size_t>(row) * w + x] == 0u;
+            if (ink) ++run;
+            if (!ink && run) widths.push_back(run), run = 0;
+        }
+        EXPECT_EQ(widths, (std::vector<int>{2, 2, 2, 2, 2})) << (gather ? "gathered" : "plain");
+    }
+}
+
 // Copied ellipses are told apart by everything that makes them differ: size,
 // pen, brush (hollow or its colour) and device pixel ratio; a picture of
 // many of them is the picture of each drawn by the painter.
