@@ -71,7 +71,16 @@ QtPainterDC::QtPainterDC(QPainter& painter, int width, int height, bool gatherLi
     // Copies of ellipses are exact where the painter maps whole pixels to
     // whole device pixels: no transform of its own, a whole device pixel
     // ratio, plain painting over what is there.
-    if (painter_.isActive() && painter_.device()) ratio_ = painter_.device()->devicePixelRatioF();
+    unitW_ = width_;
+    unitH_ = height_;
+    if (painter_.isActive() && painter_.device()) {
+        QPaintDevice* device = painter_.device();
+        ratio_ = device->devicePixelRatioF();
+        // Runs are united within what the picture shows, whatever the
+        // client size says.
+        unitW_ = std::max(unitW_, static_cast<int>(std::ceil(device->width() / ratio_)));
+        unitH_ = std::max(unitH_, static_cast<int>(std::ceil(device->height() / ratio_)));
+    }
     wholeRatio_ = ratio_ >= 1.0 && ratio_ <= 8.0 && ratio_ == std::floor(ratio_);
     if (gatherLines && painter_.isActive())
         stamps_ = painter_.transform().isIdentity() && wholeRatio_ && painter_.opacity() == 1.0 &&
@@ -110,7 +119,7 @@ void QtPainterDC::FlushLines() {
     if (!painter_.isActive()) return;
     if (!runs_.empty()) {
         // Many runs of one colour share rows and columns: fill each pixel once.
-        if (runs_.size() >= kUniteFrom) UniteRuns(runs_, width_, height_);
+        if (runs_.size() >= kUniteFrom) UniteRuns(runs_, unitW_, unitH_);
         const QColor colour = ToQColor(linesColour_);
         for (const QRect& r : runs_) painter_.fillRect(r, colour);
         runs_.clear();

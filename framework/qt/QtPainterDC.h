@@ -75,4 +75,6 @@ private:
     bool stamps_ = false;
     double ratio_ = 1.0;
     bool wholeRatio_ = true;
+    int unitW_ = 0;  // the picture in the painter's pixels, where runs are united
+    int unitH_ = 0;
 };
