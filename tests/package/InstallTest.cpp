@@ -94,6 +94,12 @@ TEST_F(Installed, ConverterWritesTheGoldenJob)
     const ShellRun version = Shell(Dxf2Qvo() + " --version");
     EXPECT_EQ(version.status, 0);
     EXPECT_NE(version.output.find(QVO1_VERSION), std::string::npos) << version.output;
+    if (QVO1_HAVE_GUI) {
+        const ShellRun qvo1 = Shell("env -u DISPLAY -u WAYLAND_DISPLAY " +
+                                    Quoted(Prefix("bin/qvo1")) + " --version");
+        EXPECT_EQ(qvo1.status, 0) << qvo1.output;
+        EXPECT_EQ(qvo1.output, "qvo1 " QVO1_VERSION "\n");
+    }
 }
 
 // Rendered as `man` renders them, with its warnings on: no warning, every
