@@ -46,7 +46,11 @@ public:
     // Lines read so far.
     std::int64_t Position() const { return lines_; }
 
+    // Values are delivered as the text the file writes.
+    static constexpr bool kTextValues = true;
+
     std::int64_t StreamSize() const { return in_.StreamSize(); }
+    std::int64_t BytePosition() const { return in_.Offset(in_.Pos()); }
 
     PairStatus Next(Pair& pair)
     {

@@ -75,6 +75,11 @@ private:
     }
     bool Z(RawEntity& e)
     {
+        // Nearly every z in a drawing is written "0.0" or "0".
+        if constexpr (Source::kTextValues) {
+            if (IsPlainZero(cur_.Text()))
+                return true;
+        }
         double z = 0.0;
         if (!Real(z))
             return false;
@@ -82,6 +87,7 @@ private:
             e.zNonZero = true;
         return true;
     }
+    static bool IsPlainZero(std::string_view text) { return text == "0.0" || text == "0"; }
     void BadValue()
     {
         faultLine_ = cur_.line;
@@ -138,6 +144,7 @@ private:
     std::int64_t faultLine_ = 0;
     std::uint32_t layer0_ = 0;
     bool haveLayer0_ = false;
+    static constexpr std::int64_t kMostReserved = std::int64_t{1} << 22;
     std::string modelHandle_;   // handles of the *Model_Space and *Paper_Space block records
     std::string paperHandle_;
 
@@ -416,11 +423,13 @@ template <class Source>
 bool DrawingParser<Source>::ReadEntities()
 {
     if (d_.modelSpace.empty()) {
-        // A modern entity takes some 200 bytes of the file: room for most
-        // drawings without growing, not far past what a drawing needs.
-        const std::int64_t size = src_.StreamSize();
-        if (size > 0)
-            d_.modelSpace.reserve(static_cast<std::size_t>(size / 256));
+        // No entity takes fewer than some 40 bytes of the file: room for
+        // every entity the rest of the file may hold, so the array is never
+        // copied while it grows. Pages never written cost address space
+        // only, not memory.
+        const std::int64_t rest = src_.StreamSize() - src_.BytePosition();
+        if (rest > 0)
+            d_.modelSpace.reserve(static_cast<std::size_t>(std::min<std::int64_t>(rest / 40, kMostReserved)));
     }
     while (status_ == PairStatus::Ok) {
         if (cur_.code != 0) {

@@ -47,8 +47,13 @@ bool Parse(Source& source, DxfDrawing& drawing, Reporter& reporter)
 
 bool ReadFullDxf(std::FILE* stream, DxfDrawing& drawing)
 {
+    return ReadFullDxf(stream, drawing, std::size_t{1} << 18);
+}
+
+bool ReadFullDxf(std::FILE* stream, DxfDrawing& drawing, std::size_t bufferSize)
+{
     drawing = DxfDrawing{};
-    InputBuffer in(stream);
+    InputBuffer in(stream, bufferSize);
     Reporter reporter(drawing);
     Reporter::Publish(0);
 
