@@ -130,6 +130,17 @@ private:
         return Owner::Unknown;
     }
     void Finish(bool notDxf);
+    // The stream stopped inside a section: a fault in the BLOCKS section
+    // leaves inserts without their blocks.
+    void TruncatedIn(const std::string& section)
+    {
+        if (status_ == PairStatus::End) {
+            rep_.Error(src_.Position(), "The drawing ends inside its %s section", Reporter::Shown(section).c_str());
+            truncatedInSection_ = true;
+        }
+        if (section_ == Section::Blocks || section == "BLOCKS")
+            faultInBlocks_ = true;
+    }
 
     Source& src_;
     DxfDrawing& d_;
@@ -141,6 +152,7 @@ private:
     bool entitiesEnded_ = false;
     bool faultInBlocks_ = false;
     bool truncatedInSection_ = false;
+    bool sawEof_ = false;
     std::int64_t faultLine_ = 0;
     std::uint32_t layer0_ = 0;
     bool haveLayer0_ = false;
@@ -164,6 +176,15 @@ template <class Source>
 bool DrawingParser<Source>::Run()
 {
     if (!Advance() || !AtZero("SECTION")) {
+        if constexpr (!Source::kTextValues) {
+            // The sentinel alone says binary DXF: a drawing cut short or
+            // broken before its first section, not some other file.
+            if (status_ == PairStatus::Ok || status_ == PairStatus::End)
+                rep_.Error(src_.Position(), "The binary drawing does not begin with a SECTION");
+            truncatedInSection_ = true;
+            Finish(false);
+            return true;
+        }
         Finish(true);
         return false;
     }
@@ -173,18 +194,22 @@ bool DrawingParser<Source>::Run()
             Advance();
             continue;
         }
-        if (Word() == "EOF")
+        if (Word() == "EOF") {
+            sawEof_ = true;
             break;
+        }
         if (Word() != "SECTION") {
             rep_.Repeated(Repeating::Structure, cur_.line, "%s outside a section skipped",
                           Reporter::Shown(Word()).c_str());
             SkipToZero();
             continue;
         }
-        if (!Advance())
-            break;
         Section section = Section::Other;
         std::string name = "unnamed";
+        if (!Advance()) {
+            TruncatedIn(name);
+            break;
+        }
         if (cur_.code == 2) {
             name = Word();
             if (name == "HEADER")
@@ -195,21 +220,19 @@ bool DrawingParser<Source>::Run()
                 section = Section::Blocks;
             else if (name == "ENTITIES")
                 section = Section::Entities;
-            if (!Advance())
+            if (section == Section::Entities)
+                d_.sawEntities = true;
+            if (!Advance()) {
+                TruncatedIn(name);
                 break;
+            }
         } else {
             rep_.Warning(cur_.line, "A SECTION without its name (group code 2) skipped");
         }
         section_ = section;
         const bool ended = ReadSection(section);
-        if (!ended && status_ == PairStatus::End) {
-            rep_.Error(src_.Position(), "The drawing ends inside its %s section", Reporter::Shown(name).c_str());
-            truncatedInSection_ = true;
-        }
-        if (status_ != PairStatus::Ok && status_ != PairStatus::End && section == Section::Blocks)
-            faultInBlocks_ = true;
-        if (truncatedInSection_ && section == Section::Blocks)
-            faultInBlocks_ = true;
+        if (!ended)
+            TruncatedIn(name);
         section_ = Section::None;
     }
     Finish(false);
@@ -227,7 +250,6 @@ bool DrawingParser<Source>::ReadSection(Section section)
     case Section::Blocks:
         return ReadBlocks();
     case Section::Entities:
-        d_.sawEntities = true;
         return ReadEntities();
     case Section::None:
     case Section::Other:
@@ -480,10 +502,12 @@ void DrawingParser<Source>::Finish(bool notDxf)
         d_.stopLine = cur_.line;
         return;
     }
+    // Without an ENTITIES section only the EOF marker tells a whole drawing
+    // from one cut short before its entities.
     if (d_.sawEntities)
         d_.complete = entitiesEnded_ && !faultInBlocks_;
     else
-        d_.complete = !fault;
+        d_.complete = !fault && sawEof_;
     d_.stopLine = fault && faultLine_ != 0 ? faultLine_ : d_.linesRead;
     for (std::size_t i = 0; i < kCountedNames.size(); ++i)
         if (kindCounts_[i] > 0)
