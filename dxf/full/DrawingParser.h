@@ -227,7 +227,7 @@ bool DrawingParser<Source>::Run()
                 break;
             }
         } else {
-            rep_.Warning(cur_.line, "A SECTION without its name (group code 2) skipped");
+            rep_.Repeated(Repeating::Structure, cur_.line, "A SECTION without its name (group code 2) skipped");
         }
         section_ = section;
         const bool ended = ReadSection(section);
@@ -263,7 +263,7 @@ bool DrawingParser<Source>::EndedWithoutEndsec(const char* section)
 {
     if (cur_.code != 0 || (Word() != "SECTION" && Word() != "EOF"))
         return false;
-    rep_.Warning(cur_.line, "The %s section ends without ENDSEC", section);
+    rep_.Repeated(Repeating::Structure, cur_.line, "The %s section ends without ENDSEC", section);
     return true;
 }
 
@@ -419,7 +419,7 @@ void DrawingParser<Source>::ReadBlock()
     if (status_ != PairStatus::Ok)
         return;
     if (!named) {
-        rep_.Warning(line, "A BLOCK without a name skipped");
+        rep_.Repeated(Repeating::Structure, line, "A BLOCK without a name");
         block.name = names_.Intern("");
     }
     while (status_ == PairStatus::Ok) {
@@ -429,7 +429,7 @@ void DrawingParser<Source>::ReadBlock()
             break;
         }
         if (word == "BLOCK" || word == "ENDSEC" || word == "SECTION" || word == "EOF") {
-            rep_.Warning(cur_.line, "Block %s ends without ENDBLK",
+            rep_.Repeated(Repeating::Structure, cur_.line, "Block %s ends without ENDBLK",
                          Reporter::Shown(d_.names[block.name]).c_str());
             break;
         }
@@ -520,8 +520,8 @@ void DrawingParser<Source>::Finish(bool notDxf)
     for (const auto& [name, count] : skipped) {
         d_.modelSpaceCounts[std::string(name)] += count;
         if (KindOfName(name) == Kind::Other)
-                rep_.Warning(d_.linesRead, "%lld %s entities of model space skipped", static_cast<long long>(count),
-                         Reporter::Shown(name).c_str());
+                rep_.Repeated(Repeating::SkippedKind, d_.linesRead, "%lld %s entities of model space skipped",
+                              static_cast<long long>(count), Reporter::Shown(name).c_str());
     }
 }
 
