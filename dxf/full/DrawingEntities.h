@@ -74,7 +74,8 @@ bool DrawingParser<Source>::ReadFields(Kind kind, RawEntity& e, EntityFlags& fla
         }
         switch (code) {
         case 8:
-            e.layer = names_.Intern(cur_.Text());
+            if (kind != Kind::Other)
+                e.layer = names_.Intern(cur_.Text());
             continue;
         case 67: {
             std::int32_t value = 0;

@@ -444,6 +444,8 @@ void DrawingParser<Source>::ReadBlock()
 template <class Source>
 bool DrawingParser<Source>::ReadEntities()
 {
+    // A second ENTITIES section must end as well.
+    entitiesEnded_ = false;
     if (d_.modelSpace.empty()) {
         // No entity takes fewer than some 40 bytes of the file: room for
         // every entity the rest of the file may hold, so the array is never

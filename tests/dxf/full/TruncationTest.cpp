@@ -63,6 +63,10 @@ std::vector<CutCase> Cases()
                            {0, "SECTION"}, {2, "BLOCKS"},   {0, "BLOCK"},  {2, "B"}, {0, "LINE"}};
 
     const std::string lineCode = AsciiDxf(First(all, secondLine + 3)) + " 20\n";
+    DxfPairs twoEntitySections = First(all, endsec + 1);
+    twoEntitySections.insert(twoEntitySections.end(),
+                             {{0, "SECTION"}, {2, "ENTITIES"}, {0, "LINE"}, {10, "9"}, {0, "LINE"}});
+
     std::vector<CutCase> cases;
     cases.push_back({"AfterACodeLine", lineCode, false, true, 1, CodeLine(secondLine + 3),
                      "The drawing ends after group code 20, without its value"});
@@ -79,6 +83,8 @@ std::vector<CutCase> Cases()
                      "The drawing ends inside its HEADER section"});
     cases.push_back({"InsideBlocksAfterEntities", AsciiDxf(blocksLast), false, true, 1, 0,
                      "The drawing ends inside its BLOCKS section"});
+    cases.push_back({"InsideASecondEntitiesSection", AsciiDxf(twoEntitySections), false, true, 4, 0,
+                     "The drawing ends inside its ENTITIES section"});
     std::string broken = AsciiDxf(all);
     const std::string target = " 10\n3\n";
     broken.replace(broken.find(target), target.size(), "1O\n3\n");
