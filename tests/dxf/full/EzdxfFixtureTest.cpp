@@ -1,8 +1,9 @@
 // Drawings written by ezdxf in every version R12 to R2018 (ASCII, and binary
-// for R12 and R2018): the model-space counts and the paper-space count are
+// for R12 and R2018), and drawings of other kinds: the model-space counts and the paper-space count are
 // those ezdxf itself reads from them (tests/fixtures/full/counts.txt, written
 // with the drawings by make_fixtures.py).
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -44,24 +45,26 @@ const char* const kFixtures[] = {
     "ezdxf_R2010.dxf", "ezdxf_R2013.dxf",      "ezdxf_R2018.dxf", "ezdxf_R2018_binary.dxf",
 };
 
-class EzdxfTest : public ::testing::TestWithParam<const char*> {};
-
-TEST_P(EzdxfTest, CountsAreEzdxfsOwn)
+TEST(EzdxfCountsTest, CountsAreEzdxfsOwn)
 {
-    static const std::map<std::string, EzdxfCounts> counts = LoadCounts();
-    const std::string name = GetParam();
-    ASSERT_EQ(counts.count(name), 1u) << name << " missing from counts.txt";
-    const EzdxfCounts& expected = counts.at(name);
-    const FullRead r = ReadPath(FullFixture(name));
-    ASSERT_TRUE(r.ok);
-    const dxf_full::DxfDrawing& d = r.drawing;
-    EXPECT_TRUE(d.complete) << ReportTexts(d);
-    EXPECT_EQ(d.binary, name.find("binary") != std::string::npos);
-    EXPECT_EQ(d.modelSpaceCounts, expected.model);
-    EXPECT_EQ(d.paperSpaceCount, expected.paper);
-    for (const dxf_full::ReadReport& report : d.reports)
-        EXPECT_EQ(report.level, 0) << report.text;
+    const std::map<std::string, EzdxfCounts> counts = LoadCounts();
+    // The mark drawings in every version and the drawings of other kinds.
+    EXPECT_EQ(counts.size(), std::size(kFixtures) + 3);
+    for (const auto& [name, expected] : counts) {
+        SCOPED_TRACE(name);
+        const FullRead r = ReadPath(FullFixture(name));
+        ASSERT_TRUE(r.ok);
+        const dxf_full::DxfDrawing& d = r.drawing;
+        EXPECT_TRUE(d.complete) << ReportTexts(d);
+        EXPECT_EQ(d.binary, name.find("binary") != std::string::npos);
+        EXPECT_EQ(d.modelSpaceCounts, expected.model);
+        EXPECT_EQ(d.paperSpaceCount, expected.paper);
+        for (const dxf_full::ReadReport& report : d.reports)
+            EXPECT_EQ(report.level, 0) << report.text;
+    }
 }
+
+class EzdxfTest : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(EzdxfTest, MarksBlocksAndMirroredArcAsDrawn)
 {
