@@ -108,13 +108,14 @@ TEST_P(FinderAgainstScan, SameCrosshairsInTheSameOrder)
     }
     // The generator must actually make crosshairs of this kind (collinear
     // lines pass only now and then, by rounding).
-    EXPECT_GT(found, static_cast<std::size_t>(drawings / 20)) << DrawingKindName(kind);
+    const int share = kind == DrawingKind::Collinear ? 50 : 20;
+    EXPECT_GT(found, static_cast<std::size_t>(drawings / share)) << DrawingKindName(kind);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drawings, FinderAgainstScan,
                          testing::Values(DrawingKind::Lattice, DrawingKind::ShuffledGrid, DrawingKind::SmallIntegers,
                                          DrawingKind::Rotated, DrawingKind::NearMisses, DrawingKind::Collinear, DrawingKind::Parallelograms,
-                                         DrawingKind::Extreme),
+                                         DrawingKind::Extreme, DrawingKind::KindByKind),
                          [](const testing::TestParamInfo<DrawingKind>& info) {
                              std::string name = DrawingKindName(info.param);
                              for (char& c : name)
@@ -124,19 +125,18 @@ INSTANTIATE_TEST_SUITE_P(Drawings, FinderAgainstScan,
                          });
 
 // Hand-made cases where a lost pair would show at once.
-TEST(FinderAgainstScan, ArmsOfDifferentCrosshairsPairAsParallelograms)
+TEST(FinderAgainstScan, ArmsOfDifferentCrosshairsNeverPair)
 {
     // Crosshairs at (0, 0) and (3, 5), horizontal arms first: the first arm
-    // pairs with the other crosshair's arm (parallel, equal length) and takes
-    // the circle at (3, 5); the vertical arms then pair the same way but find
-    // no circle left there, so the one at (0, 0) stays.
+    // and the other crosshair's arm are parallel and of equal length (their
+    // four areas agree) but never meet, so each arm finds its own partner.
     const Drawing drawing = {
         {Figure::Line, {-1, 0}, {1, 0}},  {Figure::Line, {2, 5}, {4, 5}}, {Figure::Line, {0, -1}, {0, 1}},
         {Figure::Line, {3, 4}, {3, 6}},   {Figure::Circle, {0, 0}, {}},   {Figure::Circle, {3, 5}, {}},
     };
     const Outcome want = RunFinder(drawing, FindCrosshairs);
-    ASSERT_EQ(want.points, (std::vector<Point>{{3, 5}}));
-    EXPECT_EQ(want.left, (std::vector<int>{2, 3, 4}));
+    ASSERT_EQ(want.points, (std::vector<Point>{{0, 0}, {3, 5}}));
+    EXPECT_TRUE(want.left.empty());
     EXPECT_EQ(Difference(want, RunFinder(drawing, FindCrosshairsIndexed)), "");
 }
 
