@@ -11,14 +11,16 @@
 #include "job/GenericList.h"
 #include "job/Qvo1Doc.h"
 
-// Every pair the rule accepts has its two points within tolerance, so in a
-// grid of cells at least twice the tolerance wide their cells are
-// neighbours: the 3 x 3 cells around a line's midpoint hold every
-// qualifying partner and circle. The cells are also at least 2^-50 of the
-// largest coordinate, so that x / cell stays below 2^50 and its rounding
-// (under 1/8 of a cell) never moves a point two cells away. Each cell lists
-// its lines and circles in file order, so the pass takes them as the rule
-// says: partners by file order, then the first circle in file order.
+// Every point the rule accepts near a point m lies within the tolerance of
+// it, as computed; the exact difference is then at most tolerance (1 + 4
+// eps) on each axis, and reach (the tolerance widened by 2^-20 and by 2^-50
+// of the largest coordinate, more than the rounding of m -+ reach) covers
+// it. A grid of cells four times the tolerance (at least 2^-50 of the
+// largest coordinate, so cell numbers stay below 2^50) therefore holds every
+// qualifying partner and circle in the cells that m -+ reach falls in
+// (floor of a quotient is monotone), one or two a side. Each cell lists its
+// lines and circles in file order, so the pass takes them as the rule says:
+// partners by file order, then the first circle in file order.
 
 namespace {
 
@@ -59,13 +61,14 @@ public:
         }
     }
 
-    // Calls visit for every item in the 3 x 3 cells around p.
+    // Calls visit for every item in the cells that p -+ reach touches.
     template <class Visit>
-    void Around(const Point& p, Visit&& visit) const
+    void Around(const Point& p, double reach, Visit&& visit) const
     {
-        const std::int64_t x = Index(p.x), y = Index(p.y);
-        for (std::int64_t ix = x - 1; ix <= x + 1; ++ix) {
-            for (std::int64_t iy = y - 1; iy <= y + 1; ++iy) {
+        const std::int64_t x0 = Index(p.x - reach), x1 = Index(p.x + reach);
+        const std::int64_t y0 = Index(p.y - reach), y1 = Index(p.y + reach);
+        for (std::int64_t ix = x0; ix <= x1; ++ix) {
+            for (std::int64_t iy = y0; iy <= y1; ++iy) {
                 for (int item = first_.Find(Key(ix, iy)); item >= 0; item = next_[static_cast<std::size_t>(item)])
                     visit(item);
             }
@@ -138,7 +141,8 @@ void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc&
     }
     std::vector<char> taken(static_cast<std::size_t>(index), 0);
 
-    const double cell = std::max({2.0 * tolerance, bound * 0x1p-50, 0x1p-1000});
+    const double reach = tolerance * (1.0 + 0x1p-20) + bound * 0x1p-50;
+    const double cell = std::max({4.0 * tolerance, bound * 0x1p-50, 0x1p-1000});
     CellGrid lineGrid(cell, lines.size());
     for (int i = static_cast<int>(lines.size()) - 1; i >= 0; --i)
         lineGrid.Add(lines[static_cast<std::size_t>(i)].mid, i);
@@ -155,7 +159,7 @@ void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc&
             continue;
         const Line& la = lines[static_cast<std::size_t>(a)];
         partners.clear();
-        lineGrid.Around(la.mid, [&](int b) {
+        lineGrid.Around(la.mid, reach, [&](int b) {
             const Line& lb = lines[static_cast<std::size_t>(b)];
             if (b > a && !lineUsed[static_cast<std::size_t>(b)] && TolerantNotParallel(la.s, la.e, lb.s, lb.e) &&
                 WithinTolerance(la.mid, lb.mid, tolerance))
@@ -164,7 +168,7 @@ void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc&
         if (partners.empty())
             continue;
         near.clear();
-        circleGrid.Around(la.mid, [&](int k) {
+        circleGrid.Around(la.mid, reach, [&](int k) {
             if (!circleUsed[static_cast<std::size_t>(k)] && WithinTolerance(circles[static_cast<std::size_t>(k)].centre, la.mid, tolerance))
                 near.push_back(k);
         });
