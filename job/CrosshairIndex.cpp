@@ -71,7 +71,12 @@
 // within each bucket a strip across its middle direction n: A's midpoint
 // lies within d / Lc of B's line, so its offset cross(n, m) differs from
 // B's by at most d / Lc plus the angle between n and B (half a bucket)
-// times the distance of the midpoints (at most 2 sqrt(2) G). The windows
+// times the distance of the midpoints (at most 2 sqrt(2) G). Flat lines
+// (both ends at one y) of the class sit in levels by that y instead: a
+// partner's level lies within d / Lc of A's midpoint, and a flat A skips
+// its own level, where all four areas are exactly 0 (every difference of y
+// is). So the arms of a row of marks never look at each other, while those
+// of a column (x equal, but the areas rounded) still do. The windows
 // are widened for the rounding of midpoints, angles, offsets and the
 // window arithmetic. A window too wide to help falls back to every
 // eligible line of the class. Lines with a coordinate beyond 2^400 or not
@@ -172,6 +177,15 @@ struct LengthClass {
     double rhoHalf = 0.0;  // how far across a partner's midpoint may lie
     double rhoCell = 0.0;
     PairKeyMap strips;     // (bucket, strip) -> run of lineRuns
+    // Lines with both ends at one y ("flat") sit in runs by that y
+    // (levels) instead: two flat lines at one y have all four areas exactly
+    // 0, so a flat line skips its own level. Levels by cell of y, a cell
+    // naming its first level, the others following through nextLevel.
+    std::vector<std::pair<double, int>> levels;  // (y, run of lineRuns)
+    std::vector<int> nextLevel;
+    PairKeyMap levelCells;
+    double levelHalf = 0.0;
+    double levelCell = 0.0;
     int allRun = -1;
     // Built at the first query that needs it (never, when every line lies
     // on one coarse binary grid), so it has runs of its own.
@@ -491,8 +505,13 @@ void Finder::BuildLineWindow(LengthClass& c)
         return;  // every query takes allRun
     }
 
-    // Lines stay in file order within their strip (a counting sort).
+    // Lines stay in file order within their strip or level (a counting
+    // sort); levels are keyed apart from strips by a bucket number no
+    // bucket has.
     const double scale = c.buckets / kPi;
+    constexpr std::uint64_t kLevel = ~std::uint64_t{0};
+    c.levelHalf = (slack_ / c.lower + 8.0 * kEps * bound_) * kWiden + 0x1p-1060;
+    c.levelCell = std::max({2.0 * c.levelHalf, bound_ * 0x1p-50, 0x1p-1000});
     PairKeyMap buckets;
     PairKeyMap distinct(c.lines.size());
     std::vector<int> stripOf(c.lines.size());
@@ -501,6 +520,17 @@ void Finder::BuildLineWindow(LengthClass& c)
     for (std::size_t i = 0; i < c.lines.size(); ++i) {
         const int line = c.lines[i];
         const Segment& g = segments_[static_cast<std::size_t>(line)];
+        if (g.s.y == g.e.y) {
+            const PairKey key{kLevel, ExactBits(g.s.y)};
+            const int id = distinct.Insert(key, static_cast<int>(stripKey.size()));
+            if (id == static_cast<int>(stripKey.size())) {
+                stripKey.push_back(key);
+                count.push_back(0);
+            }
+            stripOf[i] = id;
+            ++count[static_cast<std::size_t>(id)];
+            continue;
+        }
         const double phi = DirectionAngle(g.e.x - g.s.x, g.e.y - g.s.y);
         const int bucket = std::clamp(static_cast<int>(std::floor(phi * scale)), 0, c.buckets - 1);
         int& slot = buckets.Insert(PairKey{static_cast<std::uint64_t>(bucket), 0}, static_cast<int>(c.bucketDirections.size()));
@@ -535,11 +565,27 @@ void Finder::BuildLineWindow(LengthClass& c)
     c.strips = PairKeyMap(stripKey.size());
     int at = 0;
     for (std::size_t id = 0; id < stripKey.size(); ++id) {
-        c.strips.Insert(stripKey[id], c.lineRuns.StartRun());
+        const int run = c.lineRuns.StartRun();
+        if (stripKey[id].a == kLevel) {
+            const double y = segments_[static_cast<std::size_t>(sorted[static_cast<std::size_t>(at)])].s.y;
+            c.levels.push_back({y, run});
+        } else {
+            c.strips.Insert(stripKey[id], run);
+        }
         for (int k = count[id]; k > 0; --k)
             c.lineRuns.Add(sorted[static_cast<std::size_t>(at++)]);
     }
     c.lineRuns.Seal();
+    c.levelCells = PairKeyMap(c.levels.size());
+    c.nextLevel.assign(c.levels.size(), -1);
+    for (int l = static_cast<int>(c.levels.size()) - 1; l >= 0; --l) {
+        const auto cell = static_cast<std::int64_t>(std::floor(c.levels[static_cast<std::size_t>(l)].first / c.levelCell));
+        int& first = c.levelCells.Insert(PairKey{static_cast<std::uint64_t>(cell), 0}, l);
+        if (first != l) {
+            c.nextLevel[static_cast<std::size_t>(l)] = first;
+            first = l;
+        }
+    }
 }
 
 // True when every area of line a with any line of class c is computed
@@ -627,6 +673,20 @@ void Finder::ConsiderLineWindow(LengthClass& c, int a, int& best, Point& bestP)
     const int n = c.buckets;
     const int from = static_cast<int>(lo);
     const int to = static_cast<int>(hi);
+    if (from <= 0 || to >= n) {
+        // Bucket 0 holds the flat lines: A's midpoint lies within d / Lc of
+        // a flat partner's y.
+        const bool flat = q.s.y == q.e.y;
+        const auto first = static_cast<std::int64_t>(std::floor((m.y - c.levelHalf) / c.levelCell));
+        const auto last = static_cast<std::int64_t>(std::floor((m.y + c.levelHalf) / c.levelCell));
+        for (std::int64_t cell = first; cell <= last; ++cell) {
+            for (int l = c.levelCells.Find(PairKey{static_cast<std::uint64_t>(cell), 0}); l >= 0;
+                 l = c.nextLevel[static_cast<std::size_t>(l)]) {
+                if (!(flat && c.levels[static_cast<std::size_t>(l)].first == q.s.y))
+                    ConsiderRunOf(c.lineRuns, c.levels[static_cast<std::size_t>(l)].second, a, best, bestP);
+            }
+        }
+    }
     if (from < 0) {
         visitBuckets(from + n, n - 1);
         visitBuckets(0, to);

@@ -78,6 +78,34 @@ TEST(FinderAgainstScan, CollinearArmsAndSignedZeroCentres)
     EXPECT_EQ(Difference(want, RunFinder(drawing, FindCrosshairsIndexed)), "");
 }
 
+// Pairs that pass only by rounding, far apart along one nearly flat line:
+// the partner is flat (both ends at one y) and found through its level, the
+// first line is not (its ends are subnormals apart, so products underflow).
+TEST(FinderAgainstScan, FlatPartnerFarAlongTheLine)
+{
+    struct Case {
+        Point a1, a2, b1, b2;
+    };
+    const Case cases[] = {
+        {{-0x1.5333333333333p+2, -0x0.0000000000003p-1022}, {-0x1.fp+3, 0x0.0000000000001p-1022},
+         {-0x1.a333333333333p+3, 0}, {-0x1.9p+3, 0}},
+        {{-0x1.2cccccccccccdp+2, 0x0.0000000000002p-1022}, {0x1.2p+4, -0x0.0000000000001p-1022},
+         {0x1.5333333333333p+3, 0}, {0x1.4333333333333p+3, 0}},
+        {{-0x1.e666666666666p+0, 0x0.0000000000001p-1022}, {-0x1.6p+2, -0x0.0000000000001p-1022},
+         {-0x1.2666666666666p+2, -0.0}, {-0x1.d99999999999ap+1, -0.0}},
+    };
+    for (const Case& c : cases) {
+        const Point centre((c.b1.x + c.b2.x) * 0.5, (c.b1.y + c.b2.y) * 0.5);
+        const Drawing drawing = {
+            {Figure::Line, c.a1, c.a2}, {Figure::Line, c.b1, c.b2}, {Figure::Circle, centre, {}},
+            {Figure::Line, {c.b1.x, 3}, {c.b2.x, 3}}, {Figure::Circle, {centre.x, 3}, {}},
+        };
+        const Outcome want = RunFinder(drawing, FindCrosshairs);
+        ASSERT_EQ(want.points.size(), 1u) << "at x " << centre.x;
+        EXPECT_EQ(Difference(want, RunFinder(drawing, FindCrosshairsIndexed)), "") << "at x " << centre.x;
+    }
+}
+
 // Near misses on either side of y = 0, which is a boundary of every grid
 // the index lays over midpoints: the first line's own midpoint is one
 // centre and its partner, whose midpoint is a rounding below it, the other.

@@ -198,7 +198,8 @@ Drawing NearMisses(Rng& rng)
 Drawing Collinear(Rng& rng)
 {
     // Lines on a few supporting lines with decimal ends: their areas are
-    // rounding noise, which now and then passes.
+    // rounding noise, which now and then passes; two lines on one level
+    // (both ends at one y) never do, which the finder relies on.
     Drawing d;
     const int supports = Uniform(rng, 1, 3);
     const int lines = Uniform(rng, 4, 40);
@@ -213,7 +214,13 @@ Drawing Collinear(Rng& rng)
         const auto& [o, dir] = Pick(rng, bases);
         const double t1 = std::round(Real(rng, -20, 20) * 10) / 10;
         const double t2 = std::round(Real(rng, -20, 20) * 10) / 10;
-        AddLine(d, rng, o + dir * t1, o + dir * t2);
+        Point a = o + dir * t1;
+        // Some ends a unit in the last place off the support, across it.
+        if (Chance(rng, 0.25)) {
+            double& across = dir.y == 0.0 ? a.y : a.x;
+            across = std::nextafter(across, Chance(rng, 0.5) ? 1e300 : -1e300);
+        }
+        AddLine(d, rng, a, o + dir * t2);
     }
     for (int i = 0; i < lines / 2; ++i) {
         const Figure& f = d[static_cast<std::size_t>(Uniform(rng, 0, lines - 1))];
