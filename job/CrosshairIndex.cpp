@@ -191,6 +191,9 @@ struct LengthClass {
     // on one coarse binary grid), so it has runs of its own.
     bool lineWindowBuilt = false;
     AliveRuns lineRuns;
+    // Each position's line, so that a walk along a strip or level reads
+    // memory in order (a column of marks is walked often).
+    std::vector<Segment> runSegments;
     // The coarsest binary grid all coordinates of the class lie on, and
     // their largest magnitude (see Exact).
     int lowExponent = INT_MAX;
@@ -212,11 +215,19 @@ private:
     bool Exact(int a, const LengthClass& c) const;
     void ConsiderLineWindow(LengthClass& c, int a, int& best, Point& bestP);
     int PartnerOf(int a, Point& p);
-    void Consider(AliveRuns& runs, int pos, int end, int a, int& best, Point& bestP);
-    void ConsiderRun(int run, int a, int& best, Point& bestP) { ConsiderRunOf(runs_, run, a, best, bestP); }
-    void ConsiderRunOf(AliveRuns& runs, int run, int a, int& best, Point& bestP)
+    void Consider(AliveRuns& runs, const Segment* inRunOrder, int pos, int end, int a, int& best, Point& bestP);
+    void ConsiderRun(int run, int a, int& best, Point& bestP)
     {
-        Consider(runs, runs.After(run, a), runs.End(run), a, best, bestP);
+        Consider(runs_, nullptr, runs_.After(run, a), runs_.End(run), a, best, bestP);
+    }
+    void ConsiderLineRun(LengthClass& c, int run, int a, int& best, Point& bestP)
+    {
+        Consider(c.lineRuns, c.runSegments.data(), c.lineRuns.After(run, a), c.lineRuns.End(run), a, best, bestP);
+    }
+    void AddToLineRun(LengthClass& c, int line)
+    {
+        c.lineRuns.Add(line);
+        c.runSegments.push_back(segments_[static_cast<std::size_t>(line)]);
     }
     void TakeCircleOf(int key);
     [[gnu::always_inline]] bool Asks(int a) const;
@@ -499,7 +510,7 @@ void Finder::BuildLineWindow(LengthClass& c)
     c.lineWindowBuilt = true;
     c.allRun = c.lineRuns.StartRun();
     for (int line : c.lines)
-        c.lineRuns.Add(line);
+        AddToLineRun(c, line);
     if (c.buckets < 3) {
         c.lineRuns.Seal();
         return;  // every query takes allRun
@@ -573,7 +584,7 @@ void Finder::BuildLineWindow(LengthClass& c)
             c.strips.Insert(stripKey[id], run);
         }
         for (int k = count[id]; k > 0; --k)
-            c.lineRuns.Add(sorted[static_cast<std::size_t>(at++)]);
+            AddToLineRun(c, sorted[static_cast<std::size_t>(at++)]);
     }
     c.lineRuns.Seal();
     c.levelCells = PairKeyMap(c.levels.size());
@@ -604,7 +615,7 @@ bool Finder::Exact(int a, const LengthClass& c) const
 
 // Walks positions pos..end of a run in file order, up to (not including)
 // line best; the first live line that passes with a becomes best.
-void Finder::Consider(AliveRuns& runs, int pos, int end, int a, int& best, Point& bestP)
+void Finder::Consider(AliveRuns& runs, const Segment* inRunOrder, int pos, int end, int a, int& best, Point& bestP)
 {
     const Segment& q = segments_[static_cast<std::size_t>(a)];
     auto alive = [this](int line) { return lineDead_[static_cast<std::size_t>(line)] == 0; };
@@ -615,7 +626,7 @@ void Finder::Consider(AliveRuns& runs, int pos, int end, int a, int& best, Point
         const int b = runs.Id(pos);
         if (b >= best)
             return;
-        const Segment& p = segments_[static_cast<std::size_t>(b)];
+        const Segment& p = inRunOrder != nullptr ? inRunOrder[pos] : segments_[static_cast<std::size_t>(b)];
         Point crossing;
         if (CrossingPoint(p.s, p.e, q.s, q.e, crossing) == 1) {
             best = b;
@@ -638,7 +649,7 @@ void Finder::ConsiderLineWindow(LengthClass& c, int a, int& best, Point& bestP)
     const double vLow = std::max(std::fabs(vx), std::fabs(vy)) * (1.0 - 0x1p-50);
     const double s = 2.0 * slack_ / (kTau * c.lower * vLow) * kWiden;
     if (!(s < 1.0) || c.buckets < 3) {
-        ConsiderRunOf(c.lineRuns, c.allRun, a, best, bestP);
+        ConsiderLineRun(c, c.allRun, a, best, bestP);
         return;
     }
     const double phi = DirectionAngle(vx, vy);
@@ -648,7 +659,7 @@ void Finder::ConsiderLineWindow(LengthClass& c, int a, int& best, Point& bestP)
     const double lo = std::floor((phi - theta) * scale);
     const double hi = std::floor((phi + theta) * scale);
     if (hi - lo + 1.0 >= c.buckets) {
-        ConsiderRunOf(c.lineRuns, c.allRun, a, best, bestP);
+        ConsiderLineRun(c, c.allRun, a, best, bestP);
         return;
     }
     const Point m = Mid(a);
@@ -665,7 +676,7 @@ void Finder::ConsiderLineWindow(LengthClass& c, int a, int& best, Point& bestP)
             for (std::int64_t strip = first; strip <= last; ++strip) {
                 const int run = c.strips.Find(PairKey{static_cast<std::uint64_t>(it->first), static_cast<std::uint64_t>(strip)});
                 if (run >= 0)
-                    ConsiderRunOf(c.lineRuns, run, a, best, bestP);
+                    ConsiderLineRun(c, run, a, best, bestP);
             }
         }
     };
@@ -683,7 +694,7 @@ void Finder::ConsiderLineWindow(LengthClass& c, int a, int& best, Point& bestP)
             for (int l = c.levelCells.Find(PairKey{static_cast<std::uint64_t>(cell), 0}); l >= 0;
                  l = c.nextLevel[static_cast<std::size_t>(l)]) {
                 if (!(flat && c.levels[static_cast<std::size_t>(l)].first == q.s.y))
-                    ConsiderRunOf(c.lineRuns, c.levels[static_cast<std::size_t>(l)].second, a, best, bestP);
+                    ConsiderLineRun(c, c.levels[static_cast<std::size_t>(l)].second, a, best, bestP);
             }
         }
     }
@@ -728,7 +739,7 @@ int Finder::PartnerOf(int a, Point& p)
                 return;
             if (std::fabs(k.centre.x - m.x) > r || std::fabs(k.centre.y - m.y) > r)
                 return;
-            Consider(runs_, runs_.Advance(k.runCursor, k.runEnd, a), k.runEnd, a, best, p);
+            Consider(runs_, nullptr, runs_.Advance(k.runCursor, k.runEnd, a), k.runEnd, a, best, p);
         };
         const double x0 = std::floor((m.x - r) / c.cell), x1 = std::floor((m.x + r) / c.cell);
         const double y0 = std::floor((m.y - r) / c.cell), y1 = std::floor((m.y + r) / c.cell);
