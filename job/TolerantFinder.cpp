@@ -158,6 +158,15 @@ void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc&
         if (lineUsed[static_cast<std::size_t>(a)])
             continue;
         const Line& la = lines[static_cast<std::size_t>(a)];
+        // The circle must lie within tolerance of A's midpoint: without
+        // one, A's partners need not be looked for.
+        near.clear();
+        circleGrid.Around(la.mid, reach, [&](int k) {
+            if (!circleUsed[static_cast<std::size_t>(k)] && WithinTolerance(circles[static_cast<std::size_t>(k)].centre, la.mid, tolerance))
+                near.push_back(k);
+        });
+        if (near.empty())
+            continue;
         partners.clear();
         lineGrid.Around(la.mid, reach, [&](int b) {
             const Line& lb = lines[static_cast<std::size_t>(b)];
@@ -167,11 +176,6 @@ void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc&
         });
         if (partners.empty())
             continue;
-        near.clear();
-        circleGrid.Around(la.mid, reach, [&](int k) {
-            if (!circleUsed[static_cast<std::size_t>(k)] && WithinTolerance(circles[static_cast<std::size_t>(k)].centre, la.mid, tolerance))
-                near.push_back(k);
-        });
         std::sort(partners.begin(), partners.end());
         std::sort(near.begin(), near.end());
         for (int b : partners) {
