@@ -42,7 +42,7 @@
 // gamma4 * sum |dy| |x| <= 4 eps * G * 4G, plus three underflows). A
 // passing pair has four computed magnitudes equal and the first and third
 // signed areas equal (q's ends on opposite sides of p's line), so
-//     |U| <= d                      (from S1 = S3: their difference is 2U)
+//     |U| <= d                      (S1 - S3 = 2U, and computed they agree)
 //     min(|V|, |X|) <= d            (||V - X| - |V + X|| = 2 min(|V|, |X|)).
 // Pick a threshold T = d / tau (tau = 2^-6). Either
 //  (I)  |X| > T: then |V| <= d too, and w = (U v - V u) / cross(u, v)
