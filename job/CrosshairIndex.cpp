@@ -136,10 +136,22 @@ int LowExponent(double v)
     return exponent - 53 + __builtin_ctzll(mantissa);
 }
 
+// The cell number of v. Every value a window asks about lies within 2^50
+// cells of 0; the centres of keys that only lines beyond 2^400 name (which
+// never ask) may not, and are clamped so that the conversion stays defined.
+std::int64_t CellOf(double v, double cell)
+{
+    const double q = std::floor(v / cell);
+    if (!(q > -0x1p62))
+        return -(std::int64_t{1} << 62);
+    if (!(q < 0x1p62))
+        return std::int64_t{1} << 62;
+    return static_cast<std::int64_t>(q);
+}
+
 PairKey CellKey(double x, double y, double cell)
 {
-    return PairKey{static_cast<std::uint64_t>(static_cast<std::int64_t>(std::floor(x / cell))),
-                   static_cast<std::uint64_t>(static_cast<std::int64_t>(std::floor(y / cell)))};
+    return PairKey{static_cast<std::uint64_t>(CellOf(x, cell)), static_cast<std::uint64_t>(CellOf(y, cell))};
 }
 
 // One circle centre (a key) with what a query needs of it, in one place.
@@ -553,7 +565,7 @@ void Finder::BuildLineWindow(LengthClass& c)
         const Point m = Mid(line);
         const double rho = n.x * m.y - n.y * m.x;
         const PairKey key{static_cast<std::uint64_t>(bucket),
-                          static_cast<std::uint64_t>(static_cast<std::int64_t>(std::floor(rho / c.rhoCell)))};
+                          static_cast<std::uint64_t>(CellOf(rho, c.rhoCell))};
         const int id = distinct.Insert(key, static_cast<int>(stripKey.size()));
         if (id == static_cast<int>(stripKey.size())) {
             stripKey.push_back(key);
@@ -590,7 +602,7 @@ void Finder::BuildLineWindow(LengthClass& c)
     c.levelCells = PairKeyMap(c.levels.size());
     c.nextLevel.assign(c.levels.size(), -1);
     for (int l = static_cast<int>(c.levels.size()) - 1; l >= 0; --l) {
-        const auto cell = static_cast<std::int64_t>(std::floor(c.levels[static_cast<std::size_t>(l)].first / c.levelCell));
+        const auto cell = CellOf(c.levels[static_cast<std::size_t>(l)].first, c.levelCell);
         int& first = c.levelCells.Insert(PairKey{static_cast<std::uint64_t>(cell), 0}, l);
         if (first != l) {
             c.nextLevel[static_cast<std::size_t>(l)] = first;
@@ -671,8 +683,8 @@ void Finder::ConsiderLineWindow(LengthClass& c, int a, int& best, Point& bestP)
         for (; it != c.bucketDirections.end() && it->first <= to; ++it) {
             const Point& n = it->second;
             const double rho = n.x * m.y - n.y * m.x;
-            const auto first = static_cast<std::int64_t>(std::floor((rho - half) / c.rhoCell));
-            const auto last = static_cast<std::int64_t>(std::floor((rho + half) / c.rhoCell));
+            const auto first = CellOf(rho - half, c.rhoCell);
+            const auto last = CellOf(rho + half, c.rhoCell);
             for (std::int64_t strip = first; strip <= last; ++strip) {
                 const int run = c.strips.Find(PairKey{static_cast<std::uint64_t>(it->first), static_cast<std::uint64_t>(strip)});
                 if (run >= 0)
@@ -688,8 +700,8 @@ void Finder::ConsiderLineWindow(LengthClass& c, int a, int& best, Point& bestP)
         // Bucket 0 holds the flat lines: A's midpoint lies within d / Lc of
         // a flat partner's y.
         const bool flat = q.s.y == q.e.y;
-        const auto first = static_cast<std::int64_t>(std::floor((m.y - c.levelHalf) / c.levelCell));
-        const auto last = static_cast<std::int64_t>(std::floor((m.y + c.levelHalf) / c.levelCell));
+        const auto first = CellOf(m.y - c.levelHalf, c.levelCell);
+        const auto last = CellOf(m.y + c.levelHalf, c.levelCell);
         for (std::int64_t cell = first; cell <= last; ++cell) {
             for (int l = c.levelCells.Find(PairKey{static_cast<std::uint64_t>(cell), 0}); l >= 0;
                  l = c.nextLevel[static_cast<std::size_t>(l)]) {

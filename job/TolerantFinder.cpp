@@ -47,7 +47,17 @@ class CellGrid {
 public:
     CellGrid(double cell, std::size_t expected) : cell_(cell), first_(expected) {}
 
-    std::int64_t Index(double v) const { return static_cast<std::int64_t>(std::floor(v / cell_)); }
+    // Clamped, so that a reach beyond the largest double (from a tolerance
+    // near it) still converts.
+    std::int64_t Index(double v) const
+    {
+        const double q = std::floor(v / cell_);
+        if (!(q > -0x1p62))
+            return -(std::int64_t{1} << 62);
+        if (!(q < 0x1p62))
+            return std::int64_t{1} << 62;
+        return static_cast<std::int64_t>(q);
+    }
 
     // Items must be added in descending order.
     void Add(const Point& p, int item)
