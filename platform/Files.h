@@ -44,10 +44,10 @@ int CopyAccessOf(const std::string& target, std::FILE* temp);
 int SyncFile(std::FILE* stream);
 
 // Renames from over to, also when to exists (it is replaced in one step).
-int ReplaceFile(const std::string& from, const std::string& to);
+int RenameOver(const std::string& from, const std::string& to);
 
 // Forces a folder's entries (a rename into it) onto the disk. On Windows
-// ReplaceFile writes through already, so this has nothing left to do.
+// RenameOver writes through already, so this has nothing left to do.
 int SyncFolder(const std::string& folder);
 
 // True when path can be opened for writing now (an existing file is left as

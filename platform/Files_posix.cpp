@@ -105,7 +105,7 @@ int SyncFile(std::FILE* stream)
     return fsync(fileno(stream)) == 0 ? 0 : errno;
 }
 
-int ReplaceFile(const std::string& from, const std::string& to)
+int RenameOver(const std::string& from, const std::string& to)
 {
     return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }

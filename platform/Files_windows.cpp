@@ -181,7 +181,7 @@ int SyncFile(std::FILE* stream)
     return _commit(_fileno(stream)) == 0 ? 0 : errno;
 }
 
-int ReplaceFile(const std::string& from, const std::string& to)
+int RenameOver(const std::string& from, const std::string& to)
 {
     // std::rename fails with EEXIST when to exists; this replaces it in one
     // step and returns only when the rename is on the disk.
@@ -192,7 +192,7 @@ int ReplaceFile(const std::string& from, const std::string& to)
 
 int SyncFolder(const std::string&)
 {
-    return 0;  // ReplaceFile wrote through
+    return 0;  // RenameOver wrote through
 }
 
 bool CanWriteFile(const std::string& path)
