@@ -46,7 +46,7 @@ TEST(DebPackage, InstallsTheTreeAndRuns)
     const std::string root = scratch / "root";
     ASSERT_EQ(Shell("dpkg -x " + Quoted(deb) + " " + Quoted(root)).status, 0);
     const std::vector<std::string> files = FilesUnder(root);
-    std::vector<std::string> expected = {"usr/bin/dxf2qvo", "usr/share/doc/qvo1/README.md",
+    std::vector<std::string> expected = {"usr/bin/dxf2qvo", "usr/share/doc/qvo1/README.md", "usr/share/doc/qvo1/copyright",
                                          "usr/share/man/man1/dxf2qvo.1.gz",
                                          "usr/share/bash-completion/completions/dxf2qvo"};
     if (QVO1_HAVE_GUI) {

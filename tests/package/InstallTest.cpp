@@ -19,6 +19,7 @@ std::vector<std::string> ExpectedFiles()
         "bin/dxf2qvo",
         "share/bash-completion/completions/dxf2qvo",
         "share/doc/qvo1/README.md",
+        "share/doc/qvo1/copyright",
         "share/man/man1/dxf2qvo.1.gz",
     };
     if (QVO1_HAVE_GUI) {
@@ -74,6 +75,7 @@ TEST_F(Installed, TreeHoldsWhatAMachineNeedsAndNothingElse)
 {
     EXPECT_EQ(FilesUnder(prefix_->path), ExpectedFiles());
     EXPECT_EQ(ReadText(Prefix("share/doc/qvo1/README.md")), ReadText(kSource + "/README.md"));
+    EXPECT_EQ(ReadText(Prefix("share/doc/qvo1/copyright")), ReadText(kSource + "/LICENSE"));
 }
 
 // The installed converter, run from the prefix in a folder of its own.
