@@ -81,7 +81,7 @@ Count SatMul(Count a, Count b)
 // A block searched for marks is expanded in full first; these keep that
 // affordable (a mark block is a handful of figures).
 constexpr Count kMarkSearchLimit = Count{1} << 20;
-constexpr Count kMarkSearchBudget = Count{1} << 22;
+constexpr Count kMarkSearchBudget = Count{1} << 20;
 
 constexpr std::uint32_t kModel = std::numeric_limits<std::uint32_t>::max();
 
@@ -220,6 +220,8 @@ struct BlockState {
     std::vector<std::uint8_t> cyclic;     // per entity: an insert that closes a cycle
     std::vector<std::uint8_t> skipCounted;  // per entity: already counted in skipped
     Count size[2] = {0, 0};               // figures + marks one insert emits (upper bound)
+    Count lines[2] = {0, 0};              // of those, lines and circles (upper bounds): a
+    Count circles[2] = {0, 0};            // search needs two lines and a circle
     std::vector<std::uint32_t> plan[2];   // entities that emit anything
     std::shared_ptr<const Flats> flats[2];  // set for blocks that give marks of their own
 };
@@ -469,6 +471,8 @@ void Expander::Finish(std::uint32_t b)
         MakePlan(b, 1);
         SearchMarks(b, 1);
         s.size[0] = s.size[1];
+        s.lines[0] = s.lines[1];
+        s.circles[0] = s.circles[1];
         s.plan[0] = s.plan[1];
         s.flats[0] = s.flats[1];
         return;
@@ -484,6 +488,8 @@ void Expander::MakePlan(std::uint32_t b, int inh)
     BlockState& s = blocks_[b];
     const std::vector<RawEntity>& entities = d_.blocks[b].entities;
     Count size = 0;
+    Count lines = 0;
+    Count circles = 0;
     s.plan[inh].clear();
     for (std::uint32_t i = 0; i < entities.size(); ++i) {
         const RawEntity& e = entities[i];
@@ -492,9 +498,16 @@ void Expander::MakePlan(std::uint32_t b, int inh)
         Count n;
         if (e.kind == RawKind::Insert) {
             const BlockState& child = blocks_[static_cast<std::size_t>(Target(e))];
-            n = SatMul(Cells(e), child.size[ChildInh(inh, e.layer, true)]);
+            const int childInh = ChildInh(inh, e.layer, true);
+            n = SatMul(Cells(e), child.size[childInh]);
+            lines = SatAdd(lines, SatMul(Cells(e), child.lines[childInh]));
+            circles = SatAdd(circles, SatMul(Cells(e), child.circles[childInh]));
         } else {
             n = PassesInBlock(inh, e.layer) ? PrimitiveCount(e) : 0;
+            if (e.kind == RawKind::Circle)
+                circles = SatAdd(circles, n);
+            else if (e.kind != RawKind::Arc && e.kind != RawKind::Text)
+                lines = SatAdd(lines, n);  // polyline segments may be lines
         }
         if (n == 0)
             continue;
@@ -502,12 +515,14 @@ void Expander::MakePlan(std::uint32_t b, int inh)
         s.plan[inh].push_back(i);
     }
     s.size[inh] = size;
+    s.lines[inh] = lines;
+    s.circles[inh] = circles;
 }
 
 void Expander::SearchMarks(std::uint32_t b, int inh)
 {
     BlockState& s = blocks_[b];
-    if (s.height > depthLimit_ || s.size[inh] < 3 || s.size[inh] > kMarkSearchLimit)
+    if (s.height > depthLimit_ || s.lines[inh] < 2 || s.circles[inh] < 1 || s.size[inh] > kMarkSearchLimit)
         return;
     if (searched_ + s.size[inh] > kMarkSearchBudget) {
         if (!budgetReported_) {
@@ -520,6 +535,7 @@ void Expander::SearchMarks(std::uint32_t b, int inh)
     searched_ += s.size[inh];
 
     FlatSink sink;
+    sink.flats.items.reserve(s.size[inh]);
     EmitBody(b, Transform2D(), inh, depthLimit_, sink, false);
     int lines = 0;
     int circles = 0;
@@ -530,24 +546,22 @@ void Expander::SearchMarks(std::uint32_t b, int inh)
     if (lines < 2 || circles < 1)
         return;
 
+    // Only lines and circles take part; the finder asks nothing of the rest.
     EntityList list;
-    std::unordered_map<const Entity*, std::uint32_t> origin;
+    std::vector<const Entity*> made(sink.flats.items.size(), nullptr);
     for (std::uint32_t k = 0; k < sink.flats.items.size(); ++k) {
         const Item& it = sink.flats.items[k];
-        Entity* e;
         if (it.kind == ItemKind::Line) {
-            e = new LineEntity(it.a, it.b);
+            made[k] = new LineEntity(it.a, it.b);
         } else if (it.kind == ItemKind::Circle) {
             auto* c = new CircleEntity;
             c->centre = it.a;
             c->radius = it.radius;
-            e = c;
+            made[k] = c;
         } else {
-            // The finder asks nothing of arcs and texts but keeps their place.
-            e = new Entity;
+            continue;
         }
-        origin.emplace(e, k);
-        list.Append(e);
+        list.Append(const_cast<Entity*>(made[k]));
     }
     GenericList* points = ListCreate(sizeof(Point), nullptr);
     if (points == nullptr)
@@ -566,12 +580,28 @@ void Expander::SearchMarks(std::uint32_t b, int inh)
     if (found.empty())
         return;
 
+    // The finder only takes entities out, so what is left is a subsequence
+    // of `made` in the same order. (A removed entity's address cannot come
+    // back: nothing is allocated after them.)
     auto flats = std::make_shared<Flats>();
-    for (const Entity* e = list.head; e != nullptr; e = e->next)
-        flats->items.push_back(sink.flats.items[origin.at(e)]);
+    const Entity* left = list.head;
+    for (std::uint32_t k = 0; k < sink.flats.items.size(); ++k) {
+        if (made[k] != nullptr) {
+            if (made[k] != left)
+                continue;
+            left = left->next;
+        }
+        flats->items.push_back(sink.flats.items[k]);
+    }
     flats->marks = std::move(found);
     flats->marks.insert(flats->marks.end(), sink.flats.marks.begin(), sink.flats.marks.end());
     s.size[inh] = flats->items.size() + flats->marks.size();
+    s.lines[inh] = 0;
+    s.circles[inh] = 0;
+    for (const Item& it : flats->items) {
+        s.lines[inh] += it.kind == ItemKind::Line;
+        s.circles[inh] += it.kind == ItemKind::Circle;
+    }
     s.flats[inh] = std::move(flats);
 }
 
