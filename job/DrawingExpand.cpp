@@ -234,7 +234,9 @@ public:
         limit_ = o.entityLimit < 0 ? 0 : static_cast<Count>(o.entityLimit);
         // The loose list counts in an int.
         limit_ = std::min<Count>(limit_, static_cast<Count>(std::numeric_limits<int>::max()));
-        depthLimit_ = o.depthLimit;
+        // The expansion recurses once per level: keep the stack small whatever
+        // the caller asks for (a drawing nested 1000 deep is not a drawing).
+        depthLimit_ = std::clamp(o.depthLimit, 1, 1000);
         filter_ = !o.layerPatterns.empty();
         top_ = Transform2D::Scale(o.scale, o.scale);
     }
