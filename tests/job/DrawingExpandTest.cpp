@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <ostream>
 #include <tuple>
 #include <string>
 #include <vector>
@@ -250,6 +251,11 @@ const std::vector<Case>& Cases()
          {"marks"}},
     };
     return cases;
+}
+
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.name;
 }
 
 class ExpandCase : public ::testing::TestWithParam<Case> {};
@@ -578,6 +584,11 @@ const std::vector<MarkCase>& MarkCases()
          {"T", "T", "M -2 4", "M 3 2"}},
     };
     return cases;
+}
+
+void PrintTo(const MarkCase& c, std::ostream* os)
+{
+    *os << c.name;
 }
 
 class MarkCaseTest : public ::testing::TestWithParam<MarkCase> {};
