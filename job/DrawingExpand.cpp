@@ -79,13 +79,17 @@ Count SatMul(Count a, Count b)
 }
 
 // A block searched for marks is expanded in full first and handed to the
-// finder, whose cost on adversarial grids grows faster than linearly (a
-// million figures of one fuzz input took 48 s). A mark block is a handful of
-// figures; these bounds keep the searches of any drawing well under a second
-// (16384 figures a block, 2^18 in all) while layout-sized blocks are still
-// expanded whole, their nested mark blocks giving their marks.
-constexpr Count kMarkSearchLimit = Count{1} << 14;
-constexpr Count kMarkSearchBudget = Count{1} << 18;
+// finder, whose cost on adversarial figures grows up to quadratically (a
+// million figures of one fuzz input took 48 s, 15000 collinear lines 0.2 s).
+// A mark block is a handful of figures. So a block is searched only up to
+// 8192 figures, and the searches of one drawing stop (with a warning) past
+// 2^22 figures or 2^29 figures squared in all: a hundred thousand mark
+// blocks are all searched, while a drawing of large adversarial blocks
+// spends well under a second. Larger blocks are still expanded whole, their
+// nested mark blocks giving their marks.
+constexpr Count kMarkSearchLimit = Count{1} << 13;
+constexpr Count kMarkSearchBudget = Count{1} << 22;
+constexpr Count kMarkSearchSquares = Count{1} << 29;
 
 constexpr std::uint32_t kModel = std::numeric_limits<std::uint32_t>::max();
 
@@ -304,6 +308,7 @@ private:
     Count limit_ = 0;
     Count emitted_ = 0;
     Count searched_ = 0;
+    Count searchedSquares_ = 0;
     int depthLimit_ = 64;
     bool filter_ = false;
     bool stopped_ = false;
@@ -530,15 +535,17 @@ void Expander::SearchMarks(std::uint32_t b, int inh)
     BlockState& s = blocks_[b];
     if (s.height > depthLimit_ || s.lines[inh] < 2 || s.circles[inh] < 1 || s.size[inh] > kMarkSearchLimit)
         return;
-    if (searched_ + s.size[inh] > kMarkSearchBudget) {
+    const Count square = s.size[inh] * s.size[inh];  // <= 2^26, no overflow
+    if (searched_ + s.size[inh] > kMarkSearchBudget || searchedSquares_ + square > kMarkSearchSquares) {
         if (!budgetReported_) {
             budgetReported_ = true;
-            LOG_PROBLEM(0, "Blocks past %llu figures in all are not searched for marks of their own",
-                        static_cast<unsigned long long>(kMarkSearchBudget));
+            LOG_PROBLEM(0, "The drawing's blocks are too many or too large to be searched for marks of their "
+                           "own; the rest are expanded as they stand");
         }
         return;
     }
     searched_ += s.size[inh];
+    searchedSquares_ += square;
 
     FlatSink sink;
     sink.flats.items.reserve(s.size[inh]);
