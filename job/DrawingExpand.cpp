@@ -49,6 +49,7 @@
 #include <vector>
 
 #include "dxf/ErrorLog.h"
+#include "geometry/BulgeArc.h"
 #include "geometry/Transform2D.h"
 #include "job/CrosshairIndex.h"
 #include "job/GenericList.h"
@@ -196,29 +197,6 @@ bool UsesOcs(RawKind k)
 {
     return k == RawKind::Arc || k == RawKind::Circle || k == RawKind::LwPolyline ||
            k == RawKind::Polyline || k == RawKind::Insert;
-}
-
-constexpr double kDegrees = 180.0 / 3.14159265358979323846;
-
-// A polyline segment from p to q with bulge (tan of a quarter of the included
-// angle, positive counter-clockwise) as an arc: the centre lies on the chord's
-// perpendicular bisector, (1 - bulge^2) / (4 bulge) chord lengths to the left
-// of the chord; the radius is chord (1 + bulge^2) / (4 |bulge|). A clockwise
-// segment is the counter-clockwise arc from q to p.
-Item BulgeArc(const Point& p, const Point& q, double bulge)
-{
-    const double dx = q.x - p.x;
-    const double dy = q.y - p.y;
-    const double f = (1.0 - bulge * bulge) / (4.0 * bulge);
-    Item it;
-    it.kind = ItemKind::Arc;
-    it.a = Point((p.x + q.x) * 0.5 - dy * f, (p.y + q.y) * 0.5 + dx * f);
-    it.radius = std::hypot(dx, dy) * (1.0 + bulge * bulge) / (4.0 * std::fabs(bulge));
-    const double ap = WrapDegrees(std::atan2(p.y - it.a.y, p.x - it.a.x) * kDegrees);
-    const double aq = WrapDegrees(std::atan2(q.y - it.a.y, q.x - it.a.x) * kDegrees);
-    it.start = bulge > 0.0 ? ap : aq;
-    it.end = bulge > 0.0 ? aq : ap;
-    return it;
 }
 
 struct BlockState {
@@ -765,7 +743,12 @@ void Expander::EmitPrimitive(const RawEntity& e, std::uint32_t owner, std::uint3
             } else if (p == q) {
                 continue;  // an arc without a chord has no centre
             } else {
-                seg = BulgeArc(p, q, v.bulge);
+                const BulgeArcGeometry arc = BulgeArc(p, q, v.bulge);
+                seg.kind = ItemKind::Arc;
+                seg.a = arc.centre;
+                seg.radius = arc.radius;
+                seg.start = arc.startAngle;
+                seg.end = arc.endAngle;
             }
             seg.block = owner;
             seg.index = index;
