@@ -46,6 +46,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "dxf/ErrorLog.h"
@@ -109,10 +110,13 @@ struct Item {
     double end = 0.0;
 };
 
-// What a mark block emits per insert, in block coordinates.
+// What a mark block emits per insert, in block coordinates, and the figures
+// its expansion left out (counted when an insert uses it: a search of a
+// layer answer no insert has must not count them).
 struct Flats {
     std::vector<Item> items;
     std::vector<Point> marks;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> skips;
 };
 
 class Sink {
@@ -120,6 +124,9 @@ public:
     virtual ~Sink() = default;
     virtual bool Put(const Item& item) = 0;  // false: out of memory
     virtual void Mark(const Point& p) = 0;
+    // A figure left out; false when the sink does not keep it (it is then
+    // counted at once).
+    virtual bool Skip(std::uint32_t, std::uint32_t) { return false; }
 };
 
 class ResultSink final : public Sink {
@@ -173,6 +180,11 @@ public:
         return true;
     }
     void Mark(const Point& p) override { flats.marks.push_back(p); }
+    bool Skip(std::uint32_t block, std::uint32_t index) override
+    {
+        flats.skips.emplace_back(block, index);
+        return true;
+    }
 
     Flats flats;
 };
@@ -586,6 +598,7 @@ void Expander::SearchMarks(std::uint32_t b, int inh)
     }
     flats->marks = std::move(found);
     flats->marks.insert(flats->marks.end(), sink.flats.marks.begin(), sink.flats.marks.end());
+    flats->skips = std::move(sink.flats.skips);
     s.size[inh] = flats->items.size() + flats->marks.size();
     s.lines[inh] = 0;
     s.circles[inh] = 0;
@@ -671,7 +684,8 @@ void Expander::EmitItem(Item it, const Transform2D& t, Sink& sink)
         // Under unequal scales a circle is an ellipse, which the finder
         // cannot use.
         if (!t.similar) {
-            CountSkipped(it.block, it.index);
+            if (!sink.Skip(it.block, it.index))
+                CountSkipped(it.block, it.index);
             return;
         }
         it.a = t.Apply(it.a);
@@ -800,6 +814,10 @@ void Expander::EmitBody(std::uint32_t b, const Transform2D& t, int inh, int leve
         }
         for (const Point& m : f.marks)
             sink.Mark(t.Apply(m));
+        for (const auto& [block, index] : f.skips) {
+            if (!sink.Skip(block, index))
+                CountSkipped(block, index);
+        }
         return;
     }
     const std::vector<RawEntity>& entities = d_.blocks[b].entities;
