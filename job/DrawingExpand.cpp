@@ -20,8 +20,8 @@
 // Nesting: a model-space insert is at depth 1. A block of height h (1 plus
 // the tallest of its inserted blocks) inserted at depth k lies wholly within
 // the depth limit L when k + h - 1 <= L, which is the usual case and lets
-// the counts above stand; otherwise the counts are redone for the levels
-// that remain (memoised per level) and the inserts past L are cut.
+// the counts above stand; otherwise the counts and plans are redone for the
+// levels that remain (memoised per level) and the inserts past L are cut.
 //
 // Mark blocks
 // -----------
@@ -293,7 +293,14 @@ private:
     std::vector<std::int32_t> target_;      // per name: block index, -1 none, -2 not yet known
     std::vector<std::uint8_t> missingReported_;
     std::unordered_map<std::string, std::uint32_t> byName_;
-    std::unordered_map<std::uint64_t, Count> cutSizes_;
+    // Per block, layer answer and levels left, for blocks taller than that:
+    // the count and the plan of the entities that still emit.
+    struct Cut {
+        Count size = 0;
+        std::vector<std::uint32_t> plan;
+    };
+    std::unordered_map<std::uint64_t, Cut> cuts_;
+    const Cut& CutOf(std::uint32_t block, int inh, int levels);
     Transform2D top_;
     Count limit_ = 0;
     Count emitted_ = 0;
@@ -615,26 +622,42 @@ Count Expander::CutSize(std::uint32_t b, int inh, int levels)
 {
     if (levels <= 0)
         return 0;
-    BlockState& s = blocks_[b];
-    if (levels >= s.height)
-        return s.size[inh];
+    if (levels >= blocks_[b].height)
+        return blocks_[b].size[inh];
+    return CutOf(b, inh, levels).size;
+}
+
+// A block taller than the levels left, once per (block, answer, levels): an
+// insert of it walks only the entities that still emit, so a block of many
+// inserts that lie wholly past the limit costs nothing per insert.
+const Expander::Cut& Expander::CutOf(std::uint32_t b, int inh, int levels)
+{
     const std::uint64_t key = (static_cast<std::uint64_t>(b) * 2 + static_cast<std::uint64_t>(inh)) *
                                   static_cast<std::uint64_t>(depthLimit_ + 1) +
                               static_cast<std::uint64_t>(levels);
-    if (const auto found = cutSizes_.find(key); found != cutSizes_.end())
+    if (const auto found = cuts_.find(key); found != cuts_.end())
         return found->second;
-    Count size = 0;
+    Cut cut;
     const std::vector<RawEntity>& entities = d_.blocks[b].entities;
-    for (const std::uint32_t i : s.plan[inh]) {
+    for (const std::uint32_t i : blocks_[b].plan[inh]) {
         const RawEntity& e = entities[i];
-        if (e.kind == RawKind::Insert)
-            size = SatAdd(size, SatMul(Cells(e), CutSize(static_cast<std::uint32_t>(Target(e)),
-                                                         ChildInh(inh, e.layer, true), levels - 1)));
-        else
-            size = SatAdd(size, PrimitiveCount(e));
+        Count n;
+        if (e.kind == RawKind::Insert) {
+            if (levels - 1 <= 0) {
+                CountSkipped(b, i);  // past the limit
+                continue;
+            }
+            n = SatMul(Cells(e), CutSize(static_cast<std::uint32_t>(Target(e)), ChildInh(inh, e.layer, true),
+                                         levels - 1));
+        } else {
+            n = PrimitiveCount(e);
+        }
+        if (n == 0)
+            continue;
+        cut.size = SatAdd(cut.size, n);
+        cut.plan.push_back(i);
     }
-    cutSizes_.emplace(key, size);
-    return size;
+    return cuts_.emplace(key, std::move(cut)).first->second;
 }
 
 // Names the first insert, down the tallest branch, that lies past the depth
@@ -820,27 +843,17 @@ void Expander::EmitBody(std::uint32_t b, const Transform2D& t, int inh, int leve
         }
         return;
     }
+    // Past the depth limit only the entities that still emit are walked.
+    const std::vector<std::uint32_t>& plan = whole ? s.plan[inh] : CutOf(b, inh, levels).plan;
     const std::vector<RawEntity>& entities = d_.blocks[b].entities;
-    for (const std::uint32_t i : s.plan[inh]) {
+    for (const std::uint32_t i : plan) {
         if (stopped_)
             return;
         const RawEntity& e = entities[i];
-        if (e.kind != RawKind::Insert) {
+        if (e.kind == RawKind::Insert)
+            EmitInsert(e, b, i, t, ChildInh(inh, e.layer, true), levels - 1, sink);
+        else
             EmitPrimitive(e, b, i, t, sink);
-            continue;
-        }
-        const int childInh = ChildInh(inh, e.layer, true);
-        if (!whole) {
-            const auto child = static_cast<std::uint32_t>(Target(e));
-            if (levels - 1 <= 0) {
-                CountSkipped(b, i);
-                continue;
-            }
-            // Past the limit a subtree may emit nothing: never walk it.
-            if (CutSize(child, childInh, levels - 1) == 0)
-                continue;
-        }
-        EmitInsert(e, b, i, t, childInh, levels - 1, sink);
     }
 }
 

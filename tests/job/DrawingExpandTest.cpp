@@ -404,6 +404,32 @@ TEST_F(ExpandBounds, DeepChainOfEmptyFanOutEndsAtOnce)
     EXPECT_EQ(Errors(), (std::vector<std::string>{"Block \"D65\" is nested deeper than 64 levels; the insert is left out"}));
 }
 
+TEST_F(ExpandBounds, InsertsWhollyPastTheDepthLimitCostNothingPerInsert)
+{
+    // WIDE holds a line and 2000 inserts of a chain 70 deep whose only line
+    // is at the bottom, past the limit: 90000 cells must each walk one
+    // entity, not 2001.
+    DrawingBuilder b;
+    for (int k = 1; k <= 70; ++k) {
+        const int blk = b.Block("D" + std::to_string(k));
+        if (k < 70)
+            b.Put(blk, b.Insert("D" + std::to_string(k + 1), 0, 0));
+        else
+            b.Put(blk, b.Line(0, 0, 1, 1));
+    }
+    const int wide = b.Block("WIDE");
+    b.Put(wide, b.Line(0, 0, 1, 0));
+    for (int k = 0; k < 2000; ++k)
+        b.Put(wide, b.Insert("D1", 0, 0));
+    b.Put(M, Grid(b.Insert("WIDE", 0, 0), 300, 300, 2, 2));
+    ExpandResult r;
+    ExpandDrawing(b.d, ExpandOptions(), r);
+    EXPECT_EQ(r.loose.count, 90000);
+    EXPECT_EQ(static_cast<const LineEntity*>(r.loose.tail)->start, Point(598, 598));
+    EXPECT_EQ(Errors(), (std::vector<std::string>{"Block \"D64\" is nested deeper than 64 levels; the insert is left out"}));
+    EXPECT_TRUE(r.complete);
+}
+
 TEST_F(ExpandBounds, HugeMinsertStopsNamingTheInsert)
 {
     DrawingBuilder b;
