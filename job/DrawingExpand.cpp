@@ -46,6 +46,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -127,6 +128,12 @@ public:
     // A figure left out; false when the sink does not keep it (it is then
     // counted at once).
     virtual bool Skip(std::uint32_t, std::uint32_t) { return false; }
+    // True the first time a mark block's flats reach this sink: their
+    // left-out figures are taken once, not at every insert.
+    bool FirstUse(std::uint32_t block, int inh) { return used_.insert(std::uint64_t{block} * 2 + inh).second; }
+
+private:
+    std::unordered_set<std::uint64_t> used_;
 };
 
 class ResultSink final : public Sink {
@@ -837,9 +844,11 @@ void Expander::EmitBody(std::uint32_t b, const Transform2D& t, int inh, int leve
         }
         for (const Point& m : f.marks)
             sink.Mark(t.Apply(m));
-        for (const auto& [block, index] : f.skips) {
-            if (!sink.Skip(block, index))
-                CountSkipped(block, index);
+        if (!f.skips.empty() && sink.FirstUse(b, inh)) {
+            for (const auto& [block, index] : f.skips) {
+                if (!sink.Skip(block, index))
+                    CountSkipped(block, index);
+            }
         }
         return;
     }

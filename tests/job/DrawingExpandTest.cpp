@@ -661,3 +661,26 @@ TEST(MarkBlocks, ALargeArrayBlockGivesTheMarksOfItsNestedMarkBlock)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ExpandBounds, LeftOutFiguresOfAMarkBlockAreTakenOnce)
+{
+    // MARK holds a crosshair and 2000 circles squeezed into ellipses: each
+    // of 90000 cells gives its mark without going over the 2000 again.
+    DrawingBuilder b;
+    const int rings = b.Block("RINGS");
+    for (int k = 0; k < 2000; ++k)
+        b.Put(rings, b.Circle(k, 0, 1));
+    MarkBlock(b, "MARK", 0, 0);
+    b.Put(b.Block("unused"), b.Line(0, 0, 1, 1));  // not reached: not counted
+    b.Put(1, b.Insert("RINGS", 0, 0, 0, 1, 2));  // MARK is block 1
+    b.Put(M, Grid(b.Insert("MARK", 0, 0), 300, 300, 2, 2));
+    ExpandResult r;
+    ExpandDrawing(b.d, ExpandOptions(), r);
+    EXPECT_EQ(r.blockMarks.size(), 90000u);
+    EXPECT_EQ(r.loose.count, 90000);  // the texts
+    EXPECT_EQ(r.skipped, 2000);
+}
+
+}  // namespace
