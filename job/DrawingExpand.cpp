@@ -270,11 +270,6 @@ private:
     {
         return static_cast<Count>(std::max(1, e.columns)) * static_cast<Count>(std::max(1, e.rows));
     }
-    const RawEntity& EntityOf(std::uint32_t block, std::uint32_t index) const
-    {
-        return block == kModel ? d_.modelSpace[index] : d_.blocks[block].entities[index];
-    }
-
     void CountSkipped(std::uint32_t block, std::uint32_t index);
     void Walk(std::uint32_t root);
     void Finish(std::uint32_t block);
@@ -284,8 +279,7 @@ private:
     void ReportDepthCut(std::uint32_t block, int levels);
 
     void EmitBody(std::uint32_t block, const Transform2D& t, int inh, int levels, Sink& sink, bool ownFlats);
-    void EmitInsert(const RawEntity& e, std::uint32_t owner, std::uint32_t index, const Transform2D& t, int childInh,
-                    int levels, Sink& sink);
+    void EmitInsert(const RawEntity& e, const Transform2D& t, int childInh, int levels, Sink& sink);
     void EmitPrimitive(const RawEntity& e, std::uint32_t owner, std::uint32_t index, const Transform2D& t,
                        Sink& sink);
     void EmitItem(Item it, const Transform2D& t, Sink& sink);
@@ -805,11 +799,8 @@ void Expander::EmitPrimitive(const RawEntity& e, std::uint32_t owner, std::uint3
     }
 }
 
-void Expander::EmitInsert(const RawEntity& e, std::uint32_t owner, std::uint32_t index, const Transform2D& t,
-                          int childInh, int levels, Sink& sink)
+void Expander::EmitInsert(const RawEntity& e, const Transform2D& t, int childInh, int levels, Sink& sink)
 {
-    (void)owner;
-    (void)index;
     const auto b = static_cast<std::uint32_t>(Target(e));
     const Transform2D outer = OcsOf(e) == Ocs::MirrorX ? Compose(t, Transform2D::MirrorX()) : t;
     // translate(-base), scale, rotate; each cell then moves by the insertion
@@ -860,7 +851,7 @@ void Expander::EmitBody(std::uint32_t b, const Transform2D& t, int inh, int leve
             return;
         const RawEntity& e = entities[i];
         if (e.kind == RawKind::Insert)
-            EmitInsert(e, b, i, t, ChildInh(inh, e.layer, true), levels - 1, sink);
+            EmitInsert(e, t, ChildInh(inh, e.layer, true), levels - 1, sink);
         else
             EmitPrimitive(e, b, i, t, sink);
     }
@@ -906,22 +897,23 @@ void Expander::Run()
             continue;
         if (SatAdd(emitted_, n) > limit_) {
             char message[512];
+            // A binary drawing numbers its entities by byte offset.
+            const char* at = d_.binary ? "byte" : "line";
             if (e.kind == RawKind::Insert)
                 std::snprintf(message, sizeof message,
-                              "The insert of block \"%s\" at line %lld makes more than %lld entities; "
-                              "the expansion stops there",
-                              Name(e.name).c_str(), static_cast<long long>(e.line),
-                              static_cast<long long>(limit_));
+                              "The insert of block \"%s\" at %s %lld takes the expansion past %lld "
+                              "entities; it stops there",
+                              Name(e.name).c_str(), at, static_cast<long long>(e.line), static_cast<long long>(limit_));
             else
                 std::snprintf(message, sizeof message,
-                              "The entity at line %lld makes more than %lld entities; the expansion stops there",
+                              "The entity at %s %lld takes the expansion past %lld entities; it stops there", at,
                               static_cast<long long>(e.line), static_cast<long long>(limit_));
             Stop(message);
             break;
         }
         emitted_ += n;
         if (e.kind == RawKind::Insert)
-            EmitInsert(e, kModel, i, top_, childInh, depthLimit_, sink);
+            EmitInsert(e, top_, childInh, depthLimit_, sink);
         else
             EmitPrimitive(e, kModel, i, top_, sink);
     }

@@ -381,7 +381,7 @@ TEST_F(ExpandBounds, DeepFanOutEndsWithTheMessage)
     ExpandDrawing(b.d, ExpandOptions(), r);
     EXPECT_FALSE(r.complete);
     EXPECT_EQ(r.loose.count, 0);
-    EXPECT_EQ(r.error, "The insert of block \"B1\" at line 100 makes more than 50000000 entities; the expansion stops there");
+    EXPECT_EQ(r.error, "The insert of block \"B1\" at line 100 takes the expansion past 50000000 entities; it stops there");
 }
 
 TEST_F(ExpandBounds, DeepChainOfEmptyFanOutEndsAtOnce)
@@ -447,7 +447,7 @@ TEST_F(ExpandBounds, HugeMinsertStopsNamingTheInsert)
     EXPECT_FALSE(r.complete);
     EXPECT_EQ(Trace(r), (std::vector<std::string>{"L 0 0 0 1"}));
     const std::string message =
-        "The insert of block \"ARM\" at line 120 makes more than 50000000 entities; the expansion stops there";
+        "The insert of block \"ARM\" at line 120 takes the expansion past 50000000 entities; it stops there";
     EXPECT_EQ(r.error, message);
     EXPECT_EQ(Errors(), (std::vector<std::string>{message}));
 }
@@ -465,7 +465,7 @@ TEST_F(ExpandBounds, LimitCountsEveryEmittedFigure)
     ExpandDrawing(b.d, options, r);
     EXPECT_EQ(r.loose.count, 7);
     EXPECT_FALSE(r.complete);
-    EXPECT_EQ(r.error, "The entity at line 120 makes more than 7 entities; the expansion stops there");
+    EXPECT_EQ(r.error, "The entity at line 120 takes the expansion past 7 entities; it stops there");
 }
 
 // Two arms of length 2 through (cx, cy) and a circle there, in block
