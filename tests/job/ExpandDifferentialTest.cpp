@@ -79,7 +79,7 @@ void Generate(std::mt19937& rng, Generated& g)
     auto entity = [&](int where) {
         const std::string layer = layers[pick(4)];
         const double x = pick(9) - 4;
-        const double y = pick(9) - 4;
+        const double y = pick(9) - 4 + (pick(4) == 0 ? 0.125 : 0.0);  // off the grid: the tolerance matters
         switch (pick(9)) {
         case 0:
         case 1:
@@ -129,6 +129,8 @@ void Generate(std::mt19937& rng, Generated& g)
         g.options.layerPatterns = {pick(2) ? "marks" : "[mx]*"};
     if (pick(3) == 0)
         g.options.depthLimit = 1 + pick(3);
+    if (pick(4) == 0)
+        g.options.tolerance = 0.3;  // marks searched by the tolerant rule
     g.options.entityLimit = 1'000'000;
 }
 
@@ -139,6 +141,7 @@ TEST(ExpandDifferential, MatchesThePlainFormBitForBit)
     int compared = 0;
     int withMarks = 0;
     int withCuts = 0;
+    int tolerantMarks = 0;
     for (int round = 0; round < 3000; ++round) {
         Generated g;
         Generate(rng, g);
@@ -151,6 +154,7 @@ TEST(ExpandDifferential, MatchesThePlainFormBitForBit)
         ++compared;
         withMarks += !fast.blockMarks.empty();
         withCuts += !whole;
+        tolerantMarks += g.options.tolerance > 0 && !fast.blockMarks.empty();
         ASSERT_EQ(Bits(fast), Bits(plain)) << "round " << round << "\n" << Describe(g.b.d);
         if (whole) {
             ASSERT_EQ(fast.skipped, plain.skipped)
@@ -158,11 +162,13 @@ TEST(ExpandDifferential, MatchesThePlainFormBitForBit)
                 << g.options.layerPatterns.size() << "\n" << Describe(g.b.d);
         }
     }
-    std::printf("compared %d drawings, %d with block marks, %d with depth cuts\n", compared, withMarks, withCuts);
+    std::printf("compared %d drawings, %d with block marks (%d by the tolerant rule), %d with depth cuts\n",
+                compared, withMarks, tolerantMarks, withCuts);
     // The generator must reach the cases it is for.
     EXPECT_GT(compared, 2500);
     EXPECT_GT(withMarks, 500);
     EXPECT_GT(withCuts, 50);
+    EXPECT_GT(tolerantMarks, 100);
     SetErrorLogPath("");
 }
 

@@ -12,7 +12,7 @@
 #include "job/GenericList.h"
 #include "job/LayerPattern.h"
 #include "job/Qvo1Doc.h"
-#include "job/TolerantFinder.h"
+#include "job/TolerantScan.h"
 
 namespace {
 
@@ -263,7 +263,7 @@ public:
         GenericList* points = ListCreate(sizeof(Point), nullptr);
         CQvo1Doc doc;
         if (o_.tolerance > 0)
-            FindCrosshairsTolerant(list, points, doc, o_.tolerance);
+            FindCrosshairsTolerantScan(list, points, doc, o_.tolerance);
         else
             FindCrosshairs(list, points, doc);
         std::vector<Point> found;
