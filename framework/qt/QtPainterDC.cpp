@@ -1,29 +1,15 @@
 #include "framework/qt/QtPainterDC.h"
 
 #include <QBrush>
+#include <QFont>
 #include <QFontMetrics>
-#include <QPaintDevice>
-#include <QPaintEngine>
 #include <QPainter>
 #include <QPen>
 #include <QString>
-#include <algorithm>
-#include <cstdlib>
 
-#include "framework/qt/PendingPixels.h"
-#include "framework/qt/RasterLines.h"
-#include "framework/qt/RasterShapes.h"
 #include "framework/qt/WindowFigures.h"
 
-using qtdc::CheckedLineRule;
 using qtdc::FigureRect;
-using qtdc::kMaxDeviceSide;
-using qtdc::LinePixels;
-using qtdc::LineRule;
-using qtdc::PendingPixels;
-using qtdc::Shape;
-using qtdc::ShapeKind;
-using qtdc::Shapes;
 using qtdc::ToQColor;
 using qtdc::WindowPen;
 
@@ -31,36 +17,38 @@ namespace {
 
 constexpr unsigned kHollow = 0x1000000;  // the applied brush when it is hollow
 constexpr COLORREF kRgbMask = 0xffffff;  // the part of a colour that is drawn
+// Enough lines to pay for one call, few enough to stay in the cache.
+constexpr std::size_t kMaxGathered = 4096;
+
+// Figures are stroked along pixel centres: a one-pixel pen then covers
+// exactly the pixels the window system would, at every device pixel ratio.
+QPointF Centre(int x, int y) { return QPointF(x + 0.5, y + 0.5); }
+
+QFont PictureFont() {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(12);
+    font.setStyleHint(QFont::SansSerif);
+    font.setHintingPreference(QFont::PreferFullHinting);
+    return font;
+}
 
 }  // namespace
 
 QtPainterDC::QtPainterDC(QPainter& painter, int width, int height)
     : painter_(painter), width_(width), height_(height) {
-    // Gathering is exact only where the painter writes opaque pixels straight
-    // into a picture of its own: an image (a window's painter may be cut to
-    // the area being repainted and moved within its window), the raster
-    // engine, no transform, no smoothing, plain painting over what is there.
-    QPaintDevice* device = painter.device();
-    QPaintEngine* engine = painter.paintEngine();
-    if (painter.isActive() && device && device->devType() == QInternal::Image && engine &&
-        engine->type() == QPaintEngine::Raster &&
-        !painter.testRenderHint(QPainter::Antialiasing) &&
-        painter.compositionMode() == QPainter::CompositionMode_SourceOver && painter.opacity() == 1.0 &&
-        !painter.hasClipping() && painter.deviceTransform().isIdentity() && painter.combinedTransform().isIdentity() &&
-        device->width() > 0 && device->height() > 0 && device->width() < kMaxDeviceSide &&
-        device->height() < kMaxDeviceSide)
-        pending_ = std::make_unique<PendingPixels>(device->width(), device->height());
+    painter_.setRenderHint(QPainter::Antialiasing, false);
+    painter_.setFont(PictureFont());
+    lines_.reserve(kMaxGathered);
 }
 
-QtPainterDC::~QtPainterDC() { FlushPending(); }
+QtPainterDC::~QtPainterDC() { FlushLines(); }
 
 COLORREF QtPainterDC::PenColour() const {
     // With nothing selected the window system's default applies: a black pen.
     return (state_.pen ? state_.pen->color : RGB(0, 0, 0)) & kRgbMask;
 }
 
-void QtPainterDC::ApplyPen() {
-    const COLORREF colour = PenColour();
+void QtPainterDC::ApplyPen(COLORREF colour) {
     if (penApplied_ && appliedPen_ == colour) return;
     painter_.setPen(WindowPen(ToQColor(colour)));
     penApplied_ = true;
@@ -81,19 +69,11 @@ void QtPainterDC::ApplyBrush() {
     appliedBrush_ = brush;
 }
 
-bool QtPainterDC::InsideDevice(int x, int y) const {
-    // Two pixels off the edge: a figure there is not cut by it.
-    return x >= 2 && y >= 2 && x < pending_->width - 2 && y < pending_->height - 2;
-}
-
-void QtPainterDC::StartPending(COLORREF colour) {
-    if (!pending_->Empty() && pending_->colour != colour) pending_->Fill(painter_);
-    pending_->colour = colour;
-    pending_->Allocate();
-}
-
-void QtPainterDC::FlushPending() {
-    if (pending_ && !pending_->Empty() && painter_.isActive()) pending_->Fill(painter_);
+void QtPainterDC::FlushLines() {
+    if (lines_.empty() || !painter_.isActive()) return;
+    ApplyPen(linesColour_);
+    painter_.drawLines(lines_.data(), static_cast<int>(lines_.size()));
+    lines_.clear();
 }
 
 void QtPainterDC::MoveTo(int x, int y) {
@@ -102,60 +82,32 @@ void QtPainterDC::MoveTo(int x, int y) {
 }
 
 void QtPainterDC::LineTo(int x, int y) {
-    const int x1 = penX_, y1 = penY_;
+    const COLORREF colour = PenColour();
+    if (!lines_.empty() && (colour != linesColour_ || lines_.size() == kMaxGathered)) FlushLines();
+    linesColour_ = colour;
+    // A line of no length draws nothing, as the window system's does.
+    if (x != penX_ || y != penY_) lines_.emplace_back(Centre(penX_, penY_), Centre(x, y));
     penX_ = x;
     penY_ = y;
-    const COLORREF colour = PenColour();
-    if (pending_) {
-        if (const LineRule* rule = CheckedLineRule()) {
-            // Pixels of another colour go first either way; LinePixels
-            // refuses a line before it reports any pixel of it.
-            StartPending(colour);
-            PendingPixels& pending = *pending_;
-            if (LinePixels(*rule, pending.width, pending.height, x1, y1, x, y,
-                           [&pending](int px, int py, int len) { pending.MarkRun(px, py, len); }))
-                return;
-        }
-        // A line of the pending colour may go first; one of another may not.
-        if (!pending_->Empty() && pending_->colour != colour) pending_->Fill(painter_);
-    }
-    ApplyPen();
-    painter_.drawLine(x1, y1, x, y);
 }
 
 void QtPainterDC::Rectangle(int x1, int y1, int x2, int y2) {
-    FlushPending();
-    ApplyPen();
+    FlushLines();
+    ApplyPen(PenColour());
     ApplyBrush();
     painter_.drawRect(FigureRect(x1, y1, x2, y2));
 }
 
 void QtPainterDC::Ellipse(int x1, int y1, int x2, int y2) {
-    const COLORREF pen = PenColour();
-    const bool hollow = state_.brush && state_.brush->hollow;
-    const COLORREF brush = (state_.brush ? state_.brush->color : RGB(255, 255, 255)) & kRgbMask;
-    const bool oneColour = hollow || brush == pen;
-    if (pending_) {
-        if (oneColour && InsideDevice(x1, y1) && InsideDevice(x2, y2)) {
-            const int left = std::min(x1, x2), top = std::min(y1, y2);
-            const Shape* shape = Shapes().Find(hollow ? ShapeKind::HollowEllipse : ShapeKind::FilledEllipse,
-                                               std::abs(x2 - x1), std::abs(y2 - y1));
-            if (shape && pending_->Fits(*shape, left, top)) {
-                StartPending(pen);
-                pending_->Mark(*shape, left, top);
-                return;
-            }
-        }
-        if (!pending_->Empty() && (pending_->colour != pen || !oneColour)) pending_->Fill(painter_);
-    }
-    ApplyPen();
+    FlushLines();
+    ApplyPen(PenColour());
     ApplyBrush();
     painter_.drawEllipse(FigureRect(x1, y1, x2, y2));
 }
 
 void QtPainterDC::TextOut(int x, int y, const char* text, int length) {
     if (!text || length <= 0) return;
-    FlushPending();
+    FlushLines();
     painter_.setPen(QPen(Qt::black));
     penApplied_ = false;
     const QFontMetrics metrics(painter_.font());
@@ -165,12 +117,12 @@ void QtPainterDC::TextOut(int x, int y, const char* text, int length) {
 }
 
 int QtPainterDC::SaveDC() {
-    FlushPending();
+    FlushLines();
     return state_.Save();
 }
 
 bool QtPainterDC::RestoreDC(int savedDC) {
     // The end of a paint: the picture is complete from here.
-    FlushPending();
+    FlushLines();
     return state_.Restore(savedDC);
 }

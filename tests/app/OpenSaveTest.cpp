@@ -72,28 +72,30 @@ TEST_F(ShellTest, OpenDxfWarningTextsAndButtons) {
     EXPECT_EQ(Doc().layout.GetCount(), 1);
 }
 
-TEST_F(ShellTest, OpenDxfCancelledBeforeAnyDrawingCentresEmptyExtents) {
-    Start();
-    const int before = Redraws();
-    host.QueueOpenFile(std::nullopt);
-    Frame().OnCmdMsg(ID_FILE_OPEN_DXF);
-    EXPECT_EQ(global_offset_x, 0.0);
-    EXPECT_EQ(global_offset_y, 30.0);
-    EXPECT_EQ(Redraws(), before + 1);
-    EXPECT_TRUE(host.Runs().empty());
-    EXPECT_EQ(Doc().layout_ready, 0);
-    EXPECT_EQ(Frame().MessageText(), "Ready");
-}
-
-TEST_F(ShellTest, OpenDxfCancelledAfterADrawingKeepsBlocksAndRecentres) {
-    Start();
-    Open(temp.Write("two.dxf", DrawingText({{2, 1}, {8, 5}})));
-    table_min_x = -10.0;
-    table_max_x = 30.0;
-    host.QueueOpenFile(std::nullopt);
-    Frame().OnCmdMsg(ID_FILE_OPEN_DXF);
-    EXPECT_EQ(Doc().layout.GetCount(), 2);
-    EXPECT_EQ(global_offset_x, 5.0);  // (−10 + 30)/2 − (2 + 8)/2
+// Cancel in the Open dialog changes nothing: not the blocks, not an offset
+// typed by hand, not the picture.
+TEST_F(ShellTest, OpenDxfCancelledChangesNothing) {
+    for (bool drawing : {false, true}) {
+        Start();
+        if (drawing) Open(temp.Write("two.dxf", DrawingText({{2, 1}, {8, 5}})));
+        global_offset_x = 7.25;
+        global_offset_y = -3.0;
+        const int before = Redraws();
+        const std::string message = Frame().MessageText();
+        host.QueueOpenFile(std::nullopt);
+        Frame().OnCmdMsg(ID_FILE_OPEN_DXF);
+        EXPECT_EQ(global_offset_x, 7.25);
+        EXPECT_EQ(global_offset_y, -3.0);
+        EXPECT_EQ(Redraws(), before);
+        EXPECT_EQ(Doc().layout.GetCount(), drawing ? 2 : 0);
+        EXPECT_EQ(Doc().layout_ready, drawing ? 1 : 0);
+        EXPECT_EQ(Frame().MessageText(), message);
+        EXPECT_TRUE(host.Runs().empty());
+        EXPECT_TRUE(host.MessageBoxes().empty());
+        app->ExitInstance();
+        app.reset();
+        ResetJobSettings();
+    }
 }
 
 TEST_F(ShellTest, OpenDxfReplacesTheBlocksOfTheLastDrawing) {
@@ -158,15 +160,53 @@ TEST_F(ShellTest, OpenDxfStatusSaysWhereReadingStopped) {
     EXPECT_TRUE(host.Runs().empty());  // no extra box
 }
 
-TEST_F(ShellTest, OpenDxfOnAMissingFileWarnsAndSaysSo) {
+// A file that cannot be opened or holds no drawing: one box naming the file
+// and the reason, and the job (blocks, offset, title, changes) as it was.
+struct FailedOpenCase {
+    const char* name;
+    const char* file;       // "" for none: the name is not created
+    const char* contents;   // nullptr: a folder of that name
+    const char* reason;
+};
+
+class FailedOpenTest : public ShellTest, public ::testing::WithParamInterface<FailedOpenCase> {};
+
+TEST_P(FailedOpenTest, KeepsTheJobAndSaysWhy) {
+    const FailedOpenCase& c = GetParam();
     Start();
-    const std::string path = (temp.Path() / "missing.dxf").string();
-    Open(path);
-    EXPECT_EQ(Doc().layout.GetCount(), 0);
-    ASSERT_EQ(host.Runs().size(), 1u);
-    EXPECT_EQ(host.Runs()[0].templateId, IDD_WARNING);
-    EXPECT_EQ(Frame().MessageText(), "Cannot open " + path);
+    Open(temp.Write("two.dxf", DrawingText({{2, 1}, {8, 5}})));
+    global_offset_x = 1.5;  // typed by hand: an unsaved change
+    Doc().SetModifiedFlag();
+    const std::filesystem::path path = temp.Path() / c.file;
+    if (!c.contents)
+        std::filesystem::create_directory(path);
+    else if (*c.contents || std::string(c.name) == "Empty")
+        temp.Write(c.file, c.contents);
+    const int before = Redraws();
+    Open(path.string());
+
+    EXPECT_EQ(Doc().layout.GetCount(), 2);
+    EXPECT_EQ(Doc().layout_ready, 1);
+    EXPECT_EQ(global_offset_x, 1.5);
+    EXPECT_EQ(Frame().TitleText(), "two.dxf* - qvo1");
+    EXPECT_EQ(Redraws(), before);
+    EXPECT_TRUE(host.SaveChangesQuestions().empty()) << "nothing to replace the job with: no question";
+    EXPECT_TRUE(host.Runs().empty());
+    ASSERT_EQ(host.MessageBoxes().size(), 1u);
+    EXPECT_EQ(host.MessageBoxes()[0].text,
+              "Cannot open " + path.string() + ":\n" + c.reason + ".\n\nThe job is unchanged.");
+    EXPECT_EQ(Frame().MessageText(), "Cannot open " + path.string());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, FailedOpenTest,
+    ::testing::Values(FailedOpenCase{"Missing", "missing.dxf", "", "No such file or directory"},
+                      FailedOpenCase{"Folder", "folder.dxf", nullptr, "it is a folder, not a drawing"},
+                      FailedOpenCase{"PictureRenamed", "picture.dxf", "\x89PNG\r\n\x1a\n\0\0\0\rIHDR",
+                                     "it holds no DXF drawing"},
+                      FailedOpenCase{"Text", "notes.dxf", "Shopping list\n0\nSECTION\n", "it holds no DXF drawing"},
+                      FailedOpenCase{"Empty", "empty.dxf", "", "the file is empty"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ShellTest, ErrorReportsShowTheErrorBoxWhileTheWindowExists) {
     Start();
@@ -221,8 +261,8 @@ TEST_P(SaveTest, WritesTheJobUnderTheNameAsTyped) {
 
 INSTANTIATE_TEST_SUITE_P(Names, SaveTest,
                          ::testing::Values(SaveCase{"WithExtension", "PANEL.QVO", "PANEL"},
-                                           SaveCase{"WithoutExtension", "PANEL", "PANEL"},
-                                           SaveCase{"LowerCase", "panel.qvo", "panel"}),
+                                           SaveCase{"LowerCase", "panel.qvo", "panel"},
+                                           SaveCase{"OtherExtension", "panel.job", "panel"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ShellTest, SaveReplacesAnExistingFileWithoutAsking) {

@@ -288,7 +288,7 @@ TEST(QtFileDialog, ListsTheExtensionInAnyCaseAndReturnsTheTypedName) {
         if (fd->isVisible()) fd->reject();  // never leave the loop running
     });
     std::string path;
-    ASSERT_TRUE(host.GetOpenFileName({dir.toStdString(), "DXF Files (*.DXF)", ".DXF"}, path));
+    ASSERT_TRUE(host.GetOpenFileName({dir.toStdString(), "DXF Files (*.DXF)", ".DXF", ""}, path));
     listed.sort();
     EXPECT_EQ(listed, (QStringList{"a.dxf", "b.DXF", "c.Dxf"}));
     // The file need not exist, and nothing is added to the name.
@@ -300,7 +300,7 @@ TEST(QtFileDialog, CancelAnswersFalse) {
     QtUiHost host;
     host.SetShownHook([](QDialog& d) { d.reject(); });
     std::string path = "unchanged";
-    EXPECT_FALSE(host.GetSaveFileName({QDir::tempPath().toStdString(), "QVO Files (*.QVO)", ".QVO"}, path));
+    EXPECT_FALSE(host.GetSaveFileName({QDir::tempPath().toStdString(), "QVO Files (*.QVO)", ".QVO", ""}, path));
     EXPECT_EQ(path, "unchanged");
 }
 

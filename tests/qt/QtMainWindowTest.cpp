@@ -23,6 +23,7 @@
 #include "framework/qt/QtFrameWindow.h"
 #include "framework/qt/QtUiHost.h"
 #include "framework/qt/QtViewWidget.h"
+#include "framework/qt/StatusText.h"
 #include "job/JobSettings.h"
 #include "job/Qvo1Doc.h"
 
