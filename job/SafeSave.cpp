@@ -9,7 +9,7 @@
 
 namespace {
 
-const SaveSystemCalls kSystemCalls{SyncFile, ReplaceFile, SyncFolder};
+const SaveSystemCalls kSystemCalls{SyncFile, RenameOver, SyncFolder};
 const SaveSystemCalls* g_calls = &kSystemCalls;
 
 std::string Failure(const char* what, const std::string& path, int error)

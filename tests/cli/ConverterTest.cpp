@@ -96,7 +96,7 @@ TEST_F(Converter, JobNameIsTheAbsoluteOutputPathWhereverItRuns)
 {
     fs::create_directories(work / "a/b");
     fs::copy_file(kFixtures + "/grid_3x2.dxf", work / "a/grid.dxf");
-    const std::string expected = "Job..=" + work.path + "/a/grid\r\n";
+    const std::string expected = "Job..=" + (work / "a/grid") + "\r\n";
     const struct {
         std::string cwd;
         std::vector<std::string> args;
@@ -110,7 +110,7 @@ TEST_F(Converter, JobNameIsTheAbsoluteOutputPathWhereverItRuns)
         args.insert(args.end(), c.args.begin(), c.args.end());
         const ProgramRun run = RunDxf2Qvo(args, InFolder(c.cwd));
         ASSERT_EQ(run.status, 0) << run.err;
-        EXPECT_TRUE(run.out.ends_with("job file " + work.path + "/a/grid.QVO\n")) << run.out;
+        EXPECT_TRUE(run.out.ends_with("job file " + (work / "a/grid.QVO") + "\n")) << run.out;
         EXPECT_TRUE(ReadWhole(work / "a/grid.QVO").starts_with(expected));
         fs::remove(work / "a/grid.QVO");
     }

@@ -273,22 +273,22 @@ TEST(ErrorLogPath, WindowsFallsBackToLocalAppData)
     namespace fs = std::filesystem;
     const fs::path root = "c:\\error.txt";
     std::error_code ec;
-    const bool existed = fs::exists(root, ec);
+    // A folder of that name cannot be opened as the log, whoever runs the
+    // test (wine's drive c: is writable, also for read-only files as root).
+    const bool existed = fs::is_regular_file(root, ec);
     const std::string before = existed ? ReadFile(root.string()) : "";
-    if (!existed)
-        std::ofstream(root.string()) << "";
-    const fs::perms rights = fs::status(root, ec).permissions();
-    fs::permissions(root, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                    fs::perm_options::remove, ec);
+    if (existed)
+        fs::remove(root, ec);
+    const bool madeFolder = fs::create_directory(root, ec);
     EXPECT_EQ(ErrorLogPath(), fallback);
     LOG_PROBLEM(0, "beside the user's files");
     CloseErrorLog();
-    fs::permissions(root, rights, fs::perm_options::replace, ec);
     EXPECT_EQ(NormalizeOrigin(ReadFile(fallback)), "WARNING in ErrorLogTest.cpp line N: beside the user's files\n");
-    EXPECT_EQ(ReadFile(root.string()), before);
+    if (madeFolder)
+        fs::remove(root, ec);
 
-    // Writable again (wine's drive c: is), c:\error.txt takes the report.
-    if (fs::exists(root, ec) && CanWriteFile(root.string())) {
+    // Where c:\error.txt can be written (wine's drive c:), it takes the report.
+    if (CanWriteFile(root.string())) {
         EXPECT_EQ(ErrorLogPath(), root.string());
         LOG_PROBLEM(0, "at the root");
         CloseErrorLog();

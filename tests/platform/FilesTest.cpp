@@ -127,8 +127,8 @@ TEST_F(Files, KindsOfPaths)
 TEST_F(Files, WindowsDeviceNames)
 {
     if (!OnWindows())
-        GTEST_SKIP() << "NUL and CON are Windows device names";
-    for (const std::string& path : std::vector<std::string>{"NUL", "nul", "NUL.txt", Path("NUL"), "CON"}) {
+        GTEST_SKIP() << "NUL is a Windows device name in every folder";
+    for (const std::string& path : std::vector<std::string>{"NUL", "nul", "NUL.txt", Path("NUL"), Path("nul.QVO")}) {
         int error = 0;
         EXPECT_EQ(KindOf(path, error), PathKind::Device) << path;
     }

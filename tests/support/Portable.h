@@ -57,3 +57,8 @@ std::string RunInChild(const ChildLimits& limits, const std::function<std::strin
 
 // The mode bits a new file gets (0666 less the umask); -1 on Windows.
 int NewFileMode();
+
+// printf of one double by the system's C library (glibc; msvcrt on Windows,
+// whose formatting rounds correctly where MinGW's own gives "200" for
+// "%-4.3g" of 200.34).
+std::string CLibraryFormat(const char* format, double value);

@@ -99,3 +99,10 @@ int NewFileMode()
     umask(mask);
     return static_cast<int>(0666 & ~mask);
 }
+
+std::string CLibraryFormat(const char* format, double value)
+{
+    char buffer[128];
+    std::snprintf(buffer, sizeof buffer, format, value);
+    return buffer;
+}

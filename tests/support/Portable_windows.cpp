@@ -92,3 +92,12 @@ int NewFileMode()
 {
     return -1;
 }
+
+std::string CLibraryFormat(const char* format, double value)
+{
+    char buffer[128];
+    // msvcrt's own; the standard names are MinGW's under libstdc++.
+    const int n = _snprintf(buffer, sizeof buffer - 1, format, value);
+    buffer[n >= 0 && n < static_cast<int>(sizeof buffer) ? n : sizeof buffer - 1] = '\0';
+    return buffer;
+}

@@ -50,7 +50,7 @@ TempFolder::~TempFolder()
 // The system's separator, so paths compare with the ones the program prints.
 std::string TempFolder::operator/(const std::string& name) const
 {
-    return JoinPath(path, name);
+    return JoinPath(path, fs::path(name).make_preferred().string());
 }
 
 std::string Dxf2QvoPath() { return QVO1_DXF2QVO; }

@@ -30,6 +30,7 @@ public:
     ~TempFolder();
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
+    // name may hold '/' between its parts.
     std::string operator/(const std::string& name) const;
     std::string path;
 };
