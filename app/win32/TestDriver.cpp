@@ -183,14 +183,16 @@ void RunStep(const std::string& line) {
 }
 
 void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
-    if (g.busy || g.done) return;
-    g.busy = true;
+    // The time limit holds also after the last step: a window left open
+    // (a question at the close) must not keep the run alive.
     if (GetTickCount() - g.started > kTimeLimitMs) {
         std::fprintf(stderr, "qvo1-test: the script did not finish within %lu ms (at step %zu)\n",
                      static_cast<unsigned long>(kTimeLimitMs), g.next + 1);
         std::fflush(stderr);
         ExitProcess(4);
     }
+    if (g.busy || g.done) return;
+    g.busy = true;
     while (!g.done && static_cast<LONG>(GetTickCount() - g.waitUntil) >= 0) {
         if (g.next >= g.steps.size()) {
             g.done = true;
