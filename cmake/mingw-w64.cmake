@@ -18,9 +18,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # One self-contained .exe: no libstdc++, libgcc or winpthread DLL to ship.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
-# Programs run under wine with the build's own prefix and no display; the
-# prefix is made by `make test-windows` before the tests start.
+# Programs run under wine with the build's own prefix and no display (see
+# wine-run); the prefix is made by `make test-windows` before the tests start.
 set(QVO1_WINEPREFIX "${CMAKE_BINARY_DIR}/wine" CACHE PATH "wine prefix for running the built programs")
-set(CMAKE_CROSSCOMPILING_EMULATOR
-    /usr/bin/env WINEPREFIX=${QVO1_WINEPREFIX} WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
-    DISPLAY= /usr/bin/wine)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run ${QVO1_WINEPREFIX})

@@ -134,7 +134,8 @@ bool CanWriteFile(const std::string& path)
     }
     if (errno != EEXIST)
         return false;
-    const int existing = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    // Never waits for a reader of a pipe.
+    const int existing = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     if (existing < 0)
         return false;
     close(existing);

@@ -138,7 +138,12 @@ void MakeParentFolders(const std::string& path)
         if (!IsPathSeparator(path[at]) || at == 0 || IsPathSeparator(path[at - 1]))
             continue;
         const std::string folder = path.substr(0, at);
-        if (CreateDirectoryA(folder.c_str(), nullptr) == 0 && GetLastError() != ERROR_ALREADY_EXISTS)
+        if (CreateDirectoryA(folder.c_str(), nullptr) != 0)
+            continue;
+        // An existing folder may answer "access denied" (C:\Users) rather
+        // than "already exists".
+        const DWORD attributes = GetFileAttributesA(folder.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
             return;  // the open that follows reports it
     }
 }
