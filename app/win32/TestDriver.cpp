@@ -175,6 +175,13 @@ void RunStep(const std::string& line) {
     } else if (verb == "expect-status") {
         const std::string shown = g.frames->PaneShown(*g.app->m_pMainWnd, 0);
         if (shown != rest) Fail(line, "the status bar shows '" + shown + "'");
+    } else if (verb == "menu-select") {
+        // As the menu tells its window while the operator moves over an item.
+        unsigned id = 0;
+        args >> id;
+        SendMessageW(main, WM_MENUSELECT, MAKEWPARAM(id, MF_STRING), reinterpret_cast<LPARAM>(GetMenu(main)));
+    } else if (verb == "menu-close") {
+        SendMessageW(main, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
     } else if (verb == "close") {
         PostMessageW(main, WM_CLOSE, 0, 0);
     } else {

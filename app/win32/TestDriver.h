@@ -19,7 +19,8 @@ class Win32UiHost;
 //
 // Steps: wait MS | command ID | click ID | type ID TEXT | click-block N [shift]
 //        | file-name PATH | capture-main NAME | capture-dialog NAME TEMPLATE
-//        | capture-window NAME | expect-title TEXT | expect-status TEXT | close
+//        | capture-window NAME | expect-title TEXT | expect-status TEXT
+//        | menu-select ID | menu-close | close
 class TestDriver {
 public:
     TestDriver(Win32FrameHost& frames, Win32UiHost& dialogs);

@@ -3,6 +3,8 @@
 // data exchange and the buttons behave as under every other host.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "dialogs/GlobalOffsetDlg.h"
 #include "dialogs/NodeOptionDlg.h"
 #include "dialogs/WarningDlg.h"
@@ -137,6 +139,22 @@ TEST(DialogHost, PlateEditorRadioAndCheckBoxesThroughTheWindowSystem) {
     EXPECT_EQ(dlg.DoModal(), IDOK);
     EXPECT_TRUE(clearOnColour4);
     EXPECT_TRUE(skipShownOnColour3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FileDialogs, StartInTheRequestedFolderElseInTheMachinesJobFolder) {
+    const std::filesystem::path temp = std::filesystem::temp_directory_path();
+    EXPECT_EQ(Win32UiHost::StartFolder(temp.string()), temp.string());
+    const bool made = CreateDirectoryW(L"C:\\QVOJOB", nullptr) != 0;
+    EXPECT_EQ(Win32UiHost::StartFolder(""), "C:\\QVOJOB");
+    EXPECT_EQ(Win32UiHost::StartFolder("C:\\no such folder"), "C:\\QVOJOB");
+    if (made) {
+        RemoveDirectoryW(L"C:\\QVOJOB");
+        EXPECT_EQ(Win32UiHost::StartFolder("C:\\no such folder"), "");
+    }
 }
 
 }  // namespace
