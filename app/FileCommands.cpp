@@ -142,13 +142,8 @@ bool CMainFrame::OpenDrawing(const std::string& path) {
     if (CWinApp* app = AfxGetApp(); app && app->RecentFileList()) app->RecentFileList()->Add(path);
 
     SetMessageText(ImportSummary(path, count, read, ErrorLogPath()));
-    ImportFacts facts;
-    facts.crosshairs = count;
-    facts.path = path;
-    facts.complete = read.complete;
-    facts.linesRead = read.linesRead;
-    facts.reader = "basic";
-    m_wndStatusBar.SetPaneText(m_wndStatusBar.CommandToIndex(ID_INDICATOR_IMPORT), ImportStatusText(facts));
+    m_wndStatusBar.SetPaneText(m_wndStatusBar.CommandToIndex(ID_INDICATOR_IMPORT),
+                               ImportStatusText(FactsOf(path, count, read)));
     Redraw();
 
     // One box for the whole import.

@@ -2,12 +2,25 @@
 
 #include <filesystem>
 
+#include "app/DrawingImport.h"
+
 std::string UnitsName(int insUnits) {
     static const char* const kNames[] = {"unitless", "inches", "feet", "miles", "mm", "cm", "m", "km",
                                          "microinches", "mils", "yards", "angstroms", "nanometres",
                                          "microns", "decimetres"};
     if (insUnits < 0 || insUnits >= static_cast<int>(std::size(kNames))) return "";
     return kNames[insUnits];
+}
+
+ImportFacts FactsOf(const std::string& path, int crosshairs, const DrawingReadResult& read) {
+    ImportFacts facts;
+    facts.crosshairs = crosshairs;
+    facts.path = path;
+    facts.complete = read.complete;
+    facts.linesRead = read.linesRead;
+    // The one reader this import has; its units are not read.
+    facts.reader = "basic";
+    return facts;
 }
 
 std::string ImportStatusText(const ImportFacts& facts) {

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+struct DrawingReadResult;
+
 // What the permanent status-bar field says about the drawing last opened.
 struct ImportFacts {
     int crosshairs = 0;
@@ -16,6 +18,9 @@ struct ImportFacts {
 // "12 crosshairs | basic reader | units: mm | panel.dxf", with "reading
 // stopped at line N" after the count when the drawing was not read to its end.
 std::string ImportStatusText(const ImportFacts& facts);
+
+// The facts of one import, from what the import said about its reading.
+ImportFacts FactsOf(const std::string& path, int crosshairs, const DrawingReadResult& read);
 
 // The name of a $INSUNITS value ("mm", "inches"), or "" for one without a name.
 std::string UnitsName(int insUnits);

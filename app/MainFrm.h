@@ -61,7 +61,7 @@ private:
     std::string drawingPath_;
 };
 
-// The error log's box while the window exists (the Part's "ERROR" box).
+// The error log's own "ERROR" box while the window exists.
 void ShowErrorBox(const char* caption, const char* body, const char* button1, const char* button2);
 
 // Where the file dialogs open before any was used: ~/QVOJOB when it exists,

@@ -23,7 +23,8 @@ struct CRect {
     int bottom = 0;
 };
 
-// Key-state flags of a mouse message; only these two are looked at.
+// Key-state flags of a mouse message: Shift and Ctrl pick what a click
+// does; the middle button held is what a mouse move pans with.
 constexpr unsigned MK_SHIFT = 0x0004;
 constexpr unsigned MK_CONTROL = 0x0008;
 constexpr unsigned MK_MBUTTON = 0x0010;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLineF>
+#include <QRect>
 #include <vector>
 
 #include "framework/CDC.h"
@@ -15,15 +16,23 @@ class QPainter;
 // Coordinates are the painter's own (logical) pixels; a painter on a picture
 // with a device pixel ratio paints them with that many pixels, sharp.
 //
-// Lines of one pen colour are gathered and drawn in one call: a layout draws
-// long runs of them, and opaque lines of one colour look the same in any
-// order. Any other figure, a change of colour, SaveDC, RestoreDC and the end
-// of the device context draw the gathered lines first.
+// A layout draws long runs of figures of one colour, and opaque pixels of
+// one colour look the same in any order. So lines of one pen colour are
+// gathered: those along an axis as the rectangles of their pixels, united
+// where they share rows and columns (RunUnion) and filled, the others drawn
+// in one call. A change of colour, a rectangle, text, an ellipse of another
+// colour, SaveDC, RestoreDC and the end of the device context draw the
+// gathered lines first. Small ellipses are copied from a picture of the same
+// ellipse drawn once (FigureStamps). Every figure is a plain painter call
+// on a QImage: nothing here writes pixels itself, and the pictures are the
+// same as with one painter call per figure (tests/display/qt).
 class QtPainterDC : public CDC {
 public:
     // Text is drawn in DejaVu Sans at 12 pixels whatever the desktop's
-    // font, so pictures are the same on every machine.
-    QtPainterDC(QPainter& painter, int width, int height);
+    // font, so pictures are the same on every machine. Without gathering
+    // every figure is one painter call of its own (the plain form the
+    // gathering is measured and tested against).
+    QtPainterDC(QPainter& painter, int width, int height, bool gatherLines = true);
     ~QtPainterDC() override;
     QtPainterDC(const QtPainterDC&) = delete;
     QtPainterDC& operator=(const QtPainterDC&) = delete;
@@ -56,7 +65,16 @@ private:
     COLORREF appliedPen_ = 0;
     bool brushApplied_ = false;
     unsigned appliedBrush_ = 0;
-    // Lines gathered so far, all of linesColour_.
+    // Lines gathered so far, all of linesColour_; those along an axis as the
+    // rectangle of their pixels, which the painter fills fastest.
     std::vector<QLineF> lines_;
+    std::vector<QRect> runs_;
     COLORREF linesColour_ = 0;
+    std::size_t maxGathered_;
+    // Ellipses are copied from FigureStamps (see Ellipse).
+    bool stamps_ = false;
+    double ratio_ = 1.0;
+    bool wholeRatio_ = true;
+    int unitW_ = 0;  // the picture in the painter's pixels, where runs are united
+    int unitH_ = 0;
 };

@@ -1,14 +1,21 @@
 #include "framework/qt/WindowFigures.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace qtdc {
 
 QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
 
-QPen WindowPen(const QColor& colour) {
+QPen WindowPen(const QColor& colour, qreal ratio) {
+    // A hair over one pixel: the painter then fills each figure's band of
+    // pixel centres as a polygon, which costs a fraction of its one-pixel
+    // line drawing for long lines (1.9 s against 0.17 s for the lines of a
+    // 316 x 316 layout), and covers the same whole pixels along the axes.
     QPen pen(colour);
-    pen.setWidth(1);
+    const qreal whole = ratio >= 1.0 ? std::floor(ratio + 0.5) : 1.0;
+    pen.setWidthF(whole / (ratio >= 1.0 ? ratio : 1.0) * (1.0 + 1.0 / 1024.0));
+    pen.setCosmetic(false);
     pen.setCapStyle(Qt::FlatCap);
     pen.setJoinStyle(Qt::MiterJoin);
     return pen;

@@ -12,7 +12,9 @@ namespace qtdc {
 QColor ToQColor(COLORREF c);
 
 // The window system's pen: one pixel wide, lines ending at their last point.
-QPen WindowPen(const QColor& colour);
+// On a device pixel ratio that is not whole, as many device pixels wide as
+// the ratio rounded, so that every line is equally wide.
+QPen WindowPen(const QColor& colour, qreal ratio = 1.0);
 
 // The pixels a figure from (x1, y1) to (x2, y2) covers, corners in any
 // order, the right and bottom edge left out, as the rectangle through their

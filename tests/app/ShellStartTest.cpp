@@ -108,6 +108,13 @@ INSTANTIATE_TEST_SUITE_P(Commands, RoutingTest,
                                            RouteCase{"AboutOnTheApplication", 57664, 100}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(ShellTest, AboutQtAsksTheWindowSystem) {
+    Start();
+    EXPECT_TRUE(Frame().OnCmdMsg(ID_HELP_ABOUT_QT));
+    EXPECT_EQ(host.AboutPlatformCount(), 1);
+    EXPECT_TRUE(host.Runs().empty());
+}
+
 TEST_F(ShellTest, UnknownCommandsAreNotHandled) {
     Start();
     EXPECT_FALSE(Frame().OnCmdMsg(12345));

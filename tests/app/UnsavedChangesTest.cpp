@@ -209,7 +209,9 @@ TEST_P(QuestionTest, AnswersDecide) {
     EXPECT_EQ(host.SaveChangesQuestions()[0].caption, "qvo1");
     EXPECT_EQ(host.SaveChangesQuestions()[0].text, "Save changes to the job?");
     EXPECT_EQ(std::filesystem::exists(job), c.answer.saved);
-    if (c.answer.saved) EXPECT_NE(ReadFile(job).find("exp_time=9"), std::string::npos);
+    if (c.answer.saved) {
+        EXPECT_NE(ReadFile(job).find("exp_time=9"), std::string::npos);
+    }
     if (c.way == Way::Exit) {
         EXPECT_EQ(Frame().IsClosed(), c.answer.proceeds);
     } else {
@@ -239,6 +241,17 @@ TEST_F(UnsavedTest, NoQuestionWithoutChanges) {
     EXPECT_TRUE(Frame().OnCmdMsg(ID_APP_EXIT));
     EXPECT_TRUE(Frame().IsClosed());
     EXPECT_TRUE(host.SaveChangesQuestions().empty());
+}
+
+TEST_F(UnsavedTest, ARecentFileThatIsGoneLeavesTheListAndTheJob) {
+    StartWithJob();
+    const std::string gone = (temp.Path() / "gone.dxf").string();
+    app->RecentFileList()->Add(gone);
+    ASSERT_TRUE(Frame().OnCmdMsg(ID_FILE_MRU_FIRST));
+    EXPECT_EQ(app->RecentFileList()->Entries(), (std::vector<std::string>{drawing}));
+    EXPECT_EQ(Doc().layout.GetCount(), 3);
+    ASSERT_EQ(host.MessageBoxes().size(), 1u);
+    EXPECT_EQ(host.MessageBoxes()[0].text.rfind("Cannot open " + gone + ":", 0), 0u);
 }
 
 // ---- save in path order

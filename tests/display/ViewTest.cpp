@@ -88,7 +88,7 @@ TEST_F(View, ExtentsBeyondTheTableWidenTheFit) {
         << trace;
 }
 
-// At 8 pixels a unit, the Part's square of 1 unit either way, then the
+// At 8 pixels a unit, the square of 1 unit either way, then the
 // drawn symbol: the ring of radius 10 (the disc inside it, 11 pixels with
 // the ring's own pixels) and the arms of 13.
 TEST_F(View, ClickHitsWithinOneUnitOrOnTheSymbol) {

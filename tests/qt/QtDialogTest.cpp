@@ -137,6 +137,26 @@ TEST(QtDialog, EnterAcceptsTypedValues) {
     EXPECT_EQ(dlg.vertical_offset, 30.0);
 }
 
+// A long number shows from its first digit: the box is not scrolled to its
+// last ones.
+TEST(QtDialog, NumbersShowFromTheirFirstDigit) {
+    QtUiHost host;
+    CZoomDlg dlg;
+    dlg.scale_factor = 3.3750000000000004;
+    dlg.offset_x = -123456.78901234567;
+    std::vector<int> cursors;
+    host.SetShownHook([&](QDialog& d) {
+        for (int id : {IDC_SCALE_FACTOR, IDC_ZOOM_OFFSET_X}) {
+            QLineEdit* e = ControlOf<QLineEdit>(d, id);
+            cursors.push_back(e->cursorPosition());
+            EXPECT_GT(e->fontMetrics().horizontalAdvance(e->text()), e->width()) << "the test needs a long number";
+        }
+        d.reject();
+    });
+    dlg.DoModal();
+    EXPECT_EQ(cursors, (std::vector<int>{0, 0}));
+}
+
 TEST(QtDialog, LettersGiveOneMessageAndKeepTheDialogOpenOnThatBox) {
     QtUiHost host;
     CZoomDlg dlg;
