@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/CommandLineText.h"
 #include "app/qvo1.h"
 #include "framework/win32/Win32FrameWindow.h"
 #include "framework/win32/Win32ProfileStore.h"
@@ -26,15 +27,33 @@ std::vector<std::string> Arguments() {
     LocalFree(argv);
     return args;
 }
+
+// --help and --version: on the standard output when there is one (a console
+// that started the program, a pipe, a file), else in a box.
+int ShowInfo(const std::string& text) {
+    HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    const DWORD type = out && out != INVALID_HANDLE_VALUE ? GetFileType(out) : FILE_TYPE_UNKNOWN;
+    if (type == FILE_TYPE_UNKNOWN && AttachConsole(ATTACH_PARENT_PROCESS)) out = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (out && out != INVALID_HANDLE_VALUE && GetFileType(out) != FILE_TYPE_UNKNOWN) {
+        DWORD written = 0;
+        const BOOL ok = WriteFile(out, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+        return ok && written == text.size() ? 0 : 1;
+    }
+    MessageBoxW(nullptr, Widen(text).c_str(), L"qvo1", MB_OK | MB_ICONINFORMATION);
+    return 0;
+}
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    std::vector<std::string> args = Arguments();
+    // Answered before any window exists.
+    if (const std::string info = InfoOptionText(args); !info.empty()) return ShowInfo(info);
+
     Win32UiHost uiHost;
     Win32FrameHost frameHost;
     Win32ProfileStore profileStore;
     theApp.SetProfileStore(&profileStore);
 
-    std::vector<std::string> args = Arguments();
 #ifdef QVO1_TEST_DRIVER
     TestDriver driver(frameHost, uiHost);
     args = driver.TakeOptions(std::move(args));
