@@ -1,7 +1,8 @@
 // The edit session that the Windows test drives through qvo1.exe's real
 // windows (edit_save.script.in), here through the Linux program's own shell
-// and the test host: the job file both save must be golden/panel_edited.QVO
-// after the job line, so the two programs save the same job.
+// and the test host: the job files both save must be golden/panel_edited.QVO
+// and golden/panel_path_order.QVO after the job line, so the two programs
+// save the same jobs.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -104,19 +105,34 @@ TEST(LinuxSession, EditOfTheFirstBlockSavesTheGoldenJob) {
         host.QueueSaveFile((out / "panel_edited.QVO").string());
         ASSERT_TRUE(frame.OnCmdMsg(ID_FILE_SAVE_QVO));
         EXPECT_EQ(frame.TitleText(), "panel.dxf - qvo1");
+
+        // Shift+click the first block, then the sixth.
+        ImageBlock* sixth = doc.layout.first_block;
+        for (int i = 0; i < 5 && sixth; ++i) sixth = sixth->list_next;
+        CPoint sixthAt;
+        ASSERT_TRUE(PixelOf(view, sixth, 800, 600, sixthAt));
+        view.OnLButtonDown(MK_SHIFT, at);
+        view.OnLButtonDown(MK_SHIFT, sixthAt);
+        EXPECT_EQ(frame.TitleText(), "panel.dxf* - qvo1");
+        host.QueueSaveFile((out / "panel_path_order.QVO").string());
+        ASSERT_TRUE(frame.OnCmdMsg(ID_FILE_SAVE_QVO_PATH));
+        EXPECT_EQ(frame.TitleText(), "panel.dxf - qvo1");
         app.ExitInstance();
     }
     CloseErrorLog();
     SetErrorLogPath("");
 
-    const std::string got = ReadAll(out / "panel_edited.QVO");
-    const std::filesystem::path golden = std::filesystem::path(QVO1_WIN32_GOLDEN) / "panel_edited.QVO";
-    const std::filesystem::path keep = std::filesystem::path(QVO1_WIN32_GOLDEN) / "panel_edited.got.QVO";
-    if (AfterFirstLine(got) != AfterFirstLine(ReadAll(golden))) {
-        std::ofstream(keep, std::ios::binary) << got;
-        FAIL() << "the saved job differs from " << golden << "; what was saved is in " << keep;
+    for (const char* name : {"panel_edited", "panel_path_order"}) {
+        const std::string got = ReadAll(out / (std::string(name) + ".QVO"));
+        const std::filesystem::path golden = std::filesystem::path(QVO1_WIN32_GOLDEN) / (std::string(name) + ".QVO");
+        const std::filesystem::path keep = std::filesystem::path(QVO1_WIN32_GOLDEN) / (std::string(name) + ".got.QVO");
+        if (AfterFirstLine(got) != AfterFirstLine(ReadAll(golden))) {
+            std::ofstream(keep, std::ios::binary) << got;
+            ADD_FAILURE() << "the saved job differs from " << golden << "; what was saved is in " << keep;
+        } else {
+            std::filesystem::remove(keep);
+        }
     }
-    std::filesystem::remove(keep);
 }
 
 }  // namespace
