@@ -43,6 +43,8 @@ HWND MainWindow() {
     return g.app && g.app->m_pMainWnd ? static_cast<HWND>(g.frames->WindowOf(*g.app->m_pMainWnd)) : nullptr;
 }
 
+CFrameWnd* MainFrame() { return g.app ? g.app->m_pMainWnd : nullptr; }
+
 BOOL CALLBACK CollectWindow(HWND hwnd, LPARAM list) {
     if (IsWindowVisible(hwnd) && IsWindowEnabled(hwnd) && hwnd != MainWindow())
         reinterpret_cast<std::vector<HWND>*>(list)->push_back(hwnd);
@@ -82,7 +84,8 @@ bool Capture(HWND hwnd, const std::string& name) {
 
 // The view pixel nearest the middle of those that mean block `index`.
 bool BlockPixel(int index, POINT& at) {
-    CView* view = g.app->m_pMainWnd->GetActiveView();
+    if (!MainFrame()) return false;
+    CView* view = MainFrame()->GetActiveView();
     auto* qvo = dynamic_cast<CQvo1View*>(view);
     CQvo1Doc* doc = qvo ? qvo->GetDocument() : nullptr;
     if (!doc) return false;
@@ -143,7 +146,7 @@ void RunStep(const std::string& line) {
         WPARAM flags = MK_LBUTTON;
         if (keys.find("shift") != std::string::npos) flags |= MK_SHIFT;
         if (keys.find("ctrl") != std::string::npos) flags |= MK_CONTROL;
-        HWND view = static_cast<HWND>(g.frames->ViewWindowOf(*g.app->m_pMainWnd));
+        HWND view = static_cast<HWND>(g.frames->ViewWindowOf(*MainFrame()));
         PostMessageW(view, WM_LBUTTONDOWN, flags, MAKELPARAM(at.x, at.y));
         PostMessageW(view, WM_LBUTTONUP, flags & ~static_cast<WPARAM>(MK_LBUTTON), MAKELPARAM(at.x, at.y));
     } else if (verb == "file-name") {
@@ -173,7 +176,8 @@ void RunStep(const std::string& line) {
     } else if (verb == "expect-title") {
         if (WindowText(main) != rest) Fail(line, "the title is '" + WindowText(main) + "'");
     } else if (verb == "expect-status") {
-        const std::string shown = g.frames->PaneShown(*g.app->m_pMainWnd, 0);
+        if (!MainFrame()) return Fail(line, "no main window");
+        const std::string shown = g.frames->PaneShown(*MainFrame(), 0);
         if (shown != rest) Fail(line, "the status bar shows '" + shown + "'");
     } else if (verb == "menu-select") {
         // As the menu tells its window while the operator moves over an item.
@@ -232,20 +236,13 @@ std::vector<std::string> TestDriver::TakeOptions(std::vector<std::string> args) 
     return rest;
 }
 
-int TestDriver::Start(CWinApp& app) {
+bool TestDriver::Prepare(CWinApp& app) {
     g.app = &app;
-    if (!g.paintPath.empty()) {
-        CView* view = app.m_pMainWnd ? app.m_pMainWnd->GetActiveView() : nullptr;
-        if (!view) return 2;
-        GdiPicture picture(640, 480);
-        picture.Paint([view](CDC& dc) { view->OnDraw(&dc); });
-        return WriteBmpFile(g.paintPath, picture.Pixels()) ? 0 : 2;
-    }
-    if (g.scriptPath.empty()) return -1;
+    if (g.scriptPath.empty()) return true;
     std::ifstream script(g.scriptPath);
     if (!script) {
         std::fprintf(stderr, "qvo1-test: cannot read the script '%s'\n", g.scriptPath.c_str());
-        return 2;
+        return false;
     }
     for (std::string line; std::getline(script, line);) {
         while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
@@ -254,7 +251,16 @@ int TestDriver::Start(CWinApp& app) {
     g.started = GetTickCount();
     g.waitUntil = g.started;
     SetTimer(nullptr, 0, 100, Tick);
-    return -1;
+    return true;
+}
+
+int TestDriver::Start() {
+    if (g.paintPath.empty()) return -1;
+    CView* view = MainFrame() ? MainFrame()->GetActiveView() : nullptr;
+    if (!view) return 2;
+    GdiPicture picture(640, 480);
+    picture.Paint([view](CDC& dc) { view->OnDraw(&dc); });
+    return WriteBmpFile(g.paintPath, picture.Pixels()) ? 0 : 2;
 }
 
 int TestDriver::Finish(int code) {

@@ -26,9 +26,13 @@ public:
     TestDriver(Win32FrameHost& frames, Win32UiHost& dialogs);
     // The arguments without the driver's own options.
     std::vector<std::string> TakeOptions(std::vector<std::string> args);
+    // Before start-up: reads the script and starts running it, so that boxes
+    // shown during start-up (a drawing that cannot be read) are scripted
+    // too. False when the script cannot be read.
+    bool Prepare(CWinApp& app);
     // After start-up: an exit code when the run is over already (--paint),
-    // else -1 and the script runs from the message loop.
-    int Start(CWinApp& app);
+    // else -1 and the script runs on in the message loop.
+    int Start();
     // The program's exit code given the message loop's.
     int Finish(int code);
 };

@@ -57,6 +57,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
 #ifdef QVO1_TEST_DRIVER
     TestDriver driver(frameHost, uiHost);
     args = driver.TakeOptions(std::move(args));
+    if (!driver.Prepare(theApp)) return 2;
 #endif
     theApp.SetCommandLine(std::move(args));
 
@@ -67,7 +68,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     }
     if (theApp.m_pMainWnd) uiHost.SetMainWindow(frameHost.WindowOf(*theApp.m_pMainWnd));
 #ifdef QVO1_TEST_DRIVER
-    int code = driver.Start(theApp);
+    int code = driver.Start();
     if (code < 0) code = frameHost.RunMessageLoop();
     code = driver.Finish(code);
 #else
