@@ -41,7 +41,8 @@ bool ParseAcceleratorHint(const std::string& hint, unsigned& key, unsigned& modi
     const std::string name = Lower(rest);
     if (rest.size() == 1 && std::isalnum(static_cast<unsigned char>(rest[0]))) {
         key = static_cast<unsigned>(std::toupper(static_cast<unsigned char>(rest[0])));
-    } else if (name.size() >= 2 && name[0] == 'f' && std::all_of(name.begin() + 1, name.end(), ::isdigit)) {
+    } else if (name.size() >= 2 && name[0] == 'f' &&
+               std::all_of(name.begin() + 1, name.end(), [](unsigned char c) { return std::isdigit(c) != 0; })) {
         const int n = std::stoi(name.substr(1));
         if (n < 1 || n > 24) return false;
         key = VK_F1 + static_cast<unsigned>(n - 1);
@@ -106,6 +107,8 @@ CPoint PointOf(LPARAM lParam) { return CPoint{GET_X_LPARAM(lParam), GET_Y_LPARAM
 // The mouse message's own flags; the framework uses the same values.
 unsigned MouseFlags(WPARAM wParam) { return static_cast<unsigned>(wParam) & (MK_SHIFT | MK_CONTROL | MK_MBUTTON); }
 
+// The view's keys as the framework numbers them (the window system's own
+// virtual-key numbers; + and - of the main keyboard count as the keypad's).
 unsigned ViewKey(WPARAM key) {
     switch (key) {
     case VK_ESCAPE: return 0x1B;
@@ -494,13 +497,17 @@ void Win32FrameHost::Window::SyncPanes() {
     SendMessageW(statusBar, SB_SETPARTS, edges.size(), reinterpret_cast<LPARAM>(edges.data()));
     for (std::size_t i = 1; i < ids.size(); ++i) {
         const bool lock = ids[i] == ID_INDICATOR_CAPS || ids[i] == ID_INDICATOR_NUM || ids[i] == ID_INDICATOR_SCRL;
-        if (lock) continue;
+        if (lock) {
+            // New parts start empty: the lock panes are shown afresh below.
+            paneTexts[i].clear();
+            SendMessageW(statusBar, SB_SETTEXTW, i, reinterpret_cast<LPARAM>(L""));
+            continue;
+        }
         paneTexts[i] = Widen(statusData->PaneText(static_cast<int>(i)));
         SendMessageW(statusBar, SB_SETTEXTW, i, reinterpret_cast<LPARAM>(paneTexts[i].c_str()));
         SendMessageW(statusBar, SB_SETTIPTEXTW, i, reinterpret_cast<LPARAM>(paneTexts[i].c_str()));
     }
     SendMessageW(statusBar, SB_SETTEXTW, 0 | SBT_NOBORDERS, reinterpret_cast<LPARAM>(paneTexts[0].c_str()));
-    for (std::size_t i = 1; i < ids.size(); ++i) paneTexts[i].clear();  // lock panes: shown afresh
     SyncLockIndicators();
 }
 
