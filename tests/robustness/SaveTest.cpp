@@ -3,6 +3,8 @@
 // temporary file behind. A log that cannot be opened never stops a job.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -118,13 +120,16 @@ TEST_F(Save, FullDeviceIsReportedAndLeftADevice)
 {
     // A device cannot take a renamed file's place without being destroyed,
     // so the job is written into it, and the failure must still show.
-    int error = 0;
-    if (OnWindows() || KindOf("/dev/full", error) != PathKind::Device)
+    struct stat before;
+    if (OnWindows() || stat("/dev/full", &before) != 0 || !S_ISCHR(before.st_mode))
         GTEST_SKIP() << "this system has no /dev/full";
     const std::vector<std::string> devBefore = Names("/dev");
     const ProgramRun run = Convert("/dev/full");
     ExpectRefused(run, "/dev/full", std::strerror(ENOSPC));
-    EXPECT_EQ(KindOf("/dev/full", error), PathKind::Device);
+    struct stat after;
+    ASSERT_EQ(stat("/dev/full", &after), 0);
+    EXPECT_TRUE(S_ISCHR(after.st_mode));
+    EXPECT_EQ(after.st_rdev, before.st_rdev);
     EXPECT_EQ(Names("/dev"), devBefore);
 }
 
