@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -14,6 +13,7 @@
 #include "job/JobFileFormat.h"
 #include "job/JobSettings.h"
 #include "job/LayoutType.h"
+#include "tests/support/Portable.h"
 
 namespace {
 
@@ -119,14 +119,7 @@ TEST(JobDigits, AgreesWithTheLibraryAwayFromTies)
 
 std::string Written(LayoutType& layout)
 {
-    char* text = nullptr;
-    std::size_t length = 0;
-    std::FILE* stream = open_memstream(&text, &length);
-    layout.WriteJob("J", stream);
-    std::fclose(stream);
-    std::string result(text, length);
-    std::free(text);
-    return result;
+    return CaptureStream([&](std::FILE* stream) { layout.WriteJob("J", stream); });
 }
 
 struct WriterDigits : ::testing::Test {
