@@ -76,13 +76,12 @@ TEST(JobDigits, ThreeDigitsAreTheMachineFormat)
     }
 }
 
-// The C library's "%-4.*g" with the exponent widened to three digits, away
+// The C library's "%-4.Ng" with the exponent widened to three digits, away
 // from the decimal ties where only the rounding rule differs.
 std::string LibraryText(double value, int digits)
 {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%-4.*g", digits, value);
-    std::string text = buffer;
+    const std::string format = "%-4." + std::to_string(digits) + "g";
+    std::string text = CLibraryFormat(format.c_str(), value);
     const std::size_t e = text.find('e');
     if (e != std::string::npos && text.size() - (e + 2) < 3)
         text.insert(e + 2, 3 - (text.size() - (e + 2)), '0');
