@@ -33,4 +33,13 @@ public:
     ImageBlock* current = nullptr;
     ImageBlock* start_block = nullptr;
     ImageBlock* anchor_block = nullptr;
+
+    struct BlockChunk;
+
+private:
+    // Blocks live in chunks of growing size, not one allocation each: a job
+    // of a few hundred thousand blocks is built and given up in a few
+    // hundred calls. Blocks only ever leave all together (RemoveAll).
+    ImageBlock* NewBlock();
+    BlockChunk* chunks_ = nullptr;  // the newest; each links the one before
 };
