@@ -22,7 +22,17 @@ void* Entity::operator new(std::size_t size)
     return ::operator new(size);
 }
 
+void* Entity::operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    return ::operator new(size, std::nothrow);
+}
+
 void Entity::operator delete(void* memory) noexcept
+{
+    ::operator delete(memory);
+}
+
+void Entity::operator delete(void* memory, const std::nothrow_t&) noexcept
 {
     ::operator delete(memory);
 }

@@ -24,10 +24,12 @@ public:
     // delete ends any entity; only one from the heap gives its memory back
     // (an arena gives back its own all at once).
     static void* operator new(std::size_t size);
+    static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
     static void* operator new(std::size_t, void* where) noexcept { return where; }
     void operator delete(Entity* e, std::destroying_delete_t);
     // Only for a constructor that does not finish (none does today).
     static void operator delete(void* memory) noexcept;
+    static void operator delete(void* memory, const std::nothrow_t&) noexcept;
     static void operator delete(void*, void*) noexcept {}
 
     Entity* next = nullptr;
