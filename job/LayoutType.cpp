@@ -1,30 +1,7 @@
 #include "job/LayoutType.h"
 
 #include <cmath>
-#include <cstddef>
 #include <new>
-
-// A chunk's blocks follow its header in the same allocation.
-struct LayoutType::BlockChunk {
-    BlockChunk* previous;
-    std::size_t capacity;
-    std::size_t used;
-    ImageBlock* Slot(std::size_t k);
-};
-
-namespace {
-constexpr std::size_t kChunkHeader =
-    (sizeof(LayoutType::BlockChunk) + alignof(ImageBlock) - 1) / alignof(ImageBlock) * alignof(ImageBlock);
-// A first chunk small enough for the few blocks of a hand-made job; each
-// next one twice the last, up to a quarter of a MiB or so.
-constexpr std::size_t kFirstChunk = 16;
-constexpr std::size_t kLargestChunk = 1024;
-}  // namespace
-
-ImageBlock* LayoutType::BlockChunk::Slot(std::size_t k)
-{
-    return reinterpret_cast<ImageBlock*>(reinterpret_cast<unsigned char*>(this) + kChunkHeader + k * sizeof(ImageBlock));
-}
 
 LayoutType::~LayoutType()
 {
@@ -33,31 +10,13 @@ LayoutType::~LayoutType()
 
 void LayoutType::RemoveAll()
 {
-    while (chunks_ != nullptr) {
-        BlockChunk* chunk = chunks_;
-        for (std::size_t k = 0; k < chunk->used; ++k)
-            chunk->Slot(k)->~ImageBlock();
-        chunks_ = chunk->previous;
-        ::operator delete(chunk);
+    ImageBlock* block = first_block;
+    while (block != nullptr) {
+        ImageBlock* following = block->list_next;
+        delete block;
+        block = following;
     }
     first_block = last_block = current = start_block = anchor_block = nullptr;
-}
-
-// A default block in the newest chunk, or null when no memory is left.
-ImageBlock* LayoutType::NewBlock()
-{
-    if (chunks_ == nullptr || chunks_->used == chunks_->capacity) {
-        std::size_t capacity = chunks_ == nullptr ? kFirstChunk : chunks_->capacity * 2;
-        if (capacity > kLargestChunk)
-            capacity = kLargestChunk;
-        void* memory = ::operator new(kChunkHeader + capacity * sizeof(ImageBlock), std::nothrow);
-        if (memory == nullptr)
-            return nullptr;
-        chunks_ = new (memory) BlockChunk{chunks_, capacity, 0};
-    }
-    ImageBlock* block = new (chunks_->Slot(chunks_->used)) ImageBlock;
-    ++chunks_->used;
-    return block;
 }
 
 void LayoutType::Rewind()
@@ -78,7 +37,7 @@ void LayoutType::MoveNext()
 
 int LayoutType::AppendBlock(const ImageBlock& source)
 {
-    ImageBlock* block = NewBlock();
+    auto* block = new (std::nothrow) ImageBlock;
     if (block == nullptr)
         return 1;
     block->CopyParameters(source);

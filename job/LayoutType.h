@@ -7,7 +7,10 @@
 #include "job/ImageBlock.h"
 
 // The job's blocks in list (import) order, with a cursor, the start block
-// and the exposure path through path_next/path_prev.
+// and the exposure path through path_next/path_prev. Each block is an
+// allocation of its own: the open command hands a whole list from one
+// layout to another by its links, so no layout may keep its blocks' memory
+// apart from them.
 class LayoutType : public CObject {
 public:
     LayoutType() = default;
@@ -33,13 +36,4 @@ public:
     ImageBlock* current = nullptr;
     ImageBlock* start_block = nullptr;
     ImageBlock* anchor_block = nullptr;
-
-    struct BlockChunk;
-
-private:
-    // Blocks live in chunks of growing size, not one allocation each: a job
-    // of a few hundred thousand blocks is built and given up in a few
-    // hundred calls. Blocks only ever leave all together (RemoveAll).
-    ImageBlock* NewBlock();
-    BlockChunk* chunks_ = nullptr;  // the newest; each links the one before
 };

@@ -60,8 +60,8 @@ TEST(LayoutTypeEmpty, CountAppendAndRemoveAll)
     EXPECT_EQ(layout.GetCount(), 0);
 }
 
-// Blocks are kept in chunks: across many chunk boundaries every block keeps
-// its own place, plate and links, and a layout emptied takes new blocks.
+// Thousands of blocks each keep their own place, plate and links, and a
+// layout emptied takes new blocks.
 TEST(LayoutTypeEmpty, ThousandsOfBlocksThenEmptyAndAgain)
 {
     LayoutType layout;
