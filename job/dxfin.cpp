@@ -20,7 +20,7 @@ void ImportDxf(DxfReader& reader, CQvo1Doc& doc)
     ImageBlock templateBlock;
     EntityList entities;
     if (reader.IsOpen()) {
-        while (Entity* e = reader.NextEntity())
+        while (Entity* e = reader.NextEntity(entities.arena))
             entities.Append(e);
     }
     if (points != nullptr) {
