@@ -13,6 +13,7 @@
 #include "dxf/DxfReader.h"
 #include "dxf/ErrorLog.h"
 #include "geometry/Entity.h"
+#include "tests/support/WholeFile.h"
 
 LogCapture::LogCapture()
 {
@@ -37,10 +38,7 @@ LogCapture::~LogCapture()
 
 std::string LogCapture::Text() const
 {
-    std::ifstream in(path_, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return ReadWhole(path_);
 }
 
 std::vector<LoggedReport> LogCapture::Reports() const
