@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -225,7 +226,7 @@ class Finder {
     friend class QueryPrefetch;
 
 public:
-    explicit Finder(EntityList& entities) : entities_(entities) {}
+    Finder(EntityList& entities, FinderMargins* margins) : entities_(entities), margins_(margins) {}
 
     void Run(GenericList* points, CQvo1Doc& doc);
 
@@ -236,6 +237,10 @@ private:
     void BuildMidpointGrid(LengthClass& c);
     void BuildLineWindow(LengthClass& c);
     bool Exact(int a, const LengthClass& c) const;
+    double MidpointWindow(const LengthClass& c, double vx, double vy) const;
+    double DirectionWindow(const LengthClass& c, double vx, double vy) const;
+    const LengthClass* ClassOf(int line) const;
+    void Measure(int a, int b);
     void ConsiderLineWindow(LengthClass& c, int a, int& best, Point& bestP);
     int PartnerOf(int a, Point& p);
     void Consider(AliveRuns& runs, const Segment* inRunOrder, int pos, int end, int a, int& best, Point& bestP);
@@ -262,6 +267,7 @@ private:
     }
 
     EntityList& entities_;
+    FinderMargins* margins_;
     std::vector<char> entityTaken_;
 
     std::vector<Segment> segments_;
@@ -632,6 +638,23 @@ bool Finder::Exact(int a, const LengthClass& c) const
     return e >= -537 && m < std::ldexp(1.0, e + 25);
 }
 
+// (I): the half-width of the square around A's midpoint (A along (vx, vy))
+// that holds the centre of every partner of class c: tau (Uc + |v|) / 2,
+// widened for the rounding of both midpoints and of this arithmetic.
+double Finder::MidpointWindow(const LengthClass& c, double vx, double vy) const
+{
+    const double vHigh = (std::fabs(vx) + std::fabs(vy)) * (1.0 + 0x1p-50);
+    return (kTau * (c.upper + vHigh) * 0.5 + 8.0 * kEps * bound_) * kWiden + 0x1p-1060;
+}
+
+// (II): the largest |sin| of the angle between A and a partner of class c,
+// 2 d / (tau Lc |v|), widened; 1 or more when it rules nothing out.
+double Finder::DirectionWindow(const LengthClass& c, double vx, double vy) const
+{
+    const double vLow = std::max(std::fabs(vx), std::fabs(vy)) * (1.0 - 0x1p-50);
+    return 2.0 * slack_ / (kTau * c.lower * vLow) * kWiden;
+}
+
 // Walks positions pos..end of a run in file order, up to (not including)
 // line best; the first live line that passes with a becomes best.
 void Finder::Consider(AliveRuns& runs, const Segment* inRunOrder, int pos, int end, int a, int& best, Point& bestP)
@@ -665,8 +688,7 @@ void Finder::ConsiderLineWindow(LengthClass& c, int a, int& best, Point& bestP)
     const Segment& q = segments_[At(a)];
     const double vx = q.e.x - q.s.x;
     const double vy = q.e.y - q.s.y;
-    const double vLow = std::max(std::fabs(vx), std::fabs(vy)) * (1.0 - 0x1p-50);
-    const double s = 2.0 * slack_ / (kTau * c.lower * vLow) * kWiden;
+    const double s = DirectionWindow(c, vx, vy);
     if (!(s < 1.0) || c.buckets < 3) {
         ConsiderLineRun(c, c.allRun, a, best, bestP);
         return;
@@ -741,14 +763,13 @@ int Finder::PartnerOf(int a, Point& p)
     const Segment& q = segments_[At(a)];
     const double vx = q.e.x - q.s.x;
     const double vy = q.e.y - q.s.y;
-    const double vHigh = (std::fabs(vx) + std::fabs(vy)) * (1.0 + 0x1p-50);
     const Point m((q.s.x + q.e.x) * 0.5, (q.s.y + q.e.y) * 0.5);
     const int own = lineKey_[At(a)];
 
     for (LengthClass& c : classes_) {
         // (I) midpoints within tau (|u| + |v|) / 2, widened for the rounding
         // of both midpoints and of the window's own arithmetic.
-        const double r = (kTau * (c.upper + vHigh) * 0.5 + 8.0 * kEps * bound_) * kWiden + 0x1p-1060;
+        const double r = MidpointWindow(c, vx, vy);
         auto visitKey = [&](int id) {
             KeyRecord& k = keys_[At(id)];
             if (k.stamp == a)
@@ -787,6 +808,54 @@ int Finder::PartnerOf(int a, Point& p)
     }
     ConsiderRun(wildRun_, a, best, p);
     return best;
+}
+
+const LengthClass* Finder::ClassOf(int line) const
+{
+    const Segment& g = segments_[At(line)];
+    const int exponent = std::ilogb(std::max(std::fabs(g.e.x - g.s.x), std::fabs(g.e.y - g.s.y)));
+    for (const LengthClass& c : classes_)
+        if (c.exponent == exponent)
+            return &c;
+    return nullptr;
+}
+
+// How far inside the windows of the argument above the accepted pair (a, b)
+// lay, measured on the pair itself: (I) the distance of the midpoints
+// against the midpoint window; (II) the angle against the direction window
+// and A's midpoint's distance from B's line against d / Lc. The pair needs
+// to lie inside one of the two (a fraction below 1), else the argument is
+// wrong. Pairs with a line beyond 2^400 were asked of everything.
+void Finder::Measure(int a, int b)
+{
+    if (lineWild_[At(a)] || lineWild_[At(b)])
+        return;
+    const LengthClass* c = ClassOf(b);
+    if (c == nullptr)
+        return;
+    const Segment& q = segments_[At(a)];
+    const Segment& p = segments_[At(b)];
+    const double vx = q.e.x - q.s.x, vy = q.e.y - q.s.y;
+    const double ux = p.e.x - p.s.x, uy = p.e.y - p.s.y;
+    const Point m = Mid(a);
+    const Point centre = Mid(b);
+    const double midpoint = std::max(std::fabs(centre.x - m.x), std::fabs(centre.y - m.y)) / MidpointWindow(*c, vx, vy);
+    double line = std::numeric_limits<double>::infinity();
+    if (!Exact(a, *c)) {
+        const double sine = std::fabs(ux * vy - uy * vx) / (std::hypot(ux, uy) * std::hypot(vx, vy));
+        const double direction = sine / std::min(DirectionWindow(*c, vx, vy), 1.0);
+        const double offset = std::fabs(ux * (m.y - centre.y) - uy * (m.x - centre.x)) / std::hypot(ux, uy) /
+                              (slack_ / c->lower);
+        line = std::max(direction, offset);
+        if (line < midpoint) {
+            margins_->direction = std::max(margins_->direction, direction);
+            margins_->offset = std::max(margins_->offset, offset);
+        }
+    }
+    if (midpoint <= line)
+        margins_->midpoint = std::max(margins_->midpoint, midpoint);
+    margins_->largest = std::max(margins_->largest, std::min(midpoint, line));
+    ++margins_->pairs;
 }
 
 // The first unused circle of key leaves; with the last one, every line of
@@ -938,6 +1007,8 @@ void Finder::Run(GenericList* points, CQvo1Doc& doc)
         entityTaken_[At(lineEntity_[At(a)])] = 1;
         entityTaken_[At(lineEntity_[At(b)])] = 1;
         TakeCircleOf(lineKey_[At(b)]);
+        if (margins_ != nullptr)
+            Measure(a, b);
         ListAppend(points, &p);
         doc.WidenExtents(p);
     }
@@ -946,8 +1017,13 @@ void Finder::Run(GenericList* points, CQvo1Doc& doc)
 
 }  // namespace
 
+void FindCrosshairsMeasured(EntityList& entities, GenericList* points, CQvo1Doc& doc, FinderMargins* margins)
+{
+    Finder finder(entities, margins);
+    finder.Run(points, doc);
+}
+
 void FindCrosshairsIndexed(EntityList& entities, GenericList* points, CQvo1Doc& doc)
 {
-    Finder finder(entities);
-    finder.Run(points, doc);
+    FindCrosshairsMeasured(entities, points, doc, nullptr);
 }
