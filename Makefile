@@ -6,6 +6,7 @@ JOBS         ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 EXAMPLE      ?= examples/panel.dxf
 CMAKE_FLAGS  ?=
+CTEST_FLAGS  ?=
 
 .PHONY: all deps build run test test-sanitize fuzz bench clean
 
@@ -24,7 +25,7 @@ run: build
 
 # A test that hangs fails after ten minutes instead of stalling the run.
 test: build
-	cd $(BUILD) && ctest --output-on-failure --timeout 600 -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure --timeout 600 -j $(JOBS) $(CTEST_FLAGS)
 
 # Whole suite under AddressSanitizer and UndefinedBehaviorSanitizer; leaks fail,
 # and so does every UBSan finding (-fno-sanitize-recover=all). The same options
@@ -35,7 +36,7 @@ SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:check_initialization
 test-sanitize: deps
 	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQVO1_SANITIZE=ON -DQVO1_BENCH=OFF >/dev/null
 	@$(SANITIZE_ENV) cmake --build $(ASAN_BUILD) -j $(JOBS)
-	cd $(ASAN_BUILD) && $(SANITIZE_ENV) ctest --output-on-failure --timeout 300 -j $(JOBS)
+	cd $(ASAN_BUILD) && $(SANITIZE_ENV) ctest --output-on-failure --timeout 300 -j $(JOBS) $(CTEST_FLAGS)
 
 # Each libFuzzer target for FUZZ_SECONDS over the committed corpus.
 fuzz: deps
