@@ -1,8 +1,6 @@
 #include "cli/Convert.h"
 #include "cli/PreviewFile.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -18,6 +16,7 @@
 #include "job/Qvo1Doc.h"
 #include "job/SafeSave.h"
 #include "job/dxfin.h"
+#include "platform/Files.h"
 
 namespace {
 
@@ -38,18 +37,20 @@ std::string NumberText(double value)
 // or a file without read permission is refused with the reason.
 std::FILE* OpenDrawing(const std::string& path, std::string& problem)
 {
-    if (path == "-")
+    if (path == "-") {
+        SetBinaryMode(stdin);
         return stdin;
-    std::FILE* file = std::fopen(path.c_str(), "r");
-    if (file == nullptr) {
-        problem = "cannot read '" + path + "': " + std::strerror(errno);
+    }
+    // Asked first: Windows refuses to open a folder with "Permission denied".
+    int error = 0;
+    if (KindOf(path, error) == PathKind::Folder) {
+        problem = "cannot read '" + path + "': " + std::strerror(EISDIR);
         return nullptr;
     }
-    struct stat st;
-    if (fstat(fileno(file), &st) != 0 || S_ISDIR(st.st_mode)) {
-        const int error = S_ISDIR(st.st_mode) ? EISDIR : errno;
-        std::fclose(file);
-        problem = "cannot read '" + path + "': " + std::strerror(error);
+    // Binary, as the reader reads: a Ctrl-Z byte means the same everywhere.
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        problem = "cannot read '" + path + "': " + std::strerror(errno);
         return nullptr;
     }
     return file;
@@ -155,7 +156,7 @@ int RunConversion(const ConverterOptions& options, std::FILE* out, std::FILE* er
     }
     std::fprintf(out, "%d crosshairs, global offset %s,%s, job file %s\n", blocks,
                  NumberText(global_offset_x).c_str(), NumberText(global_offset_y).c_str(),
-                 outputPath.c_str());
+                 outputPath.string().c_str());
     return kExitWritten;
 }
 

@@ -19,6 +19,7 @@
 #include "tests/dxf/LogCapture.h"
 #include "tests/dxf/Preamble.h"
 #include "tests/differential/reference/dxf/PlainReader.h"
+#include "tests/support/Portable.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ protected:
         if (f != nullptr)
             std::fclose(f);
         std::string copy = bytes;
-        std::FILE* in = fmemopen(copy.data(), copy.size(), "r");
+        std::FILE* in = OpenBytes(copy);
         EXPECT_NE(in, nullptr);
         Transcript out;
         {
@@ -111,7 +112,7 @@ protected:
     Transcript Model(const std::string& bytes)
     {
         std::string copy = bytes;
-        std::FILE* in = fmemopen(copy.data(), copy.size(), "r");
+        std::FILE* in = OpenBytes(copy);
         EXPECT_NE(in, nullptr);
         PlainReader model(in);
         model.ReadSections();
