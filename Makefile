@@ -9,7 +9,7 @@ EXAMPLE      ?= examples/panel.dxf
 CMAKE_FLAGS  ?=
 CTEST_FLAGS  ?=
 
-.PHONY: all deps build run test test-sanitize windows-build test-windows package-windows fuzz bench clean
+.PHONY: all deps build run test format-check test-sanitize windows-build test-windows package-windows fuzz bench clean
 
 all: build
 
@@ -27,6 +27,10 @@ run: build
 # A test that hangs fails after ten minutes instead of stalling the run.
 test: build
 	cd $(BUILD) && ctest --output-on-failure --timeout 600 -j $(JOBS) $(CTEST_FLAGS)
+
+# The files listed in scripts/formatted-files must stay as .clang-format has them.
+format-check:
+	@scripts/format-check
 
 # Whole suite under AddressSanitizer and UndefinedBehaviorSanitizer; leaks fail,
 # and so does every UBSan finding (-fno-sanitize-recover=all). The same options
