@@ -47,12 +47,12 @@ test-sanitize: deps
 # run under wine, in a wine prefix of the build's own (no display needed).
 # The Linux dxf2qvo and make-array-dxf of $(BUILD) give the job files that
 # dxf2qvo.exe must match byte for byte.
-WINE_ENV = WINEPREFIX=$(CURDIR)/$(WIN_BUILD)/wine WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= DISPLAY=
+WINE_ENV = WINEPREFIX=$(abspath $(WIN_BUILD))/wine WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= DISPLAY=
 windows-build: deps
 	@scripts/install-deps --windows
 	@cmake -S . -B $(WIN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DQVO1_GUI=OFF -DQVO1_BENCH=OFF \
-	  -DQVO1_WINEPREFIX=$(CURDIR)/$(WIN_BUILD)/wine -DQVO1_HOST_BIN=$(CURDIR)/$(BUILD)/bin >/dev/null
+	  -DQVO1_WINEPREFIX=$(abspath $(WIN_BUILD))/wine -DQVO1_HOST_BIN=$(abspath $(BUILD))/bin >/dev/null
 	@cmake --build $(WIN_BUILD) -j $(JOBS)
 
 test-windows: windows-build
@@ -62,10 +62,12 @@ test-windows: windows-build
 	cd $(WIN_BUILD) && $(WINE_ENV) ctest --output-on-failure --timeout 600 -j $(JOBS); \
 	  status=$$?; $(WINE_ENV) wineserver -k 2>/dev/null; exit $$status
 
-# dxf2qvo.exe with the README and the licence, for copying to a lab PC.
+# dxf2qvo.exe and the desktop program qvo1.exe with the README and the
+# licence, for copying to a lab PC.
 package-windows: windows-build
 	@rm -rf $(WIN_BUILD)/package && mkdir -p $(WIN_BUILD)/package/qvo1
 	@x86_64-w64-mingw32-strip -o $(WIN_BUILD)/package/qvo1/dxf2qvo.exe $(WIN_BUILD)/bin/dxf2qvo.exe
+	@x86_64-w64-mingw32-strip -o $(WIN_BUILD)/package/qvo1/qvo1.exe $(WIN_BUILD)/bin/qvo1.exe
 	@sed 's/$$/\r/' README.md >$(WIN_BUILD)/package/qvo1/README.txt
 	@sed 's/$$/\r/' LICENSE >$(WIN_BUILD)/package/qvo1/LICENSE.txt
 	@cd $(WIN_BUILD)/package && rm -f ../dxf2qvo-windows.zip && \
