@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -60,6 +61,7 @@ TEST(FuzzCorpus, EveryInputKeepsTheTargetsChecks)
     }
     for (int s : {SIGILL, SIGTRAP, SIGABRT, SIGSEGV})
         std::signal(s, SIG_DFL);
+    std::printf("%zu inputs of %s kept the checks\n", paths.size(), QVO1_CORPUS);
 }
 
 }  // namespace
