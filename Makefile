@@ -7,9 +7,10 @@ JOBS         ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 EXAMPLE      ?= examples/panel.dxf
 CMAKE_FLAGS  ?=
+CTEST_FLAGS  ?=
 PREFIX       ?= /usr/local
 
-.PHONY: all deps build run test test-sanitize windows-build test-windows package-windows fuzz bench install package clean
+.PHONY: all deps build run test format-check test-sanitize windows-build test-windows package-windows fuzz bench install package clean
 
 all: build
 
@@ -26,7 +27,11 @@ run: build
 
 # A test that hangs fails after ten minutes instead of stalling the run.
 test: build
-	cd $(BUILD) && ctest --output-on-failure --timeout 600 -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure --timeout 600 -j $(JOBS) $(CTEST_FLAGS)
+
+# The files listed in scripts/formatted-files must stay as .clang-format has them.
+format-check:
+	@scripts/format-check
 
 # Whole suite under AddressSanitizer and UndefinedBehaviorSanitizer; leaks fail,
 # and so does every UBSan finding (-fno-sanitize-recover=all). The same options
@@ -37,7 +42,7 @@ SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:check_initialization
 test-sanitize: deps
 	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQVO1_SANITIZE=ON -DQVO1_BENCH=OFF >/dev/null
 	@$(SANITIZE_ENV) cmake --build $(ASAN_BUILD) -j $(JOBS)
-	cd $(ASAN_BUILD) && $(SANITIZE_ENV) ctest --output-on-failure --timeout 300 -j $(JOBS)
+	cd $(ASAN_BUILD) && $(SANITIZE_ENV) ctest --output-on-failure --timeout 300 -j $(JOBS) $(CTEST_FLAGS)
 
 # The Qt-free core and dxf2qvo.exe cross-built with MinGW-w64 and every test
 # run under wine, in a wine prefix of the build's own (no display needed).

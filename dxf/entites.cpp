@@ -4,6 +4,7 @@
 #include "dxf/CodeTable.h"
 #include "dxf/DxfReader.h"
 #include "dxf/ErrorLog.h"
+#include "dxf/SectionHeading.h"
 #include "dxf/TokenMatch.h"
 #include "geometry/EntityArena.h"
 
@@ -102,15 +103,14 @@ int DxfReader::ReadEntitiesStart()
         return 0;
     }
     DxfToken token;
-    if (ReadToken(token) != 0)
-        return -1;
-    if (!TokenIs(token, 0, "SECTION")) {
+    const SectionHeading heading = ReadSectionHeading(*this, "ENTITIES", token);
+    if (heading == SectionHeading::NotSection) {
         LOG_PROBLEM(0, "Bad Section");
         return -1;
     }
-    if (ReadToken(token) != 0)
+    if (heading == SectionHeading::ReadFailed)
         return -1;
-    if (!TokenIs(token, 2, "ENTITIES")) {
+    if (heading == SectionHeading::OtherName) {
         LOG_PROBLEM(0, "Bad ENTITIES");
         return -1;
     }

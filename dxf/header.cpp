@@ -1,20 +1,20 @@
 // The HEADER section: checked for its frame, its variables skipped.
 #include "dxf/DxfReader.h"
 #include "dxf/ErrorLog.h"
+#include "dxf/SectionHeading.h"
 #include "dxf/TokenMatch.h"
 
 int DxfReader::ReadHeader()
 {
     DxfToken token;
-    if (ReadToken(token) != 0)
-        return -1;
-    if (!TokenIs(token, 0, "SECTION")) {
+    const SectionHeading heading = ReadSectionHeading(*this, "HEADER", token);
+    if (heading == SectionHeading::NotSection) {
         LOG_PROBLEM(0, "Bad Section");
         return -1;
     }
-    if (ReadToken(token) != 0)
+    if (heading == SectionHeading::ReadFailed)
         return -1;
-    if (!TokenIs(token, 2, "HEADER")) {
+    if (heading == SectionHeading::OtherName) {
         LOG_PROBLEM(0, "Bad Section");
         return -1;
     }

@@ -1,20 +1,20 @@
 // The TABLES section: layers, line types and styles are skipped table by table.
 #include "dxf/DxfReader.h"
 #include "dxf/ErrorLog.h"
+#include "dxf/SectionHeading.h"
 #include "dxf/TokenMatch.h"
 
 int DxfReader::ReadTables()
 {
     DxfToken token;
-    if (ReadToken(token) != 0)
-        return -1;
-    if (!TokenIs(token, 0, "SECTION")) {
+    const SectionHeading heading = ReadSectionHeading(*this, "TABLES", token);
+    if (heading == SectionHeading::NotSection) {
         LOG_PROBLEM(0, "Bad Table Section");
         return -1;
     }
-    if (ReadToken(token) != 0)
+    if (heading == SectionHeading::ReadFailed)
         return -1;
-    if (!TokenIs(token, 2, "TABLES")) {
+    if (heading == SectionHeading::OtherName) {
         LOG_PROBLEM(0, "Bad Tables SEction");
         return -1;
     }

@@ -1,8 +1,6 @@
-// The reader against a plain model of it: the C library's fgets with a
-// 200-byte buffer, strtoul, strtod and strtol (a 32-bit long), and the
-// section and entity steps written out the simple way. Both must yield the
-// same entities with the same fields, read the same number of lines and
-// write the same log.
+// The reader against the plain reference reader of the differential tests.
+// Both must yield the same entities with the same fields, read the same
+// number of lines and write the same log.
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,22 +17,13 @@
 #include "dxf/ErrorLog.h"
 #include "fuzz/FuzzInput.h"
 #include "geometry/Entity.h"
+#include "tests/differential/reference/dxf/PlainReader.h"
 
 namespace {
 
-// What one entity came to: kind and fields, in the order of the struct.
-struct Figure {
-    char kind = '?';  // L line, A arc, C circle, T text
-    double v[5] = {0, 0, 0, 0, 0};
-    bool operator==(const Figure& o) const
-    {
-        return kind == o.kind && std::memcmp(v, o.v, sizeof v) == 0;  // bit for bit
-    }
-};
-
-Figure Describe(const Entity& e)
+PlainFigure Describe(const Entity& e)
 {
-    Figure f;
+    PlainFigure f;
     if (const auto* l = dynamic_cast<const LineEntity*>(&e)) {
         f.kind = 'L';
         f.v[0] = l->start.x, f.v[1] = l->start.y, f.v[2] = l->end.x, f.v[3] = l->end.y;
@@ -50,297 +39,6 @@ Figure Describe(const Entity& e)
     }
     return f;
 }
-
-struct Token {
-    std::int32_t code = 0;
-    double real = 0;
-    std::int32_t integer = 0;
-    std::string text;
-};
-
-class Model {
-public:
-    explicit Model(std::FILE* f) : file_(f) {}
-
-    std::string log;
-    std::int64_t lines = 0;
-    std::vector<Figure> figures;
-
-    void Run()
-    {
-        if (ReadHeader() != 0)
-            Report(1, "dxf", "Bad Header Section");
-        if (ReadTables() != 0)
-            Report(1, "dxf", "Bad Tables Section");
-        if (ReadBlocks() != 0)
-            Report(1, "dxf", "Bad Blocks Section");
-        if (ReadEntitiesStart() != 0)
-            Report(1, "dxf", "Bad Entities Section");
-        for (;;) {
-            Figure f;
-            if (!NextEntity(f))
-                break;
-            figures.push_back(f);
-        }
-    }
-
-private:
-    void Report(int level, const char* module, const char* format, ...)
-        __attribute__((format(printf, 4, 5)))
-    {
-        char message[600];
-        va_list args;
-        va_start(args, format);
-        std::vsnprintf(message, sizeof message, format, args);
-        va_end(args);
-        log += std::string(level == 0 ? "WARNING" : "ERROR") + " in " + module + ".cpp line 0: " +
-               message + "\n";
-    }
-
-    static bool Is(const Token& t, int code, const char* text) { return t.code == code && t.text == text; }
-
-    int ReadToken(Token& t)
-    {
-        if (pushedFull_) {
-            t = pushed_;
-            pushedFull_ = false;
-            return 0;
-        }
-        char line[200];
-        if (std::fgets(line, sizeof line, file_) == nullptr)
-            return -1;
-        ++lines;
-        char* end = nullptr;
-        errno = 0;
-        const unsigned long long v = std::strtoull(line, &end, 10);
-        if (end == line) {
-            Report(0, "token", "Invalid Group number <%s>", line);
-            return -1;
-        }
-        const char* p = line;
-        while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
-            ++p;
-        const unsigned long long magnitude = *p == '-' ? 0ull - v : v;
-        t.code = errno == ERANGE || magnitude > 0xFFFFFFFFull
-                     ? -1
-                     : static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
-        if (std::fgets(line, sizeof line, file_) == nullptr)
-            return -1;
-        ++lines;
-        t.text.clear();
-        switch (ValueTypeOf(t.code)) {
-        case DxfValueType::Text: {
-            std::size_t n = std::strlen(line);
-            if (n > 0 && line[n - 1] == '\n')
-                --n;
-            if (n > 0 && line[n - 1] == '\r')
-                --n;
-            t.text.assign(line, n < 19 ? n : 19);
-            return 0;
-        }
-        case DxfValueType::Real:
-            t.real = std::strtod(line, &end);
-            if (end == line) {
-                Report(0, "token", "Invalid floating <%s>", line);
-                return -1;
-            }
-            return 0;
-        case DxfValueType::Integer: {
-            const long long i = std::strtoll(line, &end, 10);
-            if (end == line) {
-                Report(0, "token", "Invalid integer <%s>", line);
-                return -1;
-            }
-            t.integer = i < INT32_MIN ? INT32_MIN : i > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(i);
-            return 0;
-        }
-        case DxfValueType::Invalid:
-            break;
-        }
-        Report(0, "token", "Invalid group number %d", t.code);
-        return -1;
-    }
-
-    void PushBack(const Token& t)
-    {
-        if (pushedFull_)
-            Report(1, "token", "Token already Pushed!!");
-        pushed_ = t;
-        pushedFull_ = true;
-    }
-
-    int ReadHeader()
-    {
-        Token t;
-        if (ReadToken(t) != 0)
-            return -1;
-        if (!Is(t, 0, "SECTION")) {
-            Report(0, "header", "Bad Section");
-            return -1;
-        }
-        if (ReadToken(t) != 0)
-            return -1;
-        if (!Is(t, 2, "HEADER")) {
-            Report(0, "header", "Bad Section");
-            return -1;
-        }
-        do {
-            if (ReadToken(t) != 0)
-                return -1;
-        } while (t.code != 0);
-        if (t.text != "ENDSEC") {
-            Report(0, "header", "Bad token <%s>", t.text.c_str());
-            return -1;
-        }
-        return 0;
-    }
-
-    int ReadTables()
-    {
-        Token t;
-        if (ReadToken(t) != 0)
-            return -1;
-        if (!Is(t, 0, "SECTION")) {
-            Report(0, "tables", "Bad Table Section");
-            return -1;
-        }
-        if (ReadToken(t) != 0)
-            return -1;
-        if (!Is(t, 2, "TABLES")) {
-            Report(0, "tables", "Bad Tables SEction");
-            return -1;
-        }
-        while (ReadTable() == 0) {
-        }
-        return 0;
-    }
-
-    int ReadTable()
-    {
-        Token t;
-        if (ReadToken(t) != 0 || !Is(t, 0, "TABLE"))
-            return -1;
-        do {
-            if (ReadToken(t) != 0)
-                return -1;
-        } while (!Is(t, 0, "ENDTAB"));
-        return 0;
-    }
-
-    // The section body is skipped up to its ENDSEC, block definitions and
-    // all; a drawing without the section has the ENTITIES heading here.
-    int ReadBlocks()
-    {
-        Token t;
-        if (ReadToken(t) != 0)
-            return -1;
-        if (!Is(t, 0, "SECTION")) {
-            Report(0, "blocks", "Bad Sectioin Name");
-            return -1;
-        }
-        if (ReadToken(t) != 0)
-            return -1;
-        if (Is(t, 2, "ENTITIES")) {
-            entitiesHeadingRead_ = true;
-            return 0;
-        }
-        while (!Is(t, 0, "ENDSEC"))
-            if (ReadToken(t) != 0)
-                return -1;
-        return 0;
-    }
-
-    int ReadEntitiesStart()
-    {
-        if (entitiesHeadingRead_)
-            return 0;
-        Token t;
-        if (ReadToken(t) != 0)
-            return -1;
-        if (!Is(t, 0, "SECTION")) {
-            Report(0, "entites", "Bad Section");
-            return -1;
-        }
-        if (ReadToken(t) != 0)
-            return -1;
-        if (!Is(t, 2, "ENTITIES")) {
-            Report(0, "entites", "Bad ENTITIES");
-            return -1;
-        }
-        return 0;
-    }
-
-    static bool In(int code, std::initializer_list<int> codes)
-    {
-        for (int c : codes)
-            if (c == code)
-                return true;
-        return false;
-    }
-
-    bool NextEntity(Figure& f)
-    {
-        Token t;
-        if (ReadToken(t) != 0)
-            return false;
-        if (t.code != 0) {
-            Report(0, "entites", "Bad object type %d", t.code);
-            return false;
-        }
-        f = Figure{};
-        if (t.text == "LINE")
-            return ReadKind(f, 'L', {10, 20, 11, 21}, {5, 6, 8, 30, 31, 39}, "Bad LINE entity");
-        if (t.text == "ARC")
-            return ReadKind(f, 'A', {10, 20, 40, 50, 51}, {6, 8, 30, 39}, "Bad ARC entity");
-        if (t.text == "TEXT")
-            return ReadKind(f, 'T', {},
-                            {1, 6, 7, 8, 10, 20, 30, 11, 21, 31, 40, 41, 50, 51, 71, 72, 73},
-                            "Bad TEXT entity");
-        if (t.text == "CIRCLE")
-            return ReadKind(f, 'C', {10, 20, 40}, {6, 8, 30, 39}, "Bad CIRCLE entity");
-        if (t.text == "ENDSEC")
-            return false;
-        Report(0, "entites", "Unsupported type \"%s\"", t.text.c_str());
-        return false;
-    }
-
-    // The field a stored code fills, in Figure's order for that kind.
-    static int Slot(char kind, int code)
-    {
-        switch (kind) {
-        case 'L': return code == 10 ? 0 : code == 20 ? 1 : code == 11 ? 2 : code == 21 ? 3 : -1;
-        case 'A': return code == 10 ? 0 : code == 20 ? 1 : code == 40 ? 2 : code == 50 ? 3 : code == 51 ? 4 : -1;
-        case 'C': return code == 10 ? 0 : code == 20 ? 1 : code == 40 ? 2 : -1;
-        default: return -1;
-        }
-    }
-
-    bool ReadKind(Figure& f, char kind, std::initializer_list<int> stored,
-                  std::initializer_list<int> ignored, const char* bad)
-    {
-        f.kind = kind;
-        for (;;) {
-            Token t;
-            if (ReadToken(t) != 0)
-                return false;
-            if (t.code == 0) {
-                PushBack(t);
-                return true;
-            }
-            if (In(t.code, stored))
-                f.v[Slot(kind, t.code)] = t.real;
-            else if (!In(t.code, ignored)) {
-                Report(0, "entites", "%s", bad);
-                return false;
-            }
-        }
-    }
-
-    std::FILE* file_;
-    Token pushed_;
-    bool pushedFull_ = false;
-    bool entitiesHeadingRead_ = false;
-};
 
 std::string g_logPath;
 
@@ -400,7 +98,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    std::vector<Figure> figures;
+    std::vector<PlainFigure> figures;
     std::int64_t lines = 0;
     CloseErrorLog();
     ::unlink(g_logPath.c_str());
@@ -414,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string log = ReadLog();
 
     std::FILE* in = OpenInput(data, size);
-    Model model(in);
+    PlainReader model(in);
     model.Run();
     std::fclose(in);
 

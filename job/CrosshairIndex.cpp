@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -96,6 +97,15 @@
 // cell of its midpoint).
 
 namespace {
+
+// Lines, keys, runs and positions are numbered with int throughout; the
+// vectors take those numbers through this.
+constexpr std::size_t At(int i)
+{
+    return static_cast<std::size_t>(i);
+}
+template <class T>
+std::size_t At(T) = delete;  // any other type is a slip
 
 constexpr double kEps = 0x1p-53;
 constexpr double kTau = 0x1p-6;
@@ -213,8 +223,10 @@ struct LengthClass {
 };
 
 class Finder {
+    friend class QueryPrefetch;
+
 public:
-    explicit Finder(EntityList& entities) : entities_(entities) {}
+    Finder(EntityList& entities, FinderMargins* margins) : entities_(entities), margins_(margins) {}
 
     void Run(GenericList* points, CQvo1Doc& doc);
 
@@ -225,6 +237,10 @@ private:
     void BuildMidpointGrid(LengthClass& c);
     void BuildLineWindow(LengthClass& c);
     bool Exact(int a, const LengthClass& c) const;
+    double MidpointWindow(const LengthClass& c, double vx, double vy) const;
+    double DirectionWindow(const LengthClass& c, double vx, double vy) const;
+    const LengthClass* ClassOf(int line) const;
+    void Measure(int a, int b);
     void ConsiderLineWindow(LengthClass& c, int a, int& best, Point& bestP);
     int PartnerOf(int a, Point& p);
     void Consider(AliveRuns& runs, const Segment* inRunOrder, int pos, int end, int a, int& best, Point& bestP);
@@ -239,22 +255,19 @@ private:
     void AddToLineRun(LengthClass& c, int line)
     {
         c.lineRuns.Add(line);
-        c.runSegments.push_back(segments_[static_cast<std::size_t>(line)]);
+        c.runSegments.push_back(segments_[At(line)]);
     }
     void TakeCircleOf(int key);
-    [[gnu::always_inline]] bool Asks(int a) const;
-    [[gnu::always_inline]] void PrefetchFirst(int a) const;
-    [[gnu::always_inline]] void PrefetchSecond(int a) const;
-    [[gnu::always_inline]] void PrefetchThird(int a) const;
     void RemoveTaken();
 
     Point Mid(int line) const
     {
-        const Segment& g = segments_[line];
+        const Segment& g = segments_[At(line)];
         return Point((g.s.x + g.e.x) * 0.5, (g.s.y + g.e.y) * 0.5);
     }
 
     EntityList& entities_;
+    FinderMargins* margins_;
     std::vector<char> entityTaken_;
 
     std::vector<Segment> segments_;
@@ -363,9 +376,9 @@ void Finder::BuildKeys()
     for (int& k : lineKey_) {
         if (k < 0)
             continue;
-        if (number[static_cast<std::size_t>(k)] < 0)
-            number[static_cast<std::size_t>(k)] = next++;
-        k = number[static_cast<std::size_t>(k)];
+        if (number[At(k)] < 0)
+            number[At(k)] = next++;
+        k = number[At(k)];
     }
     namedKeys_ = next;
     for (int& n : number) {
@@ -374,10 +387,10 @@ void Finder::BuildKeys()
     }
     keys_.assign(centres.size(), KeyRecord{Point(), 0, 0, 0, 0, -1, 0});
     for (std::size_t k = 0; k < centres.size(); ++k)
-        keys_[static_cast<std::size_t>(number[k])].centre = centres[k];
+        keys_[At(number[k])].centre = centres[k];
     for (int& k : circleKey) {
-        k = number[static_cast<std::size_t>(k)];
-        ++keys_[static_cast<std::size_t>(k)].circleEnd;
+        k = number[At(k)];
+        ++keys_[At(k)].circleEnd;
     }
     int total = 0;
     for (KeyRecord& k : keys_) {
@@ -387,7 +400,7 @@ void Finder::BuildKeys()
     }
     circleOrder_.resize(circleKey.size());
     for (std::size_t i = 0; i < circleKey.size(); ++i)
-        circleOrder_[static_cast<std::size_t>(keys_[static_cast<std::size_t>(circleKey[i])].circleEnd++)] =
+        circleOrder_[At(keys_[At(circleKey[i])].circleEnd++)] =
             circleEntity_[i];
 
     // Eligible lines by key (a counting sort keeps file order), and the two
@@ -395,7 +408,7 @@ void Finder::BuildKeys()
     std::vector<int> keyLines(keys_.size() + 1, 0);
     for (std::size_t i = 0; i < segments_.size(); ++i) {
         if (lineKey_[i] >= 0) {
-            ++keyLines[static_cast<std::size_t>(lineKey_[i]) + 1];
+            ++keyLines[At(lineKey_[i]) + 1];
             lineDead_[i] = 0;
         }
     }
@@ -406,14 +419,14 @@ void Finder::BuildKeys()
         std::vector<int> fill(keyLines.begin(), keyLines.end() - 1);
         for (std::size_t i = 0; i < segments_.size(); ++i) {
             if (lineKey_[i] >= 0)
-                byKey[static_cast<std::size_t>(fill[static_cast<std::size_t>(lineKey_[i])]++)] = static_cast<int>(i);
+                byKey[At(fill[At(lineKey_[i])]++)] = static_cast<int>(i);
         }
     }
     for (std::size_t k = 0; k < keys_.size(); ++k) {
         const int run = runs_.StartRun();
         keys_[k].runBegin = keys_[k].runCursor = runs_.Begin(run);
         for (int at = keyLines[k]; at < keyLines[k + 1]; ++at)
-            runs_.Add(byKey[static_cast<std::size_t>(at)]);
+            runs_.Add(byKey[At(at)]);
         keys_[k].runEnd = keys_[k].runBegin + (keyLines[k + 1] - keyLines[k]);
     }
     eligibleRun_ = runs_.StartRun();
@@ -438,7 +451,7 @@ void Finder::BuildClasses()
         const Segment& g = segments_[i];
         const double size = std::max(std::fabs(g.e.x - g.s.x), std::fabs(g.e.y - g.s.y));
         const int exponent = std::ilogb(size);
-        int& id = classOf[static_cast<std::size_t>(exponent + 1075)];
+        int& id = classOf[At(exponent + 1075)];
         if (id < 0) {
             id = static_cast<int>(classes_.size());
             classes_.emplace_back();
@@ -447,7 +460,7 @@ void Finder::BuildClasses()
             c.lower = std::ldexp(1.0, exponent) * (1.0 - 0x1p-50);
             c.upper = std::ldexp(1.0, exponent + 1) * 1.4142136;
         }
-        LengthClass& c = classes_[static_cast<std::size_t>(id)];
+        LengthClass& c = classes_[At(id)];
         c.lines.push_back(static_cast<int>(i));
         c.lowExponent = std::min(c.lowExponent, lineLowExponent_[i]);
         c.magnitude = std::max(c.magnitude, lineMagnitude_[i]);
@@ -456,10 +469,10 @@ void Finder::BuildClasses()
         LengthClass& c = classes_[ci];
         // The stamp field marks keys already listed for this class.
         for (int line : c.lines) {
-            KeyRecord& k = keys_[static_cast<std::size_t>(lineKey_[static_cast<std::size_t>(line)])];
+            KeyRecord& k = keys_[At(lineKey_[At(line)])];
             if (k.stamp != -2 - static_cast<int>(ci)) {
                 k.stamp = -2 - static_cast<int>(ci);
-                c.keys.push_back(lineKey_[static_cast<std::size_t>(line)]);
+                c.keys.push_back(lineKey_[At(line)]);
             }
         }
         BuildMidpointGrid(c);
@@ -478,25 +491,25 @@ void Finder::BuildMidpointGrid(LengthClass& c)
     c.nextInCell.assign(keys_.size(), -1);
     for (std::size_t i = 0; i < c.keys.size(); ++i) {
         if (i + 16 < c.keys.size()) {
-            const Point& ahead = keys_[static_cast<std::size_t>(c.keys[i + 16])].centre;
+            const Point& ahead = keys_[At(c.keys[i + 16])].centre;
             c.cells.Prefetch(CellKey(ahead.x, ahead.y, c.cell));
         }
         const int k = c.keys[i];
-        const Point& centre = keys_[static_cast<std::size_t>(k)].centre;
+        const Point& centre = keys_[At(k)].centre;
         int& first = c.cells.Insert(CellKey(centre.x, centre.y, c.cell), k);
         if (first != k) {
-            c.nextInCell[static_cast<std::size_t>(k)] = first;
+            c.nextInCell[At(k)] = first;
             first = k;
         }
     }
-    c.ownCellFirst.resize(static_cast<std::size_t>(namedKeys_));
+    c.ownCellFirst.resize(At(namedKeys_));
     for (int k = 0; k < namedKeys_; ++k) {
         if (k + 16 < namedKeys_) {
-            const Point& ahead = keys_[static_cast<std::size_t>(k + 16)].centre;
+            const Point& ahead = keys_[At(k + 16)].centre;
             c.cells.Prefetch(CellKey(ahead.x, ahead.y, c.cell));
         }
-        const Point& centre = keys_[static_cast<std::size_t>(k)].centre;
-        c.ownCellFirst[static_cast<std::size_t>(k)] = c.cells.Find(CellKey(centre.x, centre.y, c.cell));
+        const Point& centre = keys_[At(k)].centre;
+        c.ownCellFirst[At(k)] = c.cells.Find(CellKey(centre.x, centre.y, c.cell));
     }
 }
 
@@ -542,7 +555,7 @@ void Finder::BuildLineWindow(LengthClass& c)
     std::vector<int> count;
     for (std::size_t i = 0; i < c.lines.size(); ++i) {
         const int line = c.lines[i];
-        const Segment& g = segments_[static_cast<std::size_t>(line)];
+        const Segment& g = segments_[At(line)];
         if (g.s.y == g.e.y) {
             const PairKey key{kLevel, ExactBits(g.s.y)};
             const int id = distinct.Insert(key, static_cast<int>(stripKey.size()));
@@ -551,7 +564,7 @@ void Finder::BuildLineWindow(LengthClass& c)
                 count.push_back(0);
             }
             stripOf[i] = id;
-            ++count[static_cast<std::size_t>(id)];
+            ++count[At(id)];
             continue;
         }
         const double phi = DirectionAngle(g.e.x - g.s.x, g.e.y - g.s.y);
@@ -561,7 +574,7 @@ void Finder::BuildLineWindow(LengthClass& c)
             const double middle = (bucket + 0.5) * width;
             c.bucketDirections.push_back({bucket, Point(std::cos(middle), std::sin(middle))});
         }
-        const Point& n = c.bucketDirections[static_cast<std::size_t>(slot)].second;
+        const Point& n = c.bucketDirections[At(slot)].second;
         const Point m = Mid(line);
         const double rho = n.x * m.y - n.y * m.x;
         const PairKey key{static_cast<std::uint64_t>(bucket),
@@ -572,7 +585,7 @@ void Finder::BuildLineWindow(LengthClass& c)
             count.push_back(0);
         }
         stripOf[i] = id;
-        ++count[static_cast<std::size_t>(id)];
+        ++count[At(id)];
     }
     std::sort(c.bucketDirections.begin(), c.bucketDirections.end(),
               [](const std::pair<int, Point>& l, const std::pair<int, Point>& r) { return l.first < r.first; });
@@ -584,28 +597,28 @@ void Finder::BuildLineWindow(LengthClass& c)
     }
     std::vector<int> sorted(c.lines.size());
     for (std::size_t i = 0; i < c.lines.size(); ++i)
-        sorted[static_cast<std::size_t>(fill[static_cast<std::size_t>(stripOf[i])]++)] = c.lines[i];
+        sorted[At(fill[At(stripOf[i])]++)] = c.lines[i];
     c.strips = PairKeyMap(stripKey.size());
     int at = 0;
     for (std::size_t id = 0; id < stripKey.size(); ++id) {
         const int run = c.lineRuns.StartRun();
         if (stripKey[id].a == kLevel) {
-            const double y = segments_[static_cast<std::size_t>(sorted[static_cast<std::size_t>(at)])].s.y;
+            const double y = segments_[At(sorted[At(at)])].s.y;
             c.levels.push_back({y, run});
         } else {
             c.strips.Insert(stripKey[id], run);
         }
         for (int k = count[id]; k > 0; --k)
-            AddToLineRun(c, sorted[static_cast<std::size_t>(at++)]);
+            AddToLineRun(c, sorted[At(at++)]);
     }
     c.lineRuns.Seal();
     c.levelCells = PairKeyMap(c.levels.size());
     c.nextLevel.assign(c.levels.size(), -1);
     for (int l = static_cast<int>(c.levels.size()) - 1; l >= 0; --l) {
-        const auto cell = CellOf(c.levels[static_cast<std::size_t>(l)].first, c.levelCell);
+        const auto cell = CellOf(c.levels[At(l)].first, c.levelCell);
         int& first = c.levelCells.Insert(PairKey{static_cast<std::uint64_t>(cell), 0}, l);
         if (first != l) {
-            c.nextLevel[static_cast<std::size_t>(l)] = first;
+            c.nextLevel[At(l)] = first;
             first = l;
         }
     }
@@ -618,19 +631,36 @@ void Finder::BuildLineWindow(LengthClass& c)
 // 2^53 units of the grid.
 bool Finder::Exact(int a, const LengthClass& c) const
 {
-    const int e = std::min(lineLowExponent_[static_cast<std::size_t>(a)], c.lowExponent);
-    const double m = std::max(lineMagnitude_[static_cast<std::size_t>(a)], c.magnitude);
+    const int e = std::min(lineLowExponent_[At(a)], c.lowExponent);
+    const double m = std::max(lineMagnitude_[At(a)], c.magnitude);
     if (e >= 1000)
         return true;  // only zeros
     return e >= -537 && m < std::ldexp(1.0, e + 25);
+}
+
+// (I): the half-width of the square around A's midpoint (A along (vx, vy))
+// that holds the centre of every partner of class c: tau (Uc + |v|) / 2,
+// widened for the rounding of both midpoints and of this arithmetic.
+double Finder::MidpointWindow(const LengthClass& c, double vx, double vy) const
+{
+    const double vHigh = (std::fabs(vx) + std::fabs(vy)) * (1.0 + 0x1p-50);
+    return (kTau * (c.upper + vHigh) * 0.5 + 8.0 * kEps * bound_) * kWiden + 0x1p-1060;
+}
+
+// (II): the largest |sin| of the angle between A and a partner of class c,
+// 2 d / (tau Lc |v|), widened; 1 or more when it rules nothing out.
+double Finder::DirectionWindow(const LengthClass& c, double vx, double vy) const
+{
+    const double vLow = std::max(std::fabs(vx), std::fabs(vy)) * (1.0 - 0x1p-50);
+    return 2.0 * slack_ / (kTau * c.lower * vLow) * kWiden;
 }
 
 // Walks positions pos..end of a run in file order, up to (not including)
 // line best; the first live line that passes with a becomes best.
 void Finder::Consider(AliveRuns& runs, const Segment* inRunOrder, int pos, int end, int a, int& best, Point& bestP)
 {
-    const Segment& q = segments_[static_cast<std::size_t>(a)];
-    auto alive = [this](int line) { return lineDead_[static_cast<std::size_t>(line)] == 0; };
+    const Segment& q = segments_[At(a)];
+    auto alive = [this](int line) { return lineDead_[At(line)] == 0; };
     for (;; ++pos) {
         pos = runs.NextAlive(pos, end, alive);
         if (pos == end)
@@ -638,7 +668,7 @@ void Finder::Consider(AliveRuns& runs, const Segment* inRunOrder, int pos, int e
         const int b = runs.Id(pos);
         if (b >= best)
             return;
-        const Segment& p = inRunOrder != nullptr ? inRunOrder[pos] : segments_[static_cast<std::size_t>(b)];
+        const Segment& p = inRunOrder != nullptr ? inRunOrder[pos] : segments_[At(b)];
         Point crossing;
         if (CrossingPoint(p.s, p.e, q.s, q.e, crossing) == 1) {
             best = b;
@@ -655,11 +685,10 @@ void Finder::ConsiderLineWindow(LengthClass& c, int a, int& best, Point& bestP)
 {
     if (!c.lineWindowBuilt)
         BuildLineWindow(c);
-    const Segment& q = segments_[static_cast<std::size_t>(a)];
+    const Segment& q = segments_[At(a)];
     const double vx = q.e.x - q.s.x;
     const double vy = q.e.y - q.s.y;
-    const double vLow = std::max(std::fabs(vx), std::fabs(vy)) * (1.0 - 0x1p-50);
-    const double s = 2.0 * slack_ / (kTau * c.lower * vLow) * kWiden;
+    const double s = DirectionWindow(c, vx, vy);
     if (!(s < 1.0) || c.buckets < 3) {
         ConsiderLineRun(c, c.allRun, a, best, bestP);
         return;
@@ -704,9 +733,9 @@ void Finder::ConsiderLineWindow(LengthClass& c, int a, int& best, Point& bestP)
         const auto last = CellOf(m.y + c.levelHalf, c.levelCell);
         for (std::int64_t cell = first; cell <= last; ++cell) {
             for (int l = c.levelCells.Find(PairKey{static_cast<std::uint64_t>(cell), 0}); l >= 0;
-                 l = c.nextLevel[static_cast<std::size_t>(l)]) {
-                if (!(flat && c.levels[static_cast<std::size_t>(l)].first == q.s.y))
-                    ConsiderLineRun(c, c.levels[static_cast<std::size_t>(l)].second, a, best, bestP);
+                 l = c.nextLevel[At(l)]) {
+                if (!(flat && c.levels[At(l)].first == q.s.y))
+                    ConsiderLineRun(c, c.levels[At(l)].second, a, best, bestP);
             }
         }
     }
@@ -725,25 +754,24 @@ void Finder::ConsiderLineWindow(LengthClass& c, int a, int& best, Point& bestP)
 int Finder::PartnerOf(int a, Point& p)
 {
     int best = INT_MAX;
-    if (lineWild_[static_cast<std::size_t>(a)]) {
+    if (lineWild_[At(a)]) {
         ConsiderRun(eligibleRun_, a, best, p);
         return best;
     }
-    if (lineZero_[static_cast<std::size_t>(a)])
+    if (lineZero_[At(a)])
         return best;
-    const Segment& q = segments_[static_cast<std::size_t>(a)];
+    const Segment& q = segments_[At(a)];
     const double vx = q.e.x - q.s.x;
     const double vy = q.e.y - q.s.y;
-    const double vHigh = (std::fabs(vx) + std::fabs(vy)) * (1.0 + 0x1p-50);
     const Point m((q.s.x + q.e.x) * 0.5, (q.s.y + q.e.y) * 0.5);
-    const int own = lineKey_[static_cast<std::size_t>(a)];
+    const int own = lineKey_[At(a)];
 
     for (LengthClass& c : classes_) {
         // (I) midpoints within tau (|u| + |v|) / 2, widened for the rounding
         // of both midpoints and of the window's own arithmetic.
-        const double r = (kTau * (c.upper + vHigh) * 0.5 + 8.0 * kEps * bound_) * kWiden + 0x1p-1060;
+        const double r = MidpointWindow(c, vx, vy);
         auto visitKey = [&](int id) {
-            KeyRecord& k = keys_[static_cast<std::size_t>(id)];
+            KeyRecord& k = keys_[At(id)];
             if (k.stamp == a)
                 return;
             k.stamp = a;
@@ -760,14 +788,14 @@ int Finder::PartnerOf(int a, Point& p)
                 visitKey(k);
         } else if (own >= 0 && x0 == x1 && y0 == y1) {
             // One cell, so the one that holds m, which is own's centre.
-            for (int k = c.ownCellFirst[static_cast<std::size_t>(own)]; k >= 0;
-                 k = c.nextInCell[static_cast<std::size_t>(k)])
+            for (int k = c.ownCellFirst[At(own)]; k >= 0;
+                 k = c.nextInCell[At(k)])
                 visitKey(k);
         } else {
             for (auto ix = static_cast<std::int64_t>(x0); ix <= static_cast<std::int64_t>(x1); ++ix) {
                 for (auto iy = static_cast<std::int64_t>(y0); iy <= static_cast<std::int64_t>(y1); ++iy) {
                     for (int k = c.cells.Find(PairKey{static_cast<std::uint64_t>(ix), static_cast<std::uint64_t>(iy)});
-                         k >= 0; k = c.nextInCell[static_cast<std::size_t>(k)])
+                         k >= 0; k = c.nextInCell[At(k)])
                         visitKey(k);
                 }
             }
@@ -782,16 +810,64 @@ int Finder::PartnerOf(int a, Point& p)
     return best;
 }
 
+const LengthClass* Finder::ClassOf(int line) const
+{
+    const Segment& g = segments_[At(line)];
+    const int exponent = std::ilogb(std::max(std::fabs(g.e.x - g.s.x), std::fabs(g.e.y - g.s.y)));
+    for (const LengthClass& c : classes_)
+        if (c.exponent == exponent)
+            return &c;
+    return nullptr;
+}
+
+// How far inside the windows of the argument above the accepted pair (a, b)
+// lay, measured on the pair itself: (I) the distance of the midpoints
+// against the midpoint window; (II) the angle against the direction window
+// and A's midpoint's distance from B's line against d / Lc. The pair needs
+// to lie inside one of the two (a fraction below 1), else the argument is
+// wrong. Pairs with a line beyond 2^400 were asked of everything.
+void Finder::Measure(int a, int b)
+{
+    if (lineWild_[At(a)] || lineWild_[At(b)])
+        return;
+    const LengthClass* c = ClassOf(b);
+    if (c == nullptr)
+        return;
+    const Segment& q = segments_[At(a)];
+    const Segment& p = segments_[At(b)];
+    const double vx = q.e.x - q.s.x, vy = q.e.y - q.s.y;
+    const double ux = p.e.x - p.s.x, uy = p.e.y - p.s.y;
+    const Point m = Mid(a);
+    const Point centre = Mid(b);
+    const double midpoint = std::max(std::fabs(centre.x - m.x), std::fabs(centre.y - m.y)) / MidpointWindow(*c, vx, vy);
+    double line = std::numeric_limits<double>::infinity();
+    if (!Exact(a, *c)) {
+        const double sine = std::fabs(ux * vy - uy * vx) / (std::hypot(ux, uy) * std::hypot(vx, vy));
+        const double direction = sine / std::min(DirectionWindow(*c, vx, vy), 1.0);
+        const double offset = std::fabs(ux * (m.y - centre.y) - uy * (m.x - centre.x)) / std::hypot(ux, uy) /
+                              (slack_ / c->lower);
+        line = std::max(direction, offset);
+        if (line < midpoint) {
+            margins_->direction = std::max(margins_->direction, direction);
+            margins_->offset = std::max(margins_->offset, offset);
+        }
+    }
+    if (midpoint <= line)
+        margins_->midpoint = std::max(margins_->midpoint, midpoint);
+    margins_->largest = std::max(margins_->largest, std::min(midpoint, line));
+    ++margins_->pairs;
+}
+
 // The first unused circle of key leaves; with the last one, every line of
 // the key is out of the running for good.
 void Finder::TakeCircleOf(int key)
 {
-    KeyRecord& k = keys_[static_cast<std::size_t>(key)];
-    entityTaken_[static_cast<std::size_t>(circleOrder_[static_cast<std::size_t>(k.circleHead++)])] = 1;
+    KeyRecord& k = keys_[At(key)];
+    entityTaken_[At(circleOrder_[At(k.circleHead++)])] = 1;
     if (k.circleHead < k.circleEnd)
         return;
     for (int at = k.runBegin; at < k.runEnd; ++at)
-        lineDead_[static_cast<std::size_t>(runs_.Id(at))] = 1;
+        lineDead_[At(runs_.Id(at))] = 1;
 }
 
 // One linear pass instead of a linear Remove per entity.
@@ -822,62 +898,91 @@ void Finder::RemoveTaken()
 // What the query of a line a few ahead will read is asked of the memory
 // early, in three steps that each need the one before: the pass is bound by
 // cache misses, not arithmetic. A line whose midpoint is a centre reads its
-// own key; any other line hashes its midpoint cell. (Always inlined: GCC
-// takes a function that only prefetches for one without effects and drops
-// the calls.)
-inline bool Finder::Asks(int a) const
-{
-    return a < static_cast<int>(lineUsed_.size()) && !lineUsed_[static_cast<std::size_t>(a)] &&
-           !lineWild_[static_cast<std::size_t>(a)];
-}
+// own key; any other line hashes its midpoint cell. The search itself
+// neither knows nor cares: this only warms what it will read. (Always
+// inlined: GCC takes a function that only prefetches for one without
+// effects and drops the calls.)
+class QueryPrefetch {
+public:
+    explicit QueryPrefetch(const Finder& f) : f_(f) {}
 
-inline void Finder::PrefetchFirst(int a) const
-{
-    if (!Asks(a))
-        return;
-    const int own = lineKey_[static_cast<std::size_t>(a)];
-    if (own >= 0) {
-        __builtin_prefetch(&keys_[static_cast<std::size_t>(own)]);
-        for (const LengthClass& c : classes_)
-            __builtin_prefetch(&c.ownCellFirst[static_cast<std::size_t>(own)]);
-        return;
+    // The lines before the pass's first query get their first steps.
+    [[gnu::always_inline]] void Start() const
+    {
+        for (int a = 0; a < kAhead; ++a)
+            First(a);
+        for (int a = 0; a < kAhead * 2 / 3; ++a)
+            Second(a);
+        for (int a = 0; a < kAhead / 3; ++a)
+            Third(a);
     }
-    const Point m = Mid(a);
-    for (const LengthClass& c : classes_)
-        c.cells.Prefetch(CellKey(m.x, m.y, c.cell));
-}
 
-inline void Finder::PrefetchSecond(int a) const
-{
-    if (!Asks(a))
-        return;
-    const int own = lineKey_[static_cast<std::size_t>(a)];
-    if (own >= 0) {
-        runs_.Prefetch(keys_[static_cast<std::size_t>(own)].runCursor);
-        return;
+    // Just before line a asks: each step moves on by one line.
+    [[gnu::always_inline]] void Before(int a) const
+    {
+        First(a + kAhead);
+        Second(a + kAhead * 2 / 3);
+        Third(a + kAhead / 3);
     }
-    const Point m = Mid(a);
-    for (const LengthClass& c : classes_) {
-        const int k = c.cells.Find(CellKey(m.x, m.y, c.cell));
-        if (k >= 0)
-            __builtin_prefetch(&keys_[static_cast<std::size_t>(k)]);
-    }
-}
 
-inline void Finder::PrefetchThird(int a) const
-{
-    if (!Asks(a))
-        return;
-    const int own = lineKey_[static_cast<std::size_t>(a)];
-    if (own < 0)
-        return;
-    const KeyRecord& k = keys_[static_cast<std::size_t>(own)];
-    for (int pos = k.runCursor; pos < k.runEnd && pos < k.runCursor + 2; ++pos) {
-        const int line = runs_.Id(pos);
-        __builtin_prefetch(&segments_[static_cast<std::size_t>(line)]);
-        __builtin_prefetch(&lineDead_[static_cast<std::size_t>(line)]);
+private:
+    static constexpr int kAhead = 24;
+
+    [[gnu::always_inline]] bool Asks(int a) const
+    {
+        return a < static_cast<int>(f_.lineUsed_.size()) && !f_.lineUsed_[At(a)] && !f_.lineWild_[At(a)];
     }
-}
+
+    [[gnu::always_inline]] void First(int a) const
+    {
+        if (!Asks(a))
+            return;
+        const int own = f_.lineKey_[At(a)];
+        if (own >= 0) {
+            __builtin_prefetch(&f_.keys_[At(own)]);
+            for (const LengthClass& c : f_.classes_)
+                __builtin_prefetch(&c.ownCellFirst[At(own)]);
+            return;
+        }
+        const Point m = f_.Mid(a);
+        for (const LengthClass& c : f_.classes_)
+            c.cells.Prefetch(CellKey(m.x, m.y, c.cell));
+    }
+
+    [[gnu::always_inline]] void Second(int a) const
+    {
+        if (!Asks(a))
+            return;
+        const int own = f_.lineKey_[At(a)];
+        if (own >= 0) {
+            f_.runs_.Prefetch(f_.keys_[At(own)].runCursor);
+            return;
+        }
+        const Point m = f_.Mid(a);
+        for (const LengthClass& c : f_.classes_) {
+            const int k = c.cells.Find(CellKey(m.x, m.y, c.cell));
+            if (k >= 0)
+                __builtin_prefetch(&f_.keys_[At(k)]);
+        }
+    }
+
+    [[gnu::always_inline]] void Third(int a) const
+    {
+        if (!Asks(a))
+            return;
+        const int own = f_.lineKey_[At(a)];
+        if (own < 0)
+            return;
+        const KeyRecord& k = f_.keys_[At(own)];
+        for (int pos = k.runCursor; pos < k.runEnd && pos < k.runCursor + 2; ++pos) {
+            const int line = f_.runs_.Id(pos);
+            __builtin_prefetch(&f_.segments_[At(line)]);
+            __builtin_prefetch(&f_.lineDead_[At(line)]);
+        }
+    }
+
+    const Finder& f_;
+};
 
 void Finder::Run(GenericList* points, CQvo1Doc& doc)
 {
@@ -887,28 +992,23 @@ void Finder::Run(GenericList* points, CQvo1Doc& doc)
     runs_.Seal();
 
     const int lines = static_cast<int>(segments_.size());
-    constexpr int kAhead = 24;
-    for (int a = 0; a < kAhead; ++a)
-        PrefetchFirst(a);
-    for (int a = 0; a < kAhead * 2 / 3; ++a)
-        PrefetchSecond(a);
-    for (int a = 0; a < kAhead / 3; ++a)
-        PrefetchThird(a);
+    const QueryPrefetch prefetch(*this);
+    prefetch.Start();
     for (int a = 0; a < lines; ++a) {
-        PrefetchFirst(a + kAhead);
-        PrefetchSecond(a + kAhead * 2 / 3);
-        PrefetchThird(a + kAhead / 3);
-        if (lineUsed_[static_cast<std::size_t>(a)])
+        prefetch.Before(a);
+        if (lineUsed_[At(a)])
             continue;
         Point p;
         const int b = PartnerOf(a, p);
         if (b == INT_MAX)
             continue;
-        lineUsed_[static_cast<std::size_t>(a)] = lineDead_[static_cast<std::size_t>(a)] = 1;
-        lineUsed_[static_cast<std::size_t>(b)] = lineDead_[static_cast<std::size_t>(b)] = 1;
-        entityTaken_[static_cast<std::size_t>(lineEntity_[static_cast<std::size_t>(a)])] = 1;
-        entityTaken_[static_cast<std::size_t>(lineEntity_[static_cast<std::size_t>(b)])] = 1;
-        TakeCircleOf(lineKey_[static_cast<std::size_t>(b)]);
+        lineUsed_[At(a)] = lineDead_[At(a)] = 1;
+        lineUsed_[At(b)] = lineDead_[At(b)] = 1;
+        entityTaken_[At(lineEntity_[At(a)])] = 1;
+        entityTaken_[At(lineEntity_[At(b)])] = 1;
+        TakeCircleOf(lineKey_[At(b)]);
+        if (margins_ != nullptr)
+            Measure(a, b);
         ListAppend(points, &p);
         doc.WidenExtents(p);
     }
@@ -917,8 +1017,13 @@ void Finder::Run(GenericList* points, CQvo1Doc& doc)
 
 }  // namespace
 
+void FindCrosshairsMeasured(EntityList& entities, GenericList* points, CQvo1Doc& doc, FinderMargins* margins)
+{
+    Finder finder(entities, margins);
+    finder.Run(points, doc);
+}
+
 void FindCrosshairsIndexed(EntityList& entities, GenericList* points, CQvo1Doc& doc)
 {
-    Finder finder(entities);
-    finder.Run(points, doc);
+    FindCrosshairsMeasured(entities, points, doc, nullptr);
 }

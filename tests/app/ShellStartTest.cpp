@@ -46,27 +46,48 @@ TEST_F(ShellTest, CaptionNamesTheDrawingAndMarksChanges) {
     EXPECT_EQ(app->RecentFileList()->Entries(), (std::vector<std::string>{two}));
 }
 
-TEST_F(ShellTest, ToolbarAndStatusBarAsCreated) {
+// What the user sees of the two bars: where they are, the buttons with the
+// tooltip each shows and the prompt pointing at it puts in the status bar,
+// and the panes.
+TEST_F(ShellTest, ToolbarAndStatusBarAsTheUserSeesThem) {
     Start();
     CToolBar& toolBar = Frame().ToolBar();
     CStatusBar& statusBar = Frame().StatusBar();
-    EXPECT_EQ(toolBar.Id(), AFX_IDW_TOOLBAR);
+    EXPECT_EQ(Frame().GetControlBar(ID_VIEW_TOOLBAR), &toolBar);
+    EXPECT_EQ(Frame().GetControlBar(ID_VIEW_STATUS_BAR), &statusBar);
     EXPECT_TRUE(toolBar.IsVisible());
-    EXPECT_EQ(toolBar.GetBarStyle() & (CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC),
-              unsigned(CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC));
-    EXPECT_EQ(toolBar.DockingAlign(), unsigned(CBRS_ALIGN_ANY));
-    EXPECT_EQ(Frame().DockingAlign(), unsigned(CBRS_ALIGN_ANY));
     EXPECT_EQ(toolBar.DockedSide(), unsigned(CBRS_TOP));
     ASSERT_NE(toolBar.Resource(), nullptr);
-    EXPECT_EQ(toolBar.Resource()->buttons, (std::vector<unsigned>{57601, 32773, 0, 57664}));
-    EXPECT_EQ(statusBar.Id(), AFX_IDW_STATUS_BAR);
+    ASSERT_NE(toolBar.Bitmap(), nullptr);
+    struct Button {
+        unsigned id;
+        const char* tooltip;
+        const char* prompt;
+    };
+    const Button buttons[] = {
+        {57601, "Import DXF File...", "Import DXF File..."},
+        {32773, "Save As", "Save the active document with a new name"},
+        {0, "", ""},  // a gap
+        {57664, "About", "Show the program's version and makers"},
+    };
+    ASSERT_EQ(toolBar.Resource()->buttons.size(), std::size(buttons));
+    for (std::size_t i = 0; i < std::size(buttons); ++i) {
+        const Button& b = buttons[i];
+        EXPECT_EQ(toolBar.Resource()->buttons[i], b.id) << i;
+        if (b.id == 0)
+            continue;
+        EXPECT_EQ(TooltipOf(LoadString(b.id)), b.tooltip) << b.id;
+        Frame().ShowPrompt(b.id);
+        EXPECT_EQ(Frame().MessageText(), b.prompt) << b.id;
+    }
+    Frame().ShowIdleMessage();
     EXPECT_TRUE(statusBar.IsVisible());
     // The message pane, what the last Open read, and the lock indicators.
-    EXPECT_EQ(statusBar.Indicators(), (std::vector<unsigned>{0, ID_INDICATOR_IMPORT, 59137, 59138, 59139}));
-    EXPECT_EQ(statusBar.PaneText(1), "");
-    EXPECT_EQ(statusBar.PaneText(2), "CAP");
-    EXPECT_EQ(statusBar.PaneText(3), "NUM");
-    EXPECT_EQ(statusBar.PaneText(4), "SCRL");
+    const std::vector<std::string> panes = {"Ready", "", "CAP", "NUM", "SCRL"};
+    ASSERT_EQ(statusBar.Indicators().size(), panes.size());
+    EXPECT_EQ(Frame().MessageText(), panes[0]);
+    for (std::size_t i = 1; i < panes.size(); ++i)
+        EXPECT_EQ(statusBar.PaneText(static_cast<int>(i)), panes[i]) << i;
 }
 
 TEST_F(ShellTest, ViewCommandsToggleTheBarsAndExitCloses) {

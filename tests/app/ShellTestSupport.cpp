@@ -13,6 +13,7 @@
 #include "dxf/ErrorLog.h"
 #include "framework/CView.h"
 #include "job/JobSettings.h"
+#include "tests/support/WholeFile.h"
 
 namespace {
 std::string Number(double v) {
@@ -80,10 +81,7 @@ std::string TempFolder::Write(const std::string& name, const std::string& text) 
 }
 
 std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return ReadWhole(path.string());
 }
 
 void ShellTest::SetUp() {

@@ -18,6 +18,7 @@
 #include "dxf/ErrorLog.h"
 #include "framework/RecordingDC.h"
 #include "job/JobSettings.h"
+#include "tests/support/WholeFile.h"
 
 namespace {
 
@@ -280,8 +281,7 @@ TEST_F(UnsavedTest, PathOrderSaveFollowsTheDrawnPath) {
     // The job name is the temporary folder's; the golden one says JOB.
     got = "Job..=JOB" + got.substr(got.find("\r\n"));
     const std::filesystem::path golden = std::filesystem::path(QVO1_FIXTURES) / "app" / "path_order.QVO";
-    std::ifstream in(golden, std::ios::binary);
-    const std::string expected((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string expected = ReadWhole(golden.string());
     if (got != expected) {
         const std::filesystem::path out = std::filesystem::path(QVO1_GOLDEN_OUT) / "path_order.QVO.out";
         std::filesystem::create_directories(out.parent_path());

@@ -13,80 +13,8 @@ std::string Cells(const Plate& p) { return std::string(p.cells, 16); }
 
 void SetCells(Plate& p, const std::string& codes) { std::memcpy(p.cells, codes.data(), codes.size()); }
 
-const ControlTemplate* Find(const DialogTemplate& t, int id) {
-    for (const ControlTemplate& c : t.controls)
-        if (c.id == id) return &c;
-    return nullptr;
-}
-
-TEST(NodeTemplates, ParameterDialog) {
-    const DialogTemplate& t = NodeParamTemplate();
-    EXPECT_EQ(t.id, 133);
-    EXPECT_STREQ(t.caption, "Edit Node Parameters");
-    EXPECT_EQ(t.cx, 202);
-    EXPECT_EQ(t.cy, 246);
-    EXPECT_STREQ(t.font, "MS Sans Serif");
-    EXPECT_EQ(t.pointSize, 8);
-    std::vector<int> tabOrder;
-    for (const ControlTemplate& c : t.controls)
-        if (c.tabStop) tabOrder.push_back(c.id);
-    EXPECT_EQ(tabOrder, (std::vector<int>{1, 2, 1015, 1016, 1008, 1009, 1010, 1011, 1012, 1013, 1014, 1017, 1018, 1024}));
-    const struct {
-        int id;
-        ControlKind kind;
-        const char* text;
-        int x, y, cx, cy;
-    } cases[] = {
-        {1, ControlKind::DefPushButton, "Accept New Values", 22, 218, 75, 21},
-        {2, ControlKind::PushButton, "Cancel", 117, 218, 50, 21},
-        {1015, ControlKind::Edit, "", 102, 50, 57, 13},
-        {1014, ControlKind::Edit, "", 102, 170, 57, 13},
-        {1017, ControlKind::Edit, "", 21, 24, 40, 14},
-        {1018, ControlKind::Edit, "", 66, 23, 40, 14},
-        {1024, ControlKind::PushButton, "Edit Image Steps", 60, 197, 74, 14},
-    };
-    for (const auto& c : cases) {
-        const ControlTemplate* ct = Find(t, c.id);
-        ASSERT_NE(ct, nullptr) << c.id;
-        EXPECT_EQ(ct->kind, c.kind) << c.id;
-        EXPECT_STREQ(ct->text, c.text);
-        EXPECT_EQ((std::vector<int>{ct->x, ct->y, ct->cx, ct->cy}), (std::vector<int>{c.x, c.y, c.cx, c.cy})) << c.id;
-    }
-    std::vector<std::string> labels;
-    for (const ControlTemplate& c : t.controls)
-        if (c.id == IDC_STATIC) labels.push_back(c.text);
-    EXPECT_EQ(labels, (std::vector<std::string>{"Vacuum Time", "Exposure Time", "Step Point - X", "Step Point - Y",
-                                                "Size - X", "Size - Y", "Step Number - X", "Step Number - Y",
-                                                "Sequence Direction", "Position X", "Y (Can not be editted)"}));
-}
-
-TEST(NodeTemplates, PlateDialog) {
-    const DialogTemplate& t = NodeOptionTemplate();
-    EXPECT_EQ(t.id, 136);
-    EXPECT_STREQ(t.caption, "Edit Node params");
-    EXPECT_EQ(t.cx, 187);
-    EXPECT_EQ(t.cy, 154);
-    const char* boxes[] = {"Mask", "Film", "Skip", "Pause"};
-    for (int i = 0; i < 4; ++i) {
-        const ControlTemplate* c = Find(t, 1025 + i);
-        ASSERT_NE(c, nullptr);
-        EXPECT_EQ(c->kind, ControlKind::AutoCheckBox);
-        EXPECT_STREQ(c->text, boxes[i]);
-        EXPECT_TRUE(c->tabStop);
-        EXPECT_EQ(c->y, 24 + 11 * i);
-    }
-    for (int i = 0; i < 8; ++i) {
-        const ControlTemplate* c = Find(t, 1029 + i);
-        ASSERT_NE(c, nullptr);
-        EXPECT_EQ(c->kind, ControlKind::AutoRadioButton);
-        EXPECT_EQ(std::string(c->text), "color " + std::to_string(i + 1));
-        EXPECT_FALSE(c->tabStop);
-        EXPECT_EQ(c->groupStart, i == 0);
-        EXPECT_EQ((std::vector<int>{c->x, c->y, c->cx, c->cy}), (std::vector<int>{102, 24 + 11 * i, 36, 10}));
-    }
-    EXPECT_STREQ(Find(t, IDOK)->text, "OK");
-    EXPECT_EQ(Find(t, IDOK)->kind, ControlKind::DefPushButton);
-}
+// The templates themselves (ids, texts, positions, tab order) are in the
+// golden dump of TemplateGoldenTest.
 
 TEST(NodeParamDlg, ShowsTheDefaultsOfANewBlock) {
     TestUiHost host;

@@ -3,6 +3,7 @@
 // entities left in the list and the same extents.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <limits>
 #include <vector>
 
@@ -24,10 +25,14 @@ TEST_P(FinderAgainstScan, SameCrosshairsInTheSameOrder)
     // Larger drawings are fewer: the scan is cubic in the worst case.
     const int drawings = kind == DrawingKind::ShuffledGrid ? 600 : kind == DrawingKind::Lattice ? 1500 : 3000;
     std::size_t found = 0;
+    FinderMargins margins;
+    const AnyFinder measured = [&margins](EntityList& e, GenericList* points, CQvo1Doc& doc) {
+        FindCrosshairsMeasured(e, points, doc, &margins);
+    };
     for (int seed = 0; seed < drawings; ++seed) {
         const Drawing drawing = MakeDrawing(kind, static_cast<std::uint64_t>(seed));
         const Outcome want = RunFinder(drawing, FindCrosshairs);
-        const Outcome got = RunFinder(drawing, FindCrosshairsIndexed);
+        const Outcome got = RunFinder(drawing, measured);
         found += want.points.size();
         const std::string difference = Difference(want, got);
         ASSERT_TRUE(difference.empty()) << DrawingKindName(kind) << " drawing " << seed << ": " << difference
@@ -38,6 +43,14 @@ TEST_P(FinderAgainstScan, SameCrosshairsInTheSameOrder)
     // lines pass only now and then, by rounding).
     const int share = kind == DrawingKind::Collinear ? 50 : 20;
     EXPECT_GT(found, static_cast<std::size_t>(drawings / share)) << DrawingKindName(kind);
+    // Every accepted pair lay inside a window that the argument in
+    // CrosshairIndex.cpp gives; how deep says how much a narrower window
+    // would still go unnoticed here.
+    EXPECT_LT(margins.largest, 1.0) << DrawingKindName(kind);
+    std::printf("%s: %d pairs, deepest %.3g of a window (midpoint %.3g, direction %.3g, offset %.3g)\n",
+                DrawingKindName(kind), margins.pairs, margins.largest, margins.midpoint, margins.direction,
+                margins.offset);
+    RecordProperty("largest_window_fraction", std::to_string(margins.largest));
 }
 
 INSTANTIATE_TEST_SUITE_P(Drawings, FinderAgainstScan,

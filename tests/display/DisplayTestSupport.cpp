@@ -9,6 +9,7 @@
 #include "display/Qvo1View.h"
 #include "display/Zoom.h"
 #include "job/JobSettings.h"
+#include "tests/support/WholeFile.h"
 
 void ResetDisplayState() {
     ResetJobSettings();
@@ -46,12 +47,11 @@ std::vector<std::string> Figures(const std::vector<std::string>& lines) {
         std::ofstream(golden, std::ios::binary) << actual;
         return ::testing::AssertionSuccess();
     }
-    std::ifstream in(golden, std::ios::binary);
-    if (!in) return ::testing::AssertionFailure() << "missing golden file " << golden;
-    std::stringstream expected;
-    expected << in.rdbuf();
+    if (!std::filesystem::is_regular_file(golden))
+        return ::testing::AssertionFailure() << "missing golden file " << golden;
+    const std::string expected = ReadWhole(golden.string());
     const std::filesystem::path out = std::filesystem::path(QVO1_GOLDEN_OUT) / (name + ".out");
-    if (expected.str() == actual) {
+    if (expected == actual) {
         std::filesystem::remove(out);
         return ::testing::AssertionSuccess();
     }

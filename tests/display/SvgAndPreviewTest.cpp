@@ -10,6 +10,7 @@
 #include "display/Preview.h"
 #include "framework/GdiObjects.h"
 #include "framework/SvgDC.h"
+#include "tests/support/WholeFile.h"
 
 namespace {
 
@@ -94,9 +95,7 @@ TEST(Preview, SvgOfTheViewAndReplacingWrite) {
     std::ofstream(path) << "old";
     std::string error;
     ASSERT_TRUE(WriteFileReplacing(path, svg, error)) << error;
-    std::stringstream back;
-    back << std::ifstream(path).rdbuf();
-    EXPECT_EQ(back.str(), svg);
+    EXPECT_EQ(ReadWhole(path), svg);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1)
         << "no temporary file is left";
 

@@ -6,6 +6,7 @@
 
 #include "dxf/ErrorLog.h"
 #include "tests/support/Portable.h"
+#include "tests/support/WholeFile.h"
 
 namespace {
 void RecordBox(const char* caption, const char* body, const char* button1, const char* button2)
@@ -46,10 +47,7 @@ void LogCapture::TearDown()
 
 std::string ReadFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return ReadWhole(path);
 }
 
 std::string LogCapture::LogText() const

@@ -1,5 +1,5 @@
-// The token reader against a plain model of it built on fgets with a
-// 200-byte buffer, over every placement of lines on the reader's internal
+// The token reader against the plain reference reader (fgets with a 200-byte
+// buffer, the C library's conversions), over every placement of lines on the reader's internal
 // buffer boundaries: the pieces, the tokens, the doubles bit for bit, the
 // line count and the log must not depend on where a refill falls.
 #include <gtest/gtest.h>
@@ -14,19 +14,18 @@
 #include <string>
 #include <vector>
 
-#include "dxf/DxfNumbers.h"
 #include "dxf/DxfReader.h"
 #include "dxf/ErrorLog.h"
 #include "tests/dxf/LogCapture.h"
 #include "tests/dxf/Preamble.h"
+#include "tests/differential/reference/dxf/PlainReader.h"
 #include "tests/support/Portable.h"
 
 namespace {
 
-
 // One ReadToken result: the token with its value's bits, or the failure,
 // and the line count after it.
-std::string Describe(int result, const DxfToken& t, std::int64_t lines)
+std::string Describe(int result, const PlainToken& t, std::int64_t lines)
 {
     char text[96];
     if (result != 0) {
@@ -35,19 +34,32 @@ std::string Describe(int result, const DxfToken& t, std::int64_t lines)
     }
     switch (ValueTypeOf(t.code)) {
     case DxfValueType::Text:
-        return std::to_string(t.code) + " T:" + t.value.text + " @" + std::to_string(lines);
+        return std::to_string(t.code) + " T:" + t.text + " @" + std::to_string(lines);
     case DxfValueType::Real: {
         std::uint64_t bits;
-        std::memcpy(&bits, &t.value.real, sizeof bits);
+        std::memcpy(&bits, &t.real, sizeof bits);
         std::snprintf(text, sizeof text, "%d R:%016" PRIx64 " @%" PRId64, t.code, bits, lines);
         return text;
     }
     case DxfValueType::Integer:
-        return std::to_string(t.code) + " I:" + std::to_string(t.value.integer) + " @" + std::to_string(lines);
+        return std::to_string(t.code) + " I:" + std::to_string(t.integer) + " @" + std::to_string(lines);
     case DxfValueType::Invalid:
         break;
     }
     return "invalid";
+}
+
+PlainToken Plain(const DxfToken& t)
+{
+    PlainToken p;
+    p.code = t.code;
+    switch (ValueTypeOf(t.code)) {
+    case DxfValueType::Text: p.text = t.value.text; break;
+    case DxfValueType::Real: p.real = t.value.real; break;
+    case DxfValueType::Integer: p.integer = t.value.integer; break;
+    case DxfValueType::Invalid: break;
+    }
+    return p;
 }
 
 struct Transcript {
@@ -65,97 +77,6 @@ std::vector<std::string> SplitLog(const std::string& text)
         lines.push_back(NormalizeOrigin(line));
     return lines;
 }
-
-// The token reader as plainly as it can be written: fgets into 200 bytes
-// for every line, the C string it gives, strtod for reals and the 32-bit
-// strtoul and strtol forms (NumbersTest holds them to the C library) for
-// codes and integers.
-class ModelReader {
-public:
-    explicit ModelReader(std::FILE* in) : in_(in) {}
-
-    Transcript ReadAll(int preambleLines)
-    {
-        for (int i = 0; i < preambleLines; ++i) {
-            char line[200];
-            if (std::fgets(line, sizeof line, in_) == nullptr)
-                return {};
-            ++lines_;
-        }
-        Transcript out;
-        for (;;) {
-            const std::int64_t before = lines_;
-            DxfToken t;
-            const int result = ReadToken(t);
-            if (result != 0 && lines_ == before)
-                break;
-            out.tokens.push_back(Describe(result, t, lines_));
-        }
-        out.log = SplitLog(log_);
-        return out;
-    }
-
-private:
-    bool Line(char (&line)[200], std::size_t& length)
-    {
-        if (std::fgets(line, sizeof line, in_) == nullptr)
-            return false;
-        ++lines_;
-        length = std::strlen(line);
-        return true;
-    }
-
-    void Warn(const std::string& message) { log_ += "WARNING in token.cpp line 1: " + message + "\n"; }
-
-    int ReadToken(DxfToken& token)
-    {
-        char line[200];
-        std::size_t length = 0;
-        if (!Line(line, length))
-            return -1;
-        std::int32_t code = 0;
-        if (!ParseGroupCode(line, line + length, code)) {
-            Warn(std::string("Invalid Group number <") + line + ">");
-            return -1;
-        }
-        token.code = code;
-        if (!Line(line, length))
-            return -1;
-        switch (ValueTypeOf(code)) {
-        case DxfValueType::Text:
-            if (length > 0 && line[length - 1] == '\n')
-                line[--length] = '\0';
-            if (length > 0 && line[length - 1] == '\r')
-                line[--length] = '\0';
-            std::snprintf(token.value.text, sizeof token.value.text, "%s", line);
-            return 0;
-        case DxfValueType::Real: {
-            // The C library itself (the test never leaves the "C" locale).
-            char* end = nullptr;
-            token.value.real = std::strtod(line, &end);
-            if (end == line) {
-                Warn(std::string("Invalid floating <") + line + ">");
-                return -1;
-            }
-            return 0;
-        }
-        case DxfValueType::Integer:
-            if (!ParseInteger(line, line + length, token.value.integer)) {
-                Warn(std::string("Invalid integer <") + line + ">");
-                return -1;
-            }
-            return 0;
-        case DxfValueType::Invalid:
-            break;
-        }
-        Warn("Invalid group number " + std::to_string(code));
-        return -1;
-    }
-
-    std::FILE* in_;
-    std::int64_t lines_ = 0;
-    std::string log_;
-};
 
 class ReadBuffer : public LogCapture {
 protected:
@@ -180,7 +101,7 @@ protected:
                 const int result = reader->ReadToken(t);
                 if (result != 0 && reader->LinesRead() == before)
                     break;
-                out.tokens.push_back(Describe(result, t, reader->LinesRead()));
+                out.tokens.push_back(Describe(result, Plain(t), reader->LinesRead()));
             }
         }
         CloseErrorLog();
@@ -193,7 +114,19 @@ protected:
         std::string copy = bytes;
         std::FILE* in = OpenBytes(copy);
         EXPECT_NE(in, nullptr);
-        Transcript out = ModelReader(in).ReadAll(kPreambleLines);
+        PlainReader model(in);
+        model.ReadSections();
+        EXPECT_EQ(model.lines, kPreambleLines);
+        Transcript out;
+        for (;;) {
+            const std::int64_t before = model.lines;
+            PlainToken t;
+            const int result = model.ReadToken(t);
+            if (result != 0 && model.lines == before)
+                break;
+            out.tokens.push_back(Describe(result, t, model.lines));
+        }
+        out.log = SplitLog(model.log);
         std::fclose(in);
         return out;
     }

@@ -10,6 +10,7 @@
 #include "job/JobSettings.h"
 #include "job/LayoutType.h"
 #include "tests/support/Portable.h"
+#include "tests/support/WholeFile.h"
 
 namespace {
 
@@ -20,10 +21,7 @@ std::string Written(LayoutType& layout, const char* jobPath)
 
 std::string ReadFixture(const std::string& name)
 {
-    std::ifstream in(std::string(QVO1_JOB_FIXTURES) + "/" + name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return ReadWhole(std::string(QVO1_JOB_FIXTURES) + "/" + name);
 }
 
 void SetSlot(ImageBlock& b, int slot, char code)

@@ -162,7 +162,7 @@ TEST_F(MainWindowTest, ScreenshotsWithoutAndWithTheExamplePanel) {
     const CQvo1Doc& doc = *Frame().GetDocument();
     EXPECT_EQ(doc.layout_ready, 1);
     EXPECT_NE(window->MessagePane()->text().indexOf("crosshairs found in"), -1);
-    ASSERT_TRUE(WaitFor([&] { return true; }));
+    // repaint() paints at once: nothing to wait for.
     window->repaint();
     SaveScreenshot(*window, "main-window-panel");
     // The layout's grey background fills the view.

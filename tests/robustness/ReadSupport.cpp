@@ -12,6 +12,7 @@
 #include "dxf/ErrorLog.h"
 #include "geometry/Entity.h"
 #include "tests/support/Portable.h"
+#include "tests/support/WholeFile.h"
 
 LogCapture::LogCapture()
 {
@@ -34,10 +35,7 @@ LogCapture::~LogCapture()
 
 std::string LogCapture::Text() const
 {
-    std::ifstream in(path_, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return ReadWhole(path_);
 }
 
 std::vector<LoggedReport> LogCapture::Reports() const

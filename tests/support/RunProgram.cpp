@@ -10,19 +10,6 @@
 
 namespace fs = std::filesystem;
 
-std::string ReadWhole(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void WriteWhole(const std::string& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 std::vector<std::string> Names(const std::string& folder)
 {
     std::vector<std::string> names;

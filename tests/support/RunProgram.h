@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/WholeFile.h"
+
 // Runs the converter as a child process and collects what it printed.
 struct ProgramRun {
     int status = -1;  // exit status; -1 when it did not exit normally
@@ -35,6 +37,4 @@ public:
     std::string path;
 };
 
-std::string ReadWhole(const std::string& path);
-void WriteWhole(const std::string& path, const std::string& text);
 std::vector<std::string> Names(const std::string& folder);

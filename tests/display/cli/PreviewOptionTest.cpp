@@ -8,16 +8,13 @@
 #include <sstream>
 
 #include "cli/Convert.h"
+#include "tests/support/WholeFile.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Read(const fs::path& p) {
-    std::stringstream s;
-    s << std::ifstream(p, std::ios::binary).rdbuf();
-    return s.str();
-}
+std::string Read(const fs::path& p) { return ReadWhole(p.string()); }
 
 int Count(const std::string& text, const std::string& what) {
     int n = 0;

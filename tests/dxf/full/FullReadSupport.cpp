@@ -11,6 +11,7 @@
 #include "dxf/full/FullReader.h"
 #include "dxf/full/GroupCodes.h"
 #include "tests/support/Portable.h"
+#include "tests/support/WholeFile.h"
 
 std::string AsciiDxf(const DxfPairs& pairs, const std::string& lineEnd)
 {
@@ -114,10 +115,7 @@ std::string TempFolder()
 
 std::string ReadAll(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return ReadWhole(path);
 }
 
 FullRead ReadStream(std::FILE* stream, std::size_t bufferSize)

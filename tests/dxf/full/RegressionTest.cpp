@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/dxf/full/FullReadSupport.h"
+#include "tests/support/WholeFile.h"
 
 namespace {
 
@@ -30,14 +31,7 @@ std::vector<std::string> RegressionFiles()
 
 std::string Bytes(const std::string& name)
 {
-    std::FILE* in = std::fopen(FullFixture("regressions/" + name).c_str(), "rb");
-    std::string bytes;
-    if (in == nullptr)
-        return bytes;
-    char block[4096];
-    for (std::size_t n; (n = std::fread(block, 1, sizeof block, in)) > 0;)
-        bytes.append(block, n);
-    std::fclose(in);
+    std::string bytes = ReadWhole(FullFixture("regressions/" + name));
     if (name.size() > 4 && name.compare(name.size() - 4, 4, ".bin") == 0)
         bytes.insert(0, std::string("AutoCAD Binary DXF\r\n\x1a\0", 22));
     return bytes;
