@@ -38,7 +38,7 @@ std::string FormatJobInt(int value);
 // for kJobNumberRoom (kJobIntRoom) characters.
 // The longest number is "-1.23456789e-308" (nine digits).
 inline constexpr std::size_t kJobNumberRoom = 16;
-inline constexpr std::size_t kJobIntRoom = 12;     // "-2147483648"
+inline constexpr std::size_t kJobIntRoom = 12;  // "-2147483648"
 std::size_t FormatJobNumberTo(double value, char* out);
 std::size_t FormatJobNumberTo(double value, int digits, char* out);
 std::size_t FormatJobIntTo(int value, char* out);
