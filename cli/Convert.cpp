@@ -1,16 +1,19 @@
 #include "cli/Convert.h"
+#include "cli/Outcome.h"
 #include "cli/PreviewFile.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cinttypes>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
-#include "dxf/DxfReader.h"
 #include "dxf/ErrorLog.h"
 #include "job/ImageBlock.h"
 #include "job/JobSettings.h"
@@ -34,25 +37,59 @@ std::string NumberText(double value)
     return std::string(buffer, end);
 }
 
+// The echo of the log on standard error names the drawing and its line:
+// "dxf2qvo: panel.dxf:57: Invalid group number 370". The log file keeps its
+// own format.
+std::FILE* g_echoStream = nullptr;
+std::string g_echoName;
+
+void EchoReport(int, const char* message, std::int64_t sourceLine)
+{
+    if (g_echoStream == nullptr)
+        return;
+    if (sourceLine > 0)
+        std::fprintf(g_echoStream, "dxf2qvo: %s:%" PRId64 ": %s\n", g_echoName.c_str(), sourceLine, message);
+    else
+        std::fprintf(g_echoStream, "dxf2qvo: %s: %s\n", g_echoName.c_str(), message);
+    std::fflush(g_echoStream);
+}
+
+void NameFailedLog(const char* path, int error)
+{
+    if (g_echoStream == nullptr)
+        return;
+    std::fprintf(g_echoStream, "dxf2qvo: cannot open error log '%s': %s\n", path, std::strerror(error));
+    std::fflush(g_echoStream);
+}
+
 // The drawing's stream, checked before importing: a missing file, a folder
 // or a file without read permission is refused with the reason.
-std::FILE* OpenDrawing(const std::string& path, std::string& problem)
+bool CheckReadable(const std::string& path, std::string& problem)
 {
     if (path == "-")
-        return stdin;
+        return true;
     std::FILE* file = std::fopen(path.c_str(), "r");
     if (file == nullptr) {
         problem = "cannot read '" + path + "': " + std::strerror(errno);
-        return nullptr;
+        return false;
     }
     struct stat st;
-    if (fstat(fileno(file), &st) != 0 || S_ISDIR(st.st_mode)) {
-        const int error = S_ISDIR(st.st_mode) ? EISDIR : errno;
-        std::fclose(file);
+    const bool isFolder = fstat(fileno(file), &st) == 0 && S_ISDIR(st.st_mode);
+    const int error = isFolder ? EISDIR : errno;
+    std::fclose(file);
+    if (isFolder) {
         problem = "cannot read '" + path + "': " + std::strerror(error);
-        return nullptr;
+        return false;
     }
-    return file;
+    return true;
+}
+
+// A job file nobody may write (its read-only mode) is not replaced unless
+// --force says so.
+bool WriteProtected(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0;
 }
 
 void ApplyOverrides(const BlockOverrides& o, LayoutType& layout)
@@ -84,79 +121,204 @@ void ApplyOverrides(const BlockOverrides& o, LayoutType& layout)
     }
 }
 
-}  // namespace
-
-int RunConversion(const ConverterOptions& options, std::FILE* out, std::FILE* err)
+std::string Plural(long long n, const char* one, const char* many)
 {
-    // Every report also reaches the terminal; no box waits for anyone.
-    SetErrorEcho(true);
-    SetErrorBoxHandler(nullptr);
-    if (options.logPath)
-        SetErrorLogPath(*options.logPath);
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
 
-    // The job name is the absolute path of the output, so it does not depend
-    // on the folder the command runs in.
-    std::error_code ec;
-    const std::filesystem::path outputPath =
-        std::filesystem::absolute(options.output, ec).lexically_normal();
-    if (ec) {
-        Report(err, "cannot write job file '" + options.output + "': " + ec.message());
-        return kExitFailure;
-    }
-    if (options.input != "-" && std::filesystem::equivalent(options.input, outputPath, ec)) {
-        Report(err, "OUTPUT '" + options.output + "' is the input drawing itself");
-        return kExitFailure;
-    }
+// "drawing line 57", or the byte offset where a binary drawing stopped.
+std::string StopPlace(const ImportResult& r)
+{
+    return (r.binary ? "byte " : "drawing line ") + std::to_string(r.linesRead);
+}
 
-    std::string problem;
-    std::FILE* drawing = OpenDrawing(options.input, problem);
-    if (drawing == nullptr) {
-        Report(err, problem);
-        return kExitFailure;
-    }
+std::string PartialText(const ImportResult& r)
+{
+    std::string text = "reading stopped at " + StopPlace(r) + ", before the end of ENTITIES";
+    if (!r.firstReport.empty())
+        text += " (" + r.firstReport + ")";
+    return text;
+}
 
+// Reads one drawing into doc, its reports going to the log under its name.
+void ReadOne(const ConverterOptions& options, const std::string& input, CQvo1Doc& doc, DrawingOutcome& o)
+{
     ResetJobSettings();
     table_min_x = options.table_min_x;
     table_max_x = options.table_max_x;
     table_min_y = options.table_min_y;
     table_max_y = options.table_max_y;
-
-    CQvo1Doc doc;
+    ImportOptions import = options.import;
+    import.describe = options.info;
+    ResetReportTally();
     doc.layout.RemoveAll();
-    {
-        DxfReader reader(drawing, drawing != stdin);
-        ImportDxf(reader, doc);
-    }
+    o.import = input == "-" ? ImportDrawingStream(stdin, doc, import) : ImportDrawingFile(input, doc, import);
+    o.read = true;
     doc.layout.ResetSequence();
-    const int blocks = doc.layout.GetCount();
-    doc.layout_ready = blocks >= 2 ? 1 : 0;
+    o.blocks = doc.layout.GetCount();
+    doc.layout_ready = o.blocks >= 2 ? 1 : 0;
     if (options.offset) {
         global_offset_x = options.offset->x;
         global_offset_y = options.offset->y;
     } else {
         CenterOnTable(doc);
     }
+    o.offset = Point(global_offset_x, global_offset_y);
+    o.minX = doc.min_x;
+    o.maxX = doc.max_x;
+    o.minY = doc.min_y;
+    o.maxY = doc.max_y;
+}
+
+// One drawing of the run, from its checks to its job file.
+void ConvertOne(const ConverterOptions& options, const std::string& input, const std::string& output,
+                std::FILE* err, DrawingOutcome& o)
+{
+    o.input = input;
+    o.name = input == "-" ? "standard input" : input;
+    o.jobToStdout = output == "-";
+    const auto fail = [&](int status, const std::string& message) {
+        o.status = status;
+        o.message = message;
+        Report(err, message);
+    };
+
+    // The job name is the absolute path of the output, so it does not depend
+    // on the folder the command runs in.
+    std::error_code ec;
+    std::filesystem::path outputPath;
+    if (!o.jobToStdout) {
+        outputPath = std::filesystem::absolute(output, ec).lexically_normal();
+        if (ec)
+            return fail(kExitFailure, "cannot write job file '" + output + "': " + ec.message());
+        if (input != "-" && std::filesystem::equivalent(input, outputPath, ec))
+            return fail(kExitFailure, "OUTPUT '" + output + "' is the input drawing itself");
+        if (!options.force && WriteProtected(outputPath.string()))
+            return fail(kExitFailure, "job file '" + output + "' is write-protected (--force replaces it)");
+    }
+    std::string problem;
+    if (!CheckReadable(input, problem))
+        return fail(kExitFailure, problem);
+
+    CQvo1Doc doc;
+    ReadOne(options, input, doc, o);
+    o.reports = CurrentReportTally();
+    const ImportResult& r = o.import;
+    if (!r.opened)
+        return fail(kExitFailure, "cannot read '" + o.name + "'");
+    if (!r.isDxf)
+        return fail(kExitNotDxf, o.name + ": not a DXF drawing" + (r.firstReport.empty() ? "" : " (" + r.firstReport + ")"));
+    if (!r.complete) {
+        if (!options.keepPartial)
+            return fail(kExitPartial, o.name + ": " + PartialText(r) + "; no job file written (--keep-partial writes what was read)");
+        o.message = o.name + ": warning: " + PartialText(r) + "; the job holds only what was read";
+        Report(err, o.message);
+    }
     // The picture shows what the view would: also the "No DXF File loaded"
     // frame of a drawing without a layout.
-    if (options.previewPath && !WritePreviewFile(doc, options, problem)) {
-        Report(err, problem);
-        return kExitFailure;
-    }
+    if (options.previewPath && !WritePreviewFile(doc, options, problem))
+        return fail(kExitFailure, problem);
     if (doc.layout_ready == 0) {
-        const std::string name = options.input == "-" ? "standard input" : options.input;
-        Report(err, name + ": This DXF file doesn't contain crosshairs.");
-        return kExitNoCrosshairs;
+        return fail(kExitNoCrosshairs, o.name + ": This DXF file doesn't contain crosshairs. Found " +
+                                           std::to_string(r.Crosshairs()) + "; a job needs at least two.");
     }
 
     ApplyOverrides(options.block, doc.layout);
-    if (SaveJobSafely(doc.layout, outputPath.string(), problem) != 0) {
-        Report(err, problem);
-        return kExitFailure;
+    if (o.jobToStdout) {
+        // The job name is the drawing's own path without its extension.
+        const std::string name = input == "-" ? std::string("stdin")
+                                              : std::filesystem::absolute(input, ec).lexically_normal().string();
+        errno = 0;
+        doc.layout.WriteJob(name.c_str(), stdout);
+        if (std::fflush(stdout) != 0 || std::ferror(stdout))
+            return fail(kExitFailure, std::string("cannot write the job to standard output: ") +
+                                          std::strerror(errno != 0 ? errno : EIO));
+        return;
     }
-    std::fprintf(out, "%d crosshairs, global offset %s,%s, job file %s\n", blocks,
-                 NumberText(global_offset_x).c_str(), NumberText(global_offset_y).c_str(),
-                 outputPath.c_str());
-    return kExitWritten;
+    if (SaveJobSafely(doc.layout, outputPath.string(), problem) != 0)
+        return fail(kExitFailure, problem);
+    o.job = outputPath.string();
+}
+
+std::string ResultLine(const DrawingOutcome& o, bool batch)
+{
+    std::string line = batch ? o.name + ": " : "";
+    line += Plural(o.blocks, "crosshair", "crosshairs");
+    if (o.import.leftoverCircles > 0)
+        line += "; " + Plural(o.import.leftoverCircles, "circle", "circles") + " without a crosshair";
+    line += ", global offset " + NumberText(o.offset.x) + "," + NumberText(o.offset.y);
+    line += o.jobToStdout ? ", job file on standard output" : ", job file " + o.job;
+    return line + "\n";
+}
+
+void DescribeOne(const ConverterOptions& options, const std::string& input, std::FILE* out,
+                 std::FILE* err, DrawingOutcome& o)
+{
+    o.input = input;
+    o.name = input == "-" ? "standard input" : input;
+    std::string problem;
+    if (!CheckReadable(input, problem)) {
+        o.status = kExitFailure;
+        Report(err, problem);
+        return;
+    }
+    CQvo1Doc doc;
+    ReadOne(options, input, doc, o);
+    o.reports = CurrentReportTally();
+    o.status = o.import.isDxf ? kExitWritten : kExitNotDxf;
+    std::fputs((InfoJson(o) + "\n").c_str(), out);
+    std::fflush(out);
+}
+
+}  // namespace
+
+int RunConversion(const ConverterOptions& options, std::FILE* out, std::FILE* err)
+{
+    // Every report also reaches the terminal, naming its drawing; no box
+    // waits for anyone.
+    SetErrorEcho(true);
+    SetErrorEchoHandler(EchoReport);
+    SetLogOpenFailureHandler(NameFailedLog);
+    g_echoStream = err;
+    SetErrorBoxHandler(nullptr);
+    if (options.logPath)
+        SetErrorLogPath(*options.logPath);
+
+    if (options.outputDir) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(*options.outputDir, ec)) {
+            Report(err, "output folder '" + *options.outputDir + "' is not a folder" +
+                            (ec ? ": " + ec.message() : std::string()));
+            return kExitFailure;
+        }
+    }
+
+    const std::vector<std::string>& inputs =
+        options.inputs.empty() ? std::vector<std::string>{options.input} : options.inputs;
+    const bool several = inputs.size() > 1;
+    int worst = kExitWritten;
+    for (const std::string& input : inputs) {
+        DrawingOutcome o;
+        g_echoName = input == "-" ? "standard input" : input;
+        // One log for the run: each drawing's reports after a line naming it.
+        SetReportHeading(several ? "DRAWING " + input : "");
+        if (options.info) {
+            DescribeOne(options, input, out, err, o);
+        } else {
+            const std::string output = options.batch ? BatchOutputPath(input, options.outputDir) : options.output;
+            ConvertOne(options, input, output, err, o);
+            // With the job on standard output, the summary goes to standard error.
+            std::FILE* summary = o.jobToStdout ? err : out;
+            if (options.report == ReportFormat::Json)
+                std::fputs((ConversionJson(o) + "\n").c_str(), summary);
+            else if (o.status == kExitWritten)
+                std::fputs(ResultLine(o, options.batch).c_str(), summary);
+            std::fflush(summary);
+        }
+        worst = std::max(worst, o.status);
+    }
+    SetReportHeading("");
+    return worst;
 }
 
 int Dxf2QvoMain(int argc, char* const* argv, std::FILE* out, std::FILE* err)

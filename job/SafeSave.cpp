@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -12,6 +13,24 @@
 #include "job/LayoutType.h"
 
 namespace {
+
+// The temporary file in progress, for SaveInProgressPath: the flag is set only
+// once the path is whole and cleared before it changes.
+char g_tempPath[4096];
+volatile std::sig_atomic_t g_tempSet = 0;
+
+void RegisterTemp(const char* path)
+{
+    g_tempSet = 0;
+    std::size_t n = 0;
+    while (path[n] != '\0' && n + 1 < sizeof g_tempPath) {
+        g_tempPath[n] = path[n];
+        ++n;
+    }
+    g_tempPath[n] = '\0';
+    if (path[n] == '\0')
+        g_tempSet = 1;
+}
 
 std::string Failure(const std::string& path, int error)
 {
@@ -98,6 +117,7 @@ int SaveJobSafely(LayoutType& layout, const std::string& targetPath, std::string
         message = Failure(targetPath, errno);
         return -1;
     }
+    RegisterTemp(tempPath.data());
     const mode_t mode = TargetMode(targetPath);
 
     // From here on every failure removes the temporary file.
@@ -121,11 +141,19 @@ int SaveJobSafely(LayoutType& layout, const std::string& targetPath, std::string
     }
     if (error == 0 && std::rename(tempPath.data(), targetPath.c_str()) != 0)
         error = errno;
-    if (error != 0) {
+    if (error != 0)
         unlink(tempPath.data());
+    // After the rename a late unlink of the old name finds nothing.
+    g_tempSet = 0;
+    if (error != 0) {
         message = Failure(targetPath, error);
         return -1;
     }
     message.clear();
     return 0;
+}
+
+const char* SaveInProgressPath()
+{
+    return g_tempSet != 0 ? g_tempPath : nullptr;
 }

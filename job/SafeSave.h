@@ -13,3 +13,8 @@ class LayoutType;
 // written in place instead, with the same checks.
 // 0 when written, -1 on failure.
 int SaveJobSafely(LayoutType& layout, const std::string& targetPath, std::string& message);
+
+// The temporary file a save is writing at this moment, or null. For a signal
+// handler ending the program: it may only unlink the file (async-signal-safe);
+// the path stays valid, never freed.
+const char* SaveInProgressPath();

@@ -95,12 +95,25 @@ public:
     }
 
 private:
-    bool Line(char (&line)[200], std::size_t& length)
+    // A piece whose 199th byte is the CR of a CR LF takes the LF too, as the
+    // text-mode reading that sees CR LF as one character does.
+    bool Line(char (&line)[201], std::size_t& length)
     {
-        if (std::fgets(line, sizeof line, in_) == nullptr)
+        const long before = std::ftell(in_);
+        if (std::fgets(line, 200, in_) == nullptr)
             return false;
         ++lines_;
         length = std::strlen(line);
+        if (std::ftell(in_) - before == 199 && line[198] == '\r') {
+            const int next = std::fgetc(in_);
+            if (next == '\n' && length == 199) {
+                line[199] = '\n';
+                line[200] = '\0';
+                length = 200;
+            } else if (next != '\n' && next != EOF) {
+                std::ungetc(next, in_);
+            }
+        }
         return true;
     }
 
@@ -108,7 +121,7 @@ private:
 
     int ReadToken(DxfToken& token)
     {
-        char line[200];
+        char line[201];
         std::size_t length = 0;
         if (!Line(line, length))
             return -1;
