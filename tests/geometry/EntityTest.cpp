@@ -49,16 +49,20 @@ TEST(Entity, CrossingLinesGiveMidpointOfArgument)
 
 TEST(Entity, MidpointComesFromArgumentLine)
 {
-    // Parallelogram sides make the two midpoints differ, which shows whose is used.
-    const LineEntity a({0, 0}, {2, 0});
-    const LineEntity b({1, 1}, {3, 1});
+    // A crosshair whose two computed midpoints differ by a rounding, which
+    // shows whose is used.
+    const LineEntity a({100000.6875 - 0.14515138642667577, 0}, {100000.6875 + 0.14515138642667577, 0});
+    const LineEntity b({100000.72461194971, -0.085177460012774153}, {100000.65038805029, 0.085177460012745732});
+    const Point midA((a.start.x + a.end.x) * 0.5, (a.start.y + a.end.y) * 0.5);
+    const Point midB((b.start.x + b.end.x) * 0.5, (b.start.y + b.end.y) * 0.5);
+    ASSERT_NE(midA, midB);
     Point p;
     ASSERT_EQ(a.CrossingPointWith(b, p), 1);
-    EXPECT_EQ(p, Point(2, 1));  // midpoint of b
+    EXPECT_EQ(p, midB);
     ASSERT_EQ(b.CrossingPointWith(a, p), 1);
-    EXPECT_EQ(p, Point(1, 0));  // midpoint of a
+    EXPECT_EQ(p, midA);
     ASSERT_EQ(a.CrossingPointWithLine(b, p), 1);
-    EXPECT_EQ(p, Point(1, 0));  // receiver first: midpoint of a
+    EXPECT_EQ(p, midA);  // receiver first: midpoint of a
 }
 
 TEST(Entity, OnlyLinePairsCross)

@@ -1,0 +1,170 @@
+#pragma once
+
+// Pairs of an ASCII drawing: a group-code line and a value line each. Lines
+// end in LF, CR LF or CR alone, in any mix; they may be of any length. 999
+// comments and codes outside the known ranges are skipped here.
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#include "dxf/DxfNumbers.h"
+#include "dxf/PlainNumber.h"
+#include "dxf/full/InputBuffer.h"
+#include "dxf/full/Pair.h"
+#include "dxf/full/Reporter.h"
+
+namespace dxf_full {
+
+// First line feed or carriage return at or after p. The buffer's sealing
+// line feed guarantees one, and its padding the word reads past it.
+inline const char* FindLineEnd(const char* p)
+{
+    if constexpr (std::endian::native != std::endian::little) {
+        while (*p != '\n' && *p != '\r')
+            ++p;
+        return p;
+    } else {
+        constexpr std::uint64_t kOnes = 0x0101010101010101u;
+        constexpr std::uint64_t kHigh = 0x8080808080808080u;
+        for (;; p += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, sizeof word);
+            const std::uint64_t lf = word ^ (kOnes * '\n');
+            const std::uint64_t cr = word ^ (kOnes * '\r');
+            // The lowest flagged byte is exactly the first LF or CR.
+            const std::uint64_t hits = (((lf - kOnes) & ~lf) | ((cr - kOnes) & ~cr)) & kHigh;
+            if (hits != 0)
+                return p + std::countr_zero(hits) / 8;
+        }
+    }
+}
+
+class AsciiPairs {
+public:
+    AsciiPairs(InputBuffer& in, Reporter& reporter) : in_(in), reporter_(reporter) {}
+
+    // Lines read so far.
+    std::int64_t Position() const { return lines_; }
+
+    std::int64_t StreamSize() const { return in_.StreamSize(); }
+
+    PairStatus Next(Pair& pair)
+    {
+        for (;;) {
+            const char* line;
+            std::size_t length;
+            if (!NextLine(line, length))
+                return PairStatus::End;
+            const std::int64_t codeLine = lines_;
+            std::int32_t code;
+            if (!ReadCode(line, length, code)) {
+                reporter_.Error(codeLine, "Invalid group code <%s>",
+                                Reporter::Shown({line, length}).c_str());
+                return PairStatus::Broken;
+            }
+            if (!NextLine(line, length)) {
+                reporter_.Error(codeLine, "The drawing ends after group code %d, without its value", code);
+                return PairStatus::Truncated;
+            }
+            const ValueType type = TypeOfCode(code);
+            if (code == 999)
+                continue;
+            if (type == ValueType::Unknown) {
+                reporter_.Repeated(Repeating::UnknownCode, codeLine, "Group code %d outside the known ranges skipped",
+                                   code);
+                continue;
+            }
+            pair.code = code;
+            pair.type = type;
+            pair.line = codeLine;
+            pair.text = line;
+            pair.size = length;
+            return PairStatus::Ok;
+        }
+    }
+
+    bool Real(const Pair& pair, double& value) const
+    {
+        return ReadRealValue(pair.text, pair.size, in_.ReadableEnd(), value);
+    }
+
+    bool Integer(const Pair& pair, std::int32_t& value) const
+    {
+        return ParseInteger(pair.text, pair.text + pair.size, value);
+    }
+
+private:
+    bool NextLine(const char*& line, std::size_t& length)
+    {
+        for (;;) {
+            const char* const data = in_.Data();
+            const std::size_t pos = in_.Pos();
+            const std::size_t len = in_.Len();
+            const char* const end = FindLineEnd(data + pos);
+            const auto at = static_cast<std::size_t>(end - data);
+            if (at < len) {
+                std::size_t next = at + 1;
+                if (*end == '\r') {
+                    if (at + 1 == len && !in_.Exhausted()) {
+                        // The LF of a CR LF may be in the next block.
+                        in_.Refill();
+                        continue;
+                    }
+                    if (at + 1 < len && end[1] == '\n')
+                        next = at + 2;
+                }
+                line = data + pos;
+                length = at - pos;
+                in_.SetPos(next);
+                ++lines_;
+                return true;
+            }
+            if (!in_.Exhausted()) {
+                in_.Refill();
+                continue;
+            }
+            if (pos == len)
+                return false;
+            // The last line, without a line end.
+            line = data + pos;
+            length = len - pos;
+            in_.SetPos(len);
+            ++lines_;
+            return true;
+        }
+    }
+
+    // Blanks, an optional sign, digits, blanks: anything else is no code.
+    static bool ReadCode(const char* p, std::size_t length, std::int32_t& code)
+    {
+        const char* const last = p + length;
+        while (p < last && (*p == ' ' || *p == '\t'))
+            ++p;
+        bool negative = false;
+        if (p < last && (*p == '-' || *p == '+')) {
+            negative = *p == '-';
+            ++p;
+        }
+        const char* const digits = p;
+        std::int64_t value = 0;
+        while (p < last && *p >= '0' && *p <= '9') {
+            if (value < 100000000)
+                value = value * 10 + (*p - '0');
+            ++p;
+        }
+        if (p == digits)
+            return false;
+        while (p < last && (*p == ' ' || *p == '\t'))
+            ++p;
+        if (p != last)
+            return false;
+        code = static_cast<std::int32_t>(negative ? -value : value);
+        return true;
+    }
+
+    InputBuffer& in_;
+    Reporter& reporter_;
+    std::int64_t lines_ = 0;
+};
+
+}  // namespace dxf_full

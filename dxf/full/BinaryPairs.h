@@ -1,0 +1,200 @@
+#pragma once
+
+// Pairs of a binary drawing, after its 22-byte sentinel. Group codes are one
+// byte (255 escaping a two-byte code) in R12 drawings and two bytes from R13
+// on; numbers are little-endian; strings end in NUL; binary chunks carry a
+// one-byte length.
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+#include "dxf/full/InputBuffer.h"
+#include "dxf/full/Pair.h"
+#include "dxf/full/Reporter.h"
+
+namespace dxf_full {
+
+inline constexpr char kBinarySentinel[] = "AutoCAD Binary DXF\r\n\x1a";  // and its NUL: 22 bytes
+inline constexpr std::size_t kBinarySentinelSize = 22;
+
+class BinaryPairs {
+public:
+    BinaryPairs(InputBuffer& in, Reporter& reporter, bool twoByteCodes)
+        : in_(in), reporter_(reporter), twoByteCodes_(twoByteCodes)
+    {
+    }
+
+    // Byte offset in the stream of the next unread byte.
+    std::int64_t Position() const { return in_.Offset(in_.Pos()); }
+
+    std::int64_t StreamSize() const { return in_.StreamSize(); }
+
+    PairStatus Next(Pair& pair)
+    {
+        for (;;) {
+            if (!in_.Ensure(1))
+                return PairStatus::End;
+            const std::int64_t at = Position();
+            std::int32_t code;
+            if (!ReadCode(at, code))
+                return PairStatus::Truncated;
+            const ValueType type = TypeOfCode(code);
+            if (!ReadValue(type, pair)) {
+                reporter_.Error(at, "The drawing ends inside the value of group code %d", code);
+                return PairStatus::Truncated;
+            }
+            if (code == 999)
+                continue;
+            if (type == ValueType::Unknown) {
+                // Its length is unknown too: read as a string, as other readers do.
+                reporter_.Repeated(Repeating::UnknownCode, at, "Group code %d outside the known ranges skipped", code);
+                continue;
+            }
+            pair.code = code;
+            pair.type = type;
+            pair.line = at;
+            return PairStatus::Ok;
+        }
+    }
+
+    bool Real(const Pair& pair, double& value) const
+    {
+        if (pair.type != ValueType::Double)
+            return false;
+        value = pair.real;
+        return true;
+    }
+
+    bool Integer(const Pair& pair, std::int32_t& value) const
+    {
+        if (pair.type != ValueType::Int16 && pair.type != ValueType::Int32 && pair.type != ValueType::Int64 &&
+            pair.type != ValueType::Bool)
+            return false;
+        value = pair.integer < INT32_MIN ? INT32_MIN
+                : pair.integer > INT32_MAX ? INT32_MAX
+                                           : static_cast<std::int32_t>(pair.integer);
+        return true;
+    }
+
+private:
+    template <typename T>
+    T Take()
+    {
+        T value;
+        std::memcpy(&value, in_.Data() + in_.Pos(), sizeof value);
+        in_.SetPos(in_.Pos() + sizeof value);
+        if constexpr (std::endian::native == std::endian::big)
+            value = std::bit_cast<T>(Swapped(std::bit_cast<Unsigned<T>>(value)));
+        return value;
+    }
+
+    template <typename T>
+    using Unsigned = std::conditional_t<sizeof(T) == 1, std::uint8_t,
+                                        std::conditional_t<sizeof(T) == 2, std::uint16_t,
+                                                           std::conditional_t<sizeof(T) == 4, std::uint32_t,
+                                                                              std::uint64_t>>>;
+
+    template <typename U>
+    static U Swapped(U v)
+    {
+        U out = 0;
+        for (std::size_t i = 0; i < sizeof v; ++i)
+            out = static_cast<U>((out << 8) | ((v >> (8 * i)) & 0xFF));
+        return out;
+    }
+
+    bool ReadCode(std::int64_t at, std::int32_t& code)
+    {
+        if (twoByteCodes_) {
+            if (!in_.Ensure(2)) {
+                reporter_.Error(at, "The drawing ends inside a group code");
+                return false;
+            }
+            code = Take<std::int16_t>();
+            return true;
+        }
+        const std::uint8_t first = Take<std::uint8_t>();
+        if (first != 255) {
+            code = first;
+            return true;
+        }
+        if (!in_.Ensure(2)) {
+            reporter_.Error(at, "The drawing ends inside a group code");
+            return false;
+        }
+        code = Take<std::int16_t>();
+        return true;
+    }
+
+    bool ReadValue(ValueType type, Pair& pair)
+    {
+        switch (type) {
+        case ValueType::Double:
+            if (!in_.Ensure(8))
+                return false;
+            pair.real = Take<double>();
+            return true;
+        case ValueType::Int16:
+            if (!in_.Ensure(2))
+                return false;
+            pair.integer = Take<std::int16_t>();
+            return true;
+        case ValueType::Int32:
+            if (!in_.Ensure(4))
+                return false;
+            pair.integer = Take<std::int32_t>();
+            return true;
+        case ValueType::Int64:
+            if (!in_.Ensure(8))
+                return false;
+            pair.integer = Take<std::int64_t>();
+            return true;
+        case ValueType::Bool:
+            if (!in_.Ensure(1))
+                return false;
+            pair.integer = Take<std::uint8_t>();
+            return true;
+        case ValueType::Binary: {
+            if (!in_.Ensure(1))
+                return false;
+            const std::size_t length = Take<std::uint8_t>();
+            if (!in_.Ensure(length))
+                return false;
+            pair.text = in_.Data() + in_.Pos();
+            pair.size = length;
+            in_.SetPos(in_.Pos() + length);
+            return true;
+        }
+        case ValueType::String:
+        case ValueType::Unknown:
+            break;
+        }
+        return ReadString(pair);
+    }
+
+    bool ReadString(Pair& pair)
+    {
+        std::size_t scanned = 0;
+        for (;;) {
+            const char* const start = in_.Data() + in_.Pos();
+            const std::size_t available = in_.Len() - in_.Pos();
+            const void* nul = std::memchr(start + scanned, '\0', available - scanned);
+            if (nul != nullptr) {
+                pair.text = start;
+                pair.size = static_cast<std::size_t>(static_cast<const char*>(nul) - start);
+                in_.SetPos(in_.Pos() + pair.size + 1);
+                return true;
+            }
+            scanned = available;
+            if (!in_.Refill())
+                return false;
+        }
+    }
+
+    InputBuffer& in_;
+    Reporter& reporter_;
+    bool twoByteCodes_;
+};
+
+}  // namespace dxf_full

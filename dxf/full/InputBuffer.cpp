@@ -1,0 +1,77 @@
+#include "dxf/full/InputBuffer.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace dxf_full {
+
+InputBuffer::InputBuffer(std::FILE* stream, std::size_t initialSize) : file_(stream)
+{
+    Allocate(std::max<std::size_t>(initialSize, 16));
+    Seal();
+    if (file_ == nullptr) {
+        eof_ = true;
+        return;
+    }
+    struct stat st;
+    if (fstat(fileno(file_), &st) == 0 && S_ISREG(st.st_mode))
+        streamSize_ = static_cast<std::int64_t>(st.st_size);
+}
+
+void InputBuffer::Allocate(std::size_t capacity)
+{
+    auto fresh = std::make_unique_for_overwrite<char[]>(capacity + kPadding + 1);
+    if (data_ && len_ > pos_)
+        std::memcpy(fresh.get(), data_.get() + pos_, len_ - pos_);
+    discarded_ += static_cast<std::int64_t>(pos_);
+    len_ -= pos_;
+    pos_ = 0;
+    data_ = std::move(fresh);
+    capacity_ = capacity;
+}
+
+// The line feed after the bytes read stops every line scan; the zeros after
+// it keep look-ahead reads defined.
+void InputBuffer::Seal()
+{
+    data_[len_] = '\n';
+    std::memset(data_.get() + len_ + 1, 0, kPadding);
+}
+
+bool InputBuffer::Refill()
+{
+    if (eof_)
+        return false;
+    const std::size_t rest = len_ - pos_;
+    if (rest * 2 > capacity_) {
+        Allocate(capacity_ * 2);
+    } else if (pos_ > 0) {
+        std::memmove(data_.get(), data_.get() + pos_, rest);
+        discarded_ += static_cast<std::int64_t>(pos_);
+        pos_ = 0;
+        len_ = rest;
+    }
+    const std::size_t wanted = capacity_ - len_;
+    const std::size_t got = std::fread(data_.get() + len_, 1, wanted, file_);
+    len_ += got;
+    if (got < wanted) {
+        // fread stops short only at the end of the stream or on an error.
+        eof_ = true;
+        readError_ = std::ferror(file_) != 0;
+    }
+    Seal();
+    return got > 0;
+}
+
+bool InputBuffer::Ensure(std::size_t n)
+{
+    while (len_ - pos_ < n) {
+        if (!Refill() && len_ - pos_ < n)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace dxf_full
