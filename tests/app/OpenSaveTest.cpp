@@ -139,22 +139,27 @@ TEST_F(ShellTest, OpenDxfStatusSaysHowManyCrosshairs) {
 
 TEST_F(ShellTest, OpenDxfStatusSaysWhereReadingStopped) {
     Start();
-    // An unsupported entity ends the reading: the crosshair after it is lost.
-    const std::string text = DrawingText({{2, 1}, {8, 5}}, "0\nPOLYLINE\n8\n0\n" + CrosshairEntities({{20, 20}}));
+    // An entity the basic reader does not know: the full reader reads the
+    // drawing whole, and the status says so.
+    const std::string text = DrawingText({{2, 1}, {8, 5}}, "0\nPOLYLINE\n8\n0\n0\nSEQEND\n" + CrosshairEntities({{20, 20}}));
     const std::string path = temp.Write("stops.dxf", text);
     Open(path);
-    // The POLYLINE line is the last one read.
-    int line = 0, polyline = 0;
-    for (std::size_t at = 0; at < text.size(); at = text.find('\n', at) + 1) {
-        ++line;
-        if (text.compare(at, 9, "POLYLINE\n") == 0) polyline = line;
-    }
+    EXPECT_EQ(Doc().layout.GetCount(), 3);
+    EXPECT_EQ(Frame().MessageText(), "3 crosshairs found in " + path + ". Read by the full reader; units: not given.");
+
+    // A drawing cut inside its third crosshair stops both readers.
+    const std::string cut = text.substr(0, text.rfind("0\nCIRCLE\n") + 12);
+    const std::string cutPath = temp.Write("cut.dxf", cut);
+    Open(cutPath);
     EXPECT_EQ(Doc().layout.GetCount(), 2);
-    EXPECT_EQ(Frame().MessageText(), "2 crosshairs found in " + path + ". Reading stopped at drawing line " +
-                                         std::to_string(polyline) +
-                                         ", before the end of the ENTITIES section; see the error log " +
-                                         ErrorLogPath() + ".");
-    EXPECT_TRUE(host.Runs().empty());  // no extra box
+    const std::string message = Frame().MessageText();
+    EXPECT_TRUE(message.starts_with("2 crosshairs found in " + cutPath +
+                                    ". Read by the full reader; units: not given. Reading stopped at drawing line "))
+        << message;
+    EXPECT_TRUE(message.ends_with(", before the end of the ENTITIES section; see the error log " + ErrorLogPath() + "."))
+        << message;
+    // The full reader's error for the cut shows its box; nothing else does.
+    EXPECT_EQ(host.Runs().size(), 1u);
 }
 
 TEST_F(ShellTest, OpenDxfOnAMissingFileWarnsAndSaysSo) {
