@@ -60,6 +60,7 @@ void DxfReader::Open(std::FILE* stream, bool owns)
         return;  // no report: the caller asks IsOpen
     lines_ = 0;
     entitiesComplete_ = false;
+    entitiesHeadingFound_ = false;
     g_publisher = this;
     SetSourceLineCounter(&lines_);
     ReadPreamble();
@@ -90,7 +91,8 @@ void DxfReader::ReadPreamble()
         LOG_PROBLEM(1, "Bad Tables Section");
     if (ReadBlocks() != 0)
         LOG_PROBLEM(1, "Bad Blocks Section");
-    if (ReadEntitiesStart() != 0)
+    entitiesHeadingFound_ = ReadEntitiesStart() == 0;
+    if (!entitiesHeadingFound_)
         LOG_PROBLEM(1, "Bad Entities Section");
 }
 

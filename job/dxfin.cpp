@@ -43,7 +43,7 @@ void ReadBasicEntities(DxfReader& reader, EntityList& entities, ImportResult& re
     }
     result.reader = "basic";
     result.opened = reader.IsOpen();
-    result.complete = reader.EntitiesComplete();
+    result.complete = reader.EntitiesSectionRead();
     result.linesRead = reader.LinesRead();
     result.modelSpaceCounts.clear();
     for (std::size_t k = 0; k < kBasicKinds.size(); ++k) {
