@@ -43,10 +43,29 @@ std::string NumberText(double value)
 std::FILE* g_echoStream = nullptr;
 std::string g_echoName;
 
+// The full reader's log lines begin "Drawing line N: " (or "Drawing byte
+// N: "); the echo names the place itself, so that goes.
+const char* WithoutPlace(const char* message)
+{
+    for (const char* lead : {"Drawing line ", "Drawing byte "}) {
+        const std::size_t n = std::strlen(lead);
+        if (std::strncmp(message, lead, n) != 0)
+            continue;
+        const char* p = message + n;
+        const char* digits = p;
+        while (*p >= '0' && *p <= '9')
+            ++p;
+        if (p > digits && p[0] == ':' && p[1] == ' ')
+            return p + 2;
+    }
+    return message;
+}
+
 void EchoReport(int, const char* message, std::int64_t sourceLine)
 {
     if (g_echoStream == nullptr)
         return;
+    message = WithoutPlace(message);
     if (sourceLine > 0)
         std::fprintf(g_echoStream, "dxf2qvo: %s:%" PRId64 ": %s\n", g_echoName.c_str(), sourceLine, message);
     else
