@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/DrawingImport.h"
+#include "app/JobCheckPrompt.h"
 #include "app/MainFrm.h"
 #include "dialogs/WarningDlg.h"
 #include "dxf/ErrorLog.h"
@@ -67,6 +68,7 @@ void CMainFrame::ReadDrawing(const std::string& path, CWarningDlg& noCrosshairs)
 }
 
 void CMainFrame::OnSaveQvo() {
+    if (CQvo1Doc* doc = GetDocument(); doc && !ConfirmJobChecks(doc->layout)) return;
     const FileDialogRequest request{JobFolder(), "QVO Files (*.QVO)", ".QVO"};
     std::string path;
     CUiHost* host = UiHost();

@@ -1,4 +1,5 @@
 #include "cli/Convert.h"
+#include "cli/JobCheckReport.h"
 #include "cli/Outcome.h"
 #include "cli/PreviewFile.h"
 
@@ -167,6 +168,7 @@ void ReadOne(const ConverterOptions& options, const std::string& input, CQvo1Doc
     table_max_x = options.table_max_x;
     table_min_y = options.table_min_y;
     table_max_y = options.table_max_y;
+    job_digits = options.precision;
     ImportOptions import = options.import;
     import.describe = options.info;
     ResetReportTally();
@@ -243,6 +245,13 @@ void ConvertOne(const ConverterOptions& options, const std::string& input, const
     }
 
     ApplyOverrides(options.block, doc.layout);
+    o.checks = CheckJob(doc.layout);
+    o.checked = true;
+    if (!ReportJobChecks(o.checks, o.name, options.strict, err)) {
+        o.status = kExitChecks;
+        o.message = o.name + ": no job file written: the job checks found problems (--strict)";
+        return;
+    }
     if (o.jobToStdout) {
         // The job name is the drawing's own path without its extension.
         const std::string name = input == "-" ? std::string("stdin")

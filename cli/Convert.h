@@ -12,6 +12,7 @@ enum {
     kExitFailure = 2,        // bad usage, unreadable INPUT, unwritable OUTPUT
     kExitPartial = 3,        // reading stopped before the end of ENTITIES
     kExitNotDxf = 4,         // nothing readable as DXF
+    kExitChecks = 5,         // the job checks found problems under --strict
     kExitInterrupted = 130,  // SIGINT
     kExitTerminated = 143,   // SIGTERM
 };

@@ -272,6 +272,21 @@ bool ApplyPreviewSize(ConverterOptions& o, std::string_view v)
     return ParsePreviewSize(std::string(v), o.previewWidth, o.previewHeight);
 }
 
+bool ApplyPrecision(ConverterOptions& o, std::string_view v)
+{
+    int n = 0;
+    if (!ParseInt(v, n) || n < 3 || n > 9)
+        return false;
+    o.precision = n;
+    return true;
+}
+
+bool ApplyStrict(ConverterOptions& o, std::string_view)
+{
+    o.strict = true;
+    return true;
+}
+
 enum class Kind { Value, Flag, Help, Version };
 
 struct OptionEntry {
@@ -329,7 +344,13 @@ constexpr OptionEntry kOptions[] = {
      ApplyPreview},
     {"preview-size", Kind::Value, "WxH", "size of the preview in pixels (default 800x600)",
      ApplyPreviewSize},
-    {"help", Kind::Help, nullptr, "show this help and exit", nullptr, 'h'},
+    {"precision", Kind::Value, "N",
+     "significant digits of positions, pitches, sizes: 3 to 9 (default 3)",
+     ApplyPrecision},
+    {"strict", Kind::Flag, nullptr,
+     "no job file when the job checks warn (exit status 5)",
+     ApplyStrict},
+        {"help", Kind::Help, nullptr, "show this help and exit", nullptr, 'h'},
     {"version", Kind::Version, nullptr, "show the version and exit", nullptr, 'V'},
 };
 constexpr int kOptionCount = static_cast<int>(std::size(kOptions));
@@ -379,8 +400,9 @@ std::string UsageText()
         "\n"
         "Exit status: 0 job file written, 1 fewer than two crosshairs, 2 bad usage,\n"
         "unreadable INPUT or unwritable OUTPUT, 3 reading stopped before the end of\n"
-        "ENTITIES (no job written), 4 not a DXF drawing, 130/143 interrupted; with\n"
-        "several drawings the highest of them.\n";
+        "ENTITIES (no job written), 4 not a DXF drawing, 5 job checks failed under\n"
+        "--strict (no job written), 130/143 interrupted; with several drawings the\n"
+        "highest of them.\n";
     return text;
 }
 

@@ -46,6 +46,8 @@ struct ConverterOptions {
     std::optional<std::string> previewPath;  // .svg or .png
     int previewWidth = 800;
     int previewHeight = 600;
+    int precision = 3;    // significant digits of the job file's numbers (3..9)
+    bool strict = false;  // a job check finding refuses the job (exit status 5)
 };
 
 enum class ParseResult { Convert, Help, Version, Error };

@@ -44,6 +44,27 @@ std::string Extents(const DrawingOutcome& o)
            ",\"max_x\":" + JsonNumber(o.maxX) + ",\"max_y\":" + JsonNumber(o.maxY) + "}";
 }
 
+// What the job file will make of the positions; null when no job got that far.
+std::string Checks(const DrawingOutcome& o)
+{
+    if (!o.checked)
+        return "null";
+    const JobCheckResult& c = o.checks;
+    std::string json = "{\"clean\":" + Bool(c.Clean()) + ",\"digits\":" + Count(c.digits);
+    json += ",\"shared_positions\":" + Count(static_cast<long long>(c.shared.size()));
+    json += ",\"shared_blocks\":" + Count(c.sharedBlocks);
+    json += ",\"largest_move\":" + JsonNumber(c.largestMove);
+    json += ",\"moved_block\":" + (c.movedBlock != 0 ? Count(c.movedBlock) : std::string("null"));
+    json += ",\"outside_table\":" + Count(static_cast<long long>(c.outside.size()));
+    json += ",\"findings\":[";
+    bool first = true;
+    for (const std::string& line : DescribeJobChecks(c)) {
+        json += (first ? "" : ",") + JsonString(line);
+        first = false;
+    }
+    return json + "]}";
+}
+
 }  // namespace
 
 std::string ConversionJson(const DrawingOutcome& o)
@@ -63,8 +84,7 @@ std::string ConversionJson(const DrawingOutcome& o)
     json += ",\"reader\":" + (o.read ? JsonString(o.import.reader) : std::string("null"));
     json += ",\"warnings\":" + Count(o.reports.warnings);
     json += ",\"errors\":" + Count(o.reports.errors);
-    // The job checks: filled in by the checks of the job file's positions.
-    json += ",\"checks\":null";
+    json += ",\"checks\":" + Checks(o);
     json += ",\"message\":" + StringOrNull(o.message);
     return json + "}";
 }

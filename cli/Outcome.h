@@ -5,6 +5,7 @@
 #include "dxf/ErrorLog.h"
 #include "geometry/Point.h"
 #include "job/ImportOptions.h"
+#include "job/JobChecks.h"
 
 class CQvo1Doc;
 
@@ -23,6 +24,8 @@ struct DrawingOutcome {
     int status = 0;
     std::string message;      // why no job was written (or the partial-read warning)
     double minX = 0, maxX = 0, minY = 0, maxY = 0;  // crosshair extents when blocks > 0
+    bool checked = false;     // the job checks ran (a job was about to be written)
+    JobCheckResult checks;
 };
 
 // One JSON object, one line: the conversion report (--report=json) and the

@@ -70,6 +70,7 @@ TEST_F(Converter, GoldenJobFiles)
         std::vector<std::string> args;  // before INPUT
         std::string input;
         const char* line;               // the success line before the path
+        const char* warning = nullptr;  // the job checks' one warning, if any
     } cases[] = {
         {"panel.QVO", {}, std::string(QVO1_EXAMPLES) + "/panel.dxf",
          "12 crosshairs; 1 circle without a crosshair, global offset -15,17.5, job file "},
@@ -78,7 +79,9 @@ TEST_F(Converter, GoldenJobFiles)
           "--size", "2,3", "--steps", "4,5", "--sequence", "Y", "--control", "1=M,3=P,8=F"},
          kFixtures + "/grid_3x2.dxf", "6 crosshairs, global offset 0,22.5, job file "},
         {"no_corner_offset.QVO", {"--offset", "-3.5,0.125"}, kFixtures + "/no_corner.dxf",
-         "3 crosshairs, global offset -3.5,0.125, job file "},
+         "3 crosshairs, global offset -3.5,0.125, job file ",
+         "rounding to 3 significant digits moves block 1 by 0.005, the most of any block "
+         "(-3.5,5.125 is written as -3.5,5.13)"},
     };
     for (const auto& c : cases) {
         const std::string output = work / c.golden;
@@ -87,7 +90,9 @@ TEST_F(Converter, GoldenJobFiles)
         const ProgramRun run = RunDxf2Qvo(args);
         ASSERT_EQ(run.status, 0) << c.golden << ": " << run.err;
         EXPECT_EQ(run.out, c.line + output + "\n");
-        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.err, c.warning == nullptr
+                               ? std::string()
+                               : "dxf2qvo: " + c.input + ": warning: " + c.warning + "\n");
         const std::string expected = Golden(c.golden, output.substr(0, output.rfind('.')));
         const std::string actual = ReadWhole(output);
         if (actual != expected) {
