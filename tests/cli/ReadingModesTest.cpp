@@ -128,6 +128,19 @@ TEST_F(Modes, DrawingsTheBasicReaderStopsOnAreReadWholeInAuto)
     }
 }
 
+TEST_F(Modes, StandardInputIsReadTwiceWhenAutoFallsBack)
+{
+    const std::string input = work / "comment.dxf";
+    WriteWhole(input, kFallbacks[0].drawing);
+    const std::string output = work / "stdin.QVO";
+    ProgramSetup setup;
+    setup.stdinFile = input;
+    const ProgramRun run = RunDxf2Qvo({"--log", Log(), "-", output}, setup);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "6 crosshairs, global offset -10,27.5, job file " + output + "\n");
+    EXPECT_TRUE(run.err.starts_with("dxf2qvo: standard input:")) << run.err;
+}
+
 TEST_F(Modes, APartialReadWritesNoJobUnlessAskedTo)
 {
     // Cut inside the third crosshair's circle: two whole crosshairs before it.

@@ -110,6 +110,13 @@ TEST_F(Scripting, SeveralDrawingsInOneRun)
     EXPECT_EQ(first["global_offset"].items[1].number, 27.5);
     EXPECT_EQ(first["reader"].text, "basic");
     EXPECT_EQ(first["warnings"].number, 0);
+    // The job checks ran on the written job: the centred grid is clean.
+    EXPECT_EQ(first["checks"]["clean"].kind, JsonValue::Kind::Bool) << objects[0];
+    EXPECT_TRUE(first["checks"]["clean"].boolean) << objects[0];
+    EXPECT_EQ(first["checks"]["digits"].number, 3);
+    EXPECT_EQ(first["checks"]["findings"].kind, JsonValue::Kind::Array) << objects[0];
+    EXPECT_TRUE(first["checks"]["findings"].items.empty()) << objects[0];
+    EXPECT_TRUE(ParsedObject(objects[1])["checks"].IsNull());
     EXPECT_GT(ParsedObject(objects[3])["warnings"].number + ParsedObject(objects[3])["errors"].number, 0);
 
     // Without --output-dir each job goes beside its drawing; two drawings
