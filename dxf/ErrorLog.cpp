@@ -31,6 +31,8 @@ struct LogState {
     bool holding = false;
     std::vector<HeldReport> held;
     ReportTally tally;
+    bool marked = false;
+    std::string firstSinceMark;
     const std::int64_t* sourceLine = nullptr;
 
     ~LogState()
@@ -131,6 +133,10 @@ void Deliver(LogState& s, int level, const std::string& message, const std::stri
         ++s.tally.errors;
     if (s.tally.warnings + s.tally.errors == 1)
         s.tally.first = message;
+    if (s.marked) {
+        s.firstSinceMark = message;
+        s.marked = false;
+    }
 
     int error = 0;
     const bool logged = s.file != nullptr || OpenLog(s, error);
@@ -304,6 +310,18 @@ ReportTally CurrentReportTally()
 void ResetReportTally()
 {
     State().tally = ReportTally{};
+}
+
+void MarkReports()
+{
+    LogState& s = State();
+    s.marked = true;
+    s.firstSinceMark.clear();
+}
+
+std::string FirstReportSinceMark()
+{
+    return State().firstSinceMark;
 }
 
 void CloseErrorLog()

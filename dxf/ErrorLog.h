@@ -77,6 +77,10 @@ struct ReportTally {
 };
 ReportTally CurrentReportTally();
 void ResetReportTally();
+// The message of the first report that went out since MarkReports, "" when
+// none did: an import's own first report, whatever the run counted before.
+void MarkReports();
+std::string FirstReportSinceMark();
 
 // Closes the log file (program exit does this too). Tests use it to start a
 // fresh "run".

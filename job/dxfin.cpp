@@ -135,13 +135,13 @@ ImportResult Import(const Source& source, CQvo1Doc& doc, const ImportOptions& op
     auto held = std::make_unique<EntityList>();
     EntityList& entities = *held;
     if (mode == DxfMode::Basic) {
+        MarkReports();
         {
             std::unique_ptr<DxfReader> reader = source.BasicReader();
             ReadBasicEntities(*reader, entities, result);
         }
         FinishBasic(entities, doc, options, result);
-        const ReportTally tally = CurrentReportTally();
-        result.firstReport = tally.first;
+        result.firstReport = FirstReportSinceMark();
         if (result.opened && !result.complete && entities.count == 0 && result.Crosshairs() == 0)
             result.isDxf = LooksLikeDxf(source);
         if (options.describe && result.opened)

@@ -172,7 +172,7 @@ TEST_F(Modes, APartialReadWritesNoJobUnlessAskedTo)
 TEST_F(Modes, AFileThatIsNoDrawingAtAllExitsWith4)
 {
     const std::string png = work / "photo.dxf";
-    WriteWhole(png, std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10\x08\x06\0\0\0", 33));
+    WriteWhole(png, std::string("\x89PNG\r\n\x1a\n") + std::string("\0\0\0\rIHDR", 8) + std::string(13, '\x10'));
     const std::string empty = work / "empty.dxf";
     WriteWhole(empty, "");
     for (const std::string& input : {png, empty}) {

@@ -351,8 +351,13 @@ TEST_F(HeldLog, ReleasedReportsGoOutAsTheyWouldHaveThen)
     EXPECT_EQ(tally.errors, 1);
     EXPECT_EQ(tally.first, "Invalid group number 370");
     // Holding is over: the next report goes out at once.
+    MarkReports();
+    EXPECT_EQ(FirstReportSinceMark(), "");
     LOG_PROBLEM(0, "after");
-    EXPECT_EQ(LogLines().size(), 3u);
+    LOG_PROBLEM(0, "later");
+    EXPECT_EQ(LogLines().size(), 4u);
+    EXPECT_EQ(FirstReportSinceMark(), "after");
+    EXPECT_EQ(CurrentReportTally().first, "Invalid group number 370");
 }
 
 TEST_F(HeldLog, DiscardedReportsLeaveNoTrace)
