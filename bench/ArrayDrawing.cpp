@@ -57,6 +57,8 @@ const char* kPreamble =
 
 bool WriteArrayDrawing(std::FILE* out, const ArrayDrawing& a)
 {
+    if (a.modern)
+        return WriteModernArrayDrawing(out, a);
     std::string text = kPreamble;
     const long long entities = ArrayEntityCount(a);
     std::vector<std::uint32_t> order;

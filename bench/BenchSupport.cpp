@@ -12,7 +12,7 @@
 namespace {
 
 struct Files {
-    std::map<std::tuple<int, int, bool>, std::string> paths;
+    std::map<std::tuple<int, int, bool, bool>, std::string> paths;
     ~Files()
     {
         for (const auto& entry : paths)
@@ -28,17 +28,19 @@ Files& TheFiles()
 
 }  // namespace
 
-const std::string& ArrayFile(int columns, int rows, bool shuffled)
+const std::string& ArrayFile(int columns, int rows, bool shuffled, bool modern)
 {
-    std::string& path = TheFiles().paths[{columns, rows, shuffled}];
+    std::string& path = TheFiles().paths[{columns, rows, shuffled, modern}];
     if (path.empty()) {
         const char* folder = std::getenv("TMPDIR");
         path = std::string(folder != nullptr ? folder : "/tmp") + "/qvo1-bench-" + std::to_string(getpid()) + "-" +
-               std::to_string(columns) + "x" + std::to_string(rows) + (shuffled ? "-shuffled" : "") + ".dxf";
+               std::to_string(columns) + "x" + std::to_string(rows) + (shuffled ? "-shuffled" : "") +
+               (modern ? "-modern" : "") + ".dxf";
         ArrayDrawing array;
         array.columns = columns;
         array.rows = rows;
         array.shuffled = shuffled;
+        array.modern = modern;
         std::FILE* out = std::fopen(path.c_str(), "wb");
         if (out == nullptr || !WriteArrayDrawing(out, array) || std::fclose(out) != 0) {
             std::fprintf(stderr, "bench: cannot write %s\n", path.c_str());

@@ -8,7 +8,7 @@
 
 // An array drawing written once per process into the temporary folder; the
 // path of the file (kept warm in the page cache by the first reader).
-const std::string& ArrayFile(int columns, int rows, bool shuffled);
+const std::string& ArrayFile(int columns, int rows, bool shuffled, bool modern = false);
 
 long long FileSize(const std::string& path);
 

@@ -7,6 +7,7 @@
 #include "job/GenericList.h"
 #include "job/NearestOrder.h"
 #include "job/Qvo1Doc.h"
+#include "job/TolerantFinder.h"
 
 namespace {
 
@@ -18,10 +19,15 @@ void ReadInto(const std::string& path, EntityList& list)
     reader.Close();
 }
 
-void BM_Finder(benchmark::State& state)
+// The exact rule (tolerance 0) or the tolerant one at 1e-9 of the largest
+// coordinate, as drawings read by the full reader get it.
+void RunFinder(benchmark::State& state, bool tolerant)
 {
     const std::string& path = ArrayFile(static_cast<int>(state.range(0)), static_cast<int>(state.range(0)),
                                         state.range(1) != 0);
+    // The largest coordinate: the last column's arm end.
+    const ArrayDrawing array;
+    const double largest = (static_cast<double>(state.range(0)) - 1.0) * array.pitch + array.pitch / 5.0;
     long long entities = 0;
     std::size_t found = 0;
     for (auto _ : state) {
@@ -32,7 +38,10 @@ void BM_Finder(benchmark::State& state)
         GenericList* points = ListCreate(sizeof(Point), nullptr);
         CQvo1Doc doc;
         state.ResumeTiming();
-        FindCrosshairsIndexed(*list, points, doc);
+        if (tolerant)
+            FindCrosshairsTolerant(*list, points, doc, 1e-9 * largest);
+        else
+            FindCrosshairsIndexed(*list, points, doc);
         state.PauseTiming();
         found = static_cast<std::size_t>(ListCount(points));
         ListDestroy(points);
@@ -41,6 +50,16 @@ void BM_Finder(benchmark::State& state)
     }
     state.counters["crosshairs"] = static_cast<double>(found);
     ReportEntities(state, entities);
+}
+
+void BM_Finder(benchmark::State& state)
+{
+    RunFinder(state, false);
+}
+
+void BM_FinderTolerant(benchmark::State& state)
+{
+    RunFinder(state, true);
 }
 
 int Keep(void* userData, void* element)
@@ -76,4 +95,5 @@ void BM_Order(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_Finder)->Apply(ArraySizes);
+BENCHMARK(BM_FinderTolerant)->Apply(ArraySizes);
 BENCHMARK(BM_Order)->Apply(ArraySizes);

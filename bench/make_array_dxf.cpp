@@ -10,9 +10,11 @@ namespace {
 
 int Usage(std::FILE* to, int status)
 {
-    std::fputs("Usage: make-array-dxf [--shuffle] [--pitch P] [--seed S] COLUMNS ROWS OUTPUT\n"
+    std::fputs("Usage: make-array-dxf [--shuffle] [--modern] [--pitch P] [--seed S] COLUMNS ROWS OUTPUT\n"
                "Writes COLUMNS x ROWS crosshairs (two lines and a circle each) to OUTPUT\n"
-               "('-' for standard output), row by row or, with --shuffle, in random order.\n",
+               "('-' for standard output), row by row or, with --shuffle, in random order.\n"
+               "--modern writes it as AutoCAD 2018 does: handles, owners, subclass markers,\n"
+               "colour and lineweight on every entity.\n",
                to);
     return status;
 }
@@ -38,6 +40,8 @@ int main(int argc, char** argv)
             return Usage(stdout, 0);
         if (arg == "--shuffle") {
             array.shuffled = true;
+        } else if (arg == "--modern") {
+            array.modern = true;
         } else if ((arg == "--pitch" || arg == "--seed") && i + 1 < argc && Number(argv[i + 1], value)) {
             if (arg == "--pitch")
                 array.pitch = value;

@@ -35,31 +35,52 @@
 // --------------------
 // Write p = B, q = A, u = p2 - p1, v = q2 - q1, w = mid(q) - mid(p) (exact
 // reals) and X = cross(u, v) / 2, U = cross(u, w), V = cross(v, w). The
-// four areas of CrossingPoint are then exactly
-//     A1 = |U - X|,  A3 = |U + X|,  A2 = |V - X|,  A4 = |V + X|.
-// Computed, each area is off by at most d = 16 eps G^2 + 2^-1070, where G
-// bounds every coordinate (|error| <= gamma4 * sum |dy| |x| <= 4 eps * G *
-// 4G, plus three underflows). A passing pair has four computed areas equal,
-// so the exact ones lie within d of one value, and since
-// ||U - X| - |U + X|| = 2 min(|U|, |X|):
-//     min(|U|, |X|) <= d   and   min(|V|, |X|) <= d.
-// Pick a threshold T = d / tau (tau = 2^-12). Either
-//  (I)  |X| > T: then |U|, |V| <= d, and w = (U v - V u) / cross(u, v)
+// signed areas of CrossingPoint are then exactly
+//     S1 = U - X,  S3 = -(U + X),  S2 = V - X,  S4 = -(V + X)
+// (A1 to A4 are their magnitudes). Computed, each is off by at most
+// d = 16 eps G^2 + 2^-1070, where G bounds every coordinate (|error| <=
+// gamma4 * sum |dy| |x| <= 4 eps * G * 4G, plus three underflows). A
+// passing pair has four computed magnitudes equal and the first and third
+// signed areas equal (q's ends on opposite sides of p's line), so
+//     |U| <= d                      (from S1 = S3: their difference is 2U)
+//     min(|V|, |X|) <= d            (||V - X| - |V + X|| = 2 min(|V|, |X|)).
+// Pick a threshold T = d / tau (tau = 2^-6). Either
+//  (I)  |X| > T: then |V| <= d too, and w = (U v - V u) / cross(u, v)
 //       gives |w| <= d (|u| + |v|) / (2 |X|) < tau (|u| + |v|) / 2: the
 //       midpoints nearly coincide (the true crosshair, whatever the angle);
-//  (II) |X| <= T: |u| |v| |sin angle| = 2 |X| <= 2 d / tau: the lines are
-//       nearly parallel. This holds the parallelogram pairs (parallel, equal
-//       length, not collinear: in a shuffled grid the arms of two different
-//       crosshairs pair up this way) and near-collinear pairs whose areas
-//       are rounding noise.
-// No other pair passes. Both families are searched per length class of B
-// (|u| between Lc and Uc), which turns the bounds into query windows: a
-// square of half-width tau (Uc + |v|) / 2 around A's midpoint over the
-// circle centres, and a direction window |sin| <= 2 d / (tau Lc |v|) over
-// B's direction. The windows are widened for the rounding of midpoints,
-// angles and the window arithmetic. A window too wide to help falls back to
-// every eligible line of the class. Lines with a coordinate beyond 2^400 or
-// not finite (areas may overflow) are paired with every candidate; a
+//  (II) |X| <= T: |u| |v| |sin angle| = 2 |X| <= 2 d / tau, the lines are
+//       nearly parallel, and |U| <= d puts A's midpoint within d / |u| of
+//       B's line: the two lie on nearly one line. Two parallel sides of a
+//       parallelogram (in a shuffled grid, the arms of two crosshairs) no
+//       longer pass unless they are a rounding apart; what passes here are
+//       near-collinear pairs whose areas are rounding noise (on decimal
+//       coordinates, two vertical arms of one column now and then).
+// No other pair passes. When the arithmetic is exact (every coordinate of
+// both lines a whole multiple of one 2^e, e >= -537, below 2^(e + 25) in
+// magnitude: Exact), the computed areas are the exact ones and a pass
+// needs U = 0, X != 0 (else S1 = 0) and so V = 0 and w = 0: B's midpoint
+// is A's own, bit for bit (the same exact sum rounds the same way), found
+// by (I). So (II) is asked only of classes whose pairs with A may round,
+// and its index is built at the first such question.
+//
+// Both families are searched per length class of B (|u| between Lc and
+// Uc), which turns the bounds into query windows: (I) a square of
+// half-width tau (Uc + |v|) / 2 around A's midpoint over the circle
+// centres; (II) a direction window |sin| <= 2 d / (tau Lc |v|) over B's
+// direction, in buckets as wide as the window of a line of length Lc, and
+// within each bucket a strip across its middle direction n: A's midpoint
+// lies within d / Lc of B's line, so its offset cross(n, m) differs from
+// B's by at most d / Lc plus the angle between n and B (half a bucket)
+// times the distance of the midpoints (at most 2 sqrt(2) G). Flat lines
+// (both ends at one y) of the class sit in levels by that y instead: a
+// partner's level lies within d / Lc of A's midpoint, and a flat A skips
+// its own level, where all four areas are exactly 0 (every difference of y
+// is). So the arms of a row of marks never look at each other, while those
+// of a column (x equal, but the areas rounded) still do. The windows
+// are widened for the rounding of midpoints, angles, offsets and the
+// window arithmetic. A window too wide to help falls back to every
+// eligible line of the class. Lines with a coordinate beyond 2^400 or not
+// finite (areas may overflow) are paired with every candidate; a
 // zero-length line never passes (two of its areas are exactly 0).
 //
 // Every candidate is decided by CrossingPoint itself, in file order within
@@ -77,7 +98,7 @@
 namespace {
 
 constexpr double kEps = 0x1p-53;
-constexpr double kTau = 0x1p-12;
+constexpr double kTau = 0x1p-6;
 constexpr double kModerate = 0x1p400;
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kWiden = 1.0 + 0x1p-30;
@@ -101,6 +122,18 @@ double DirectionAngle(double ux, double uy)
     if (phi >= kPi)
         phi -= kPi;
     return phi < 0.0 ? 0.0 : phi;
+}
+
+// The exponent of the lowest set bit of v: v is a whole multiple of
+// 2^LowExponent(v). INT_MAX for 0, which lies on every grid.
+int LowExponent(double v)
+{
+    if (v == 0.0)
+        return INT_MAX;
+    int exponent = 0;
+    const double fraction = std::frexp(std::fabs(v), &exponent);
+    const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+    return exponent - 53 + __builtin_ctzll(mantissa);
 }
 
 PairKey CellKey(double x, double y, double cell)
@@ -136,10 +169,32 @@ struct LengthClass {
     // some line's midpoint names, which come first), so the usual query,
     // one cell around a midpoint that is a centre, needs no lookup.
     std::vector<int> ownCellFirst;
-    // Direction window: buckets of width pi / buckets.
+    // Line window: buckets of width pi / buckets by direction, each cut
+    // into strips of width rhoCell across its own reference direction; a
+    // strip holds the lines whose midpoint lies in it, in file order.
     int buckets = 1;
-    std::vector<std::pair<int, int>> bucketRuns;  // (bucket, run), by bucket
+    std::vector<std::pair<int, Point>> bucketDirections;  // (bucket, its reference direction), by bucket
+    double rhoHalf = 0.0;  // how far across a partner's midpoint may lie
+    double rhoCell = 0.0;
+    PairKeyMap strips;     // (bucket, strip) -> run of lineRuns
+    // Lines with both ends at one y ("flat") sit in runs by that y
+    // (levels) instead: two flat lines at one y have all four areas exactly
+    // 0, so a flat line skips its own level. Levels by cell of y, a cell
+    // naming its first level, the others following through nextLevel.
+    std::vector<std::pair<double, int>> levels;  // (y, run of lineRuns)
+    std::vector<int> nextLevel;
+    PairKeyMap levelCells;
+    double levelHalf = 0.0;
+    double levelCell = 0.0;
     int allRun = -1;
+    // Built at the first query that needs it (never, when every line lies
+    // on one coarse binary grid), so it has runs of its own.
+    bool lineWindowBuilt = false;
+    AliveRuns lineRuns;
+    // The coarsest binary grid all coordinates of the class lie on, and
+    // their largest magnitude (see Exact).
+    int lowExponent = INT_MAX;
+    double magnitude = 0.0;
 };
 
 class Finder {
@@ -153,10 +208,16 @@ private:
     void BuildKeys();
     void BuildClasses();
     void BuildMidpointGrid(LengthClass& c);
-    void BuildDirectionBuckets(LengthClass& c);
+    void BuildLineWindow(LengthClass& c);
+    bool Exact(int a, const LengthClass& c) const;
+    void ConsiderLineWindow(LengthClass& c, int a, int& best, Point& bestP);
     int PartnerOf(int a, Point& p);
-    void Consider(int pos, int end, int a, int& best, Point& bestP);
-    void ConsiderRun(int run, int a, int& best, Point& bestP) { Consider(runs_.After(run, a), runs_.End(run), a, best, bestP); }
+    void Consider(AliveRuns& runs, int pos, int end, int a, int& best, Point& bestP);
+    void ConsiderRun(int run, int a, int& best, Point& bestP) { ConsiderRunOf(runs_, run, a, best, bestP); }
+    void ConsiderRunOf(AliveRuns& runs, int run, int a, int& best, Point& bestP)
+    {
+        Consider(runs, runs.After(run, a), runs.End(run), a, best, bestP);
+    }
     void TakeCircleOf(int key);
     [[gnu::always_inline]] bool Asks(int a) const;
     [[gnu::always_inline]] void PrefetchFirst(int a) const;
@@ -180,6 +241,8 @@ private:
     std::vector<char> lineWild_;
     std::vector<char> lineZero_;
     std::vector<int> lineKey_;
+    std::vector<int> lineLowExponent_;  // of its coarsest binary grid
+    std::vector<double> lineMagnitude_;  // its largest coordinate magnitude
 
     std::vector<Point> circleCentre_;
     std::vector<int> circleEntity_;  // of each circle with a usable centre
@@ -226,13 +289,17 @@ void Finder::Collect()
     lineWild_.assign(n, 0);
     lineZero_.assign(n, 0);
     lineKey_.assign(n, -1);
+    lineLowExponent_.assign(n, INT_MAX);
+    lineMagnitude_.assign(n, 0.0);
     for (std::size_t i = 0; i < n; ++i) {
         const Segment& g = segments_[i];
         if (!IsModerate(g.s) || !IsModerate(g.e)) {
             lineWild_[i] = 1;
             continue;
         }
-        bound_ = std::max({bound_, std::fabs(g.s.x), std::fabs(g.s.y), std::fabs(g.e.x), std::fabs(g.e.y)});
+        lineMagnitude_[i] = std::max({std::fabs(g.s.x), std::fabs(g.s.y), std::fabs(g.e.x), std::fabs(g.e.y)});
+        lineLowExponent_[i] = std::min({LowExponent(g.s.x), LowExponent(g.s.y), LowExponent(g.e.x), LowExponent(g.e.y)});
+        bound_ = std::max(bound_, lineMagnitude_[i]);
         lineZero_[i] = g.s == g.e;
     }
     slack_ = 16.0 * kEps * bound_ * bound_ * (1.0 + 0x1p-20) + 0x1p-1070;
@@ -357,7 +424,10 @@ void Finder::BuildClasses()
             c.lower = std::ldexp(1.0, exponent) * (1.0 - 0x1p-50);
             c.upper = std::ldexp(1.0, exponent + 1) * 1.4142136;
         }
-        classes_[static_cast<std::size_t>(id)].lines.push_back(static_cast<int>(i));
+        LengthClass& c = classes_[static_cast<std::size_t>(id)];
+        c.lines.push_back(static_cast<int>(i));
+        c.lowExponent = std::min(c.lowExponent, lineLowExponent_[i]);
+        c.magnitude = std::max(c.magnitude, lineMagnitude_[i]);
     }
     for (std::size_t ci = 0; ci < classes_.size(); ++ci) {
         LengthClass& c = classes_[ci];
@@ -370,7 +440,6 @@ void Finder::BuildClasses()
             }
         }
         BuildMidpointGrid(c);
-        BuildDirectionBuckets(c);
     }
     for (KeyRecord& k : keys_)
         k.stamp = -1;
@@ -408,67 +477,142 @@ void Finder::BuildMidpointGrid(LengthClass& c)
     }
 }
 
-void Finder::BuildDirectionBuckets(LengthClass& c)
+void Finder::BuildLineWindow(LengthClass& c)
 {
-    // Buckets as wide as the window of a line of the class's own length.
+    // Buckets as wide as the direction window of a line of the class's own
+    // length.
     const double s = 2.0 * slack_ / (kTau * c.lower * c.lower);
     if (s < 0.5) {
         const double width = 2.0 * std::asin(s);
         c.buckets = static_cast<int>(std::clamp(std::floor(kPi / width), 1.0, 4194304.0));
     }
-    // Lines stay in file order within their bucket (a counting sort).
+    // A partner's midpoint lies within d / |u| of the line through the
+    // other midpoint along u; measured across a bucket's reference
+    // direction (its middle, at most half a bucket and the rounding of the
+    // angle from u's), the midpoints, up to 2 sqrt(2) G apart, may drift
+    // apart by that angle times their distance, and each of the two
+    // computed offsets is off by at most 6 eps G.
+    const double width = kPi / c.buckets;
+    c.rhoHalf = (slack_ / c.lower + (width * 0.5 + 0x1p-40) * 2.8284271247461907 * bound_ + 24.0 * kEps * bound_) * kWiden +
+                0x1p-1060;
+    c.rhoCell = std::max(2.0 * c.rhoHalf, 0x1p-1000);
+    c.lineWindowBuilt = true;
+    c.allRun = c.lineRuns.StartRun();
+    for (int line : c.lines)
+        c.lineRuns.Add(line);
+    if (c.buckets < 3) {
+        c.lineRuns.Seal();
+        return;  // every query takes allRun
+    }
+
+    // Lines stay in file order within their strip or level (a counting
+    // sort); levels are keyed apart from strips by a bucket number no
+    // bucket has.
     const double scale = c.buckets / kPi;
-    PairKeyMap distinct;
-    std::vector<int> bucketOf(c.lines.size());
-    std::vector<int> bucketNumber;
+    constexpr std::uint64_t kLevel = ~std::uint64_t{0};
+    c.levelHalf = (slack_ / c.lower + 8.0 * kEps * bound_) * kWiden + 0x1p-1060;
+    c.levelCell = std::max({2.0 * c.levelHalf, bound_ * 0x1p-50, 0x1p-1000});
+    PairKeyMap buckets;
+    PairKeyMap distinct(c.lines.size());
+    std::vector<int> stripOf(c.lines.size());
+    std::vector<PairKey> stripKey;
     std::vector<int> count;
     for (std::size_t i = 0; i < c.lines.size(); ++i) {
-        const Segment& g = segments_[static_cast<std::size_t>(c.lines[i])];
+        const int line = c.lines[i];
+        const Segment& g = segments_[static_cast<std::size_t>(line)];
+        if (g.s.y == g.e.y) {
+            const PairKey key{kLevel, ExactBits(g.s.y)};
+            const int id = distinct.Insert(key, static_cast<int>(stripKey.size()));
+            if (id == static_cast<int>(stripKey.size())) {
+                stripKey.push_back(key);
+                count.push_back(0);
+            }
+            stripOf[i] = id;
+            ++count[static_cast<std::size_t>(id)];
+            continue;
+        }
         const double phi = DirectionAngle(g.e.x - g.s.x, g.e.y - g.s.y);
         const int bucket = std::clamp(static_cast<int>(std::floor(phi * scale)), 0, c.buckets - 1);
-        const int id = distinct.Insert(PairKey{static_cast<std::uint64_t>(bucket), 0}, static_cast<int>(bucketNumber.size()));
-        if (id == static_cast<int>(bucketNumber.size())) {
-            bucketNumber.push_back(bucket);
+        int& slot = buckets.Insert(PairKey{static_cast<std::uint64_t>(bucket), 0}, static_cast<int>(c.bucketDirections.size()));
+        if (slot == static_cast<int>(c.bucketDirections.size())) {
+            const double middle = (bucket + 0.5) * width;
+            c.bucketDirections.push_back({bucket, Point(std::cos(middle), std::sin(middle))});
+        }
+        const Point& n = c.bucketDirections[static_cast<std::size_t>(slot)].second;
+        const Point m = Mid(line);
+        const double rho = n.x * m.y - n.y * m.x;
+        const PairKey key{static_cast<std::uint64_t>(bucket),
+                          static_cast<std::uint64_t>(static_cast<std::int64_t>(std::floor(rho / c.rhoCell)))};
+        const int id = distinct.Insert(key, static_cast<int>(stripKey.size()));
+        if (id == static_cast<int>(stripKey.size())) {
+            stripKey.push_back(key);
             count.push_back(0);
         }
-        bucketOf[i] = id;
+        stripOf[i] = id;
         ++count[static_cast<std::size_t>(id)];
     }
-    std::vector<int> byNumber(bucketNumber.size());
-    for (std::size_t i = 0; i < byNumber.size(); ++i)
-        byNumber[i] = static_cast<int>(i);
-    std::sort(byNumber.begin(), byNumber.end(), [&](int l, int r) { return bucketNumber[l] < bucketNumber[r]; });
-    std::vector<int> fill(bucketNumber.size());
+    std::sort(c.bucketDirections.begin(), c.bucketDirections.end(),
+              [](const std::pair<int, Point>& l, const std::pair<int, Point>& r) { return l.first < r.first; });
+    std::vector<int> fill(stripKey.size());
     int total = 0;
-    for (int id : byNumber) {
-        fill[static_cast<std::size_t>(id)] = total;
-        total += count[static_cast<std::size_t>(id)];
+    for (std::size_t id = 0; id < stripKey.size(); ++id) {
+        fill[id] = total;
+        total += count[id];
     }
     std::vector<int> sorted(c.lines.size());
     for (std::size_t i = 0; i < c.lines.size(); ++i)
-        sorted[static_cast<std::size_t>(fill[static_cast<std::size_t>(bucketOf[i])]++)] = c.lines[i];
+        sorted[static_cast<std::size_t>(fill[static_cast<std::size_t>(stripOf[i])]++)] = c.lines[i];
+    c.strips = PairKeyMap(stripKey.size());
     int at = 0;
-    for (int id : byNumber) {
-        c.bucketRuns.push_back({bucketNumber[static_cast<std::size_t>(id)], runs_.StartRun()});
-        for (int n = count[static_cast<std::size_t>(id)]; n > 0; --n)
-            runs_.Add(sorted[static_cast<std::size_t>(at++)]);
+    for (std::size_t id = 0; id < stripKey.size(); ++id) {
+        const int run = c.lineRuns.StartRun();
+        if (stripKey[id].a == kLevel) {
+            const double y = segments_[static_cast<std::size_t>(sorted[static_cast<std::size_t>(at)])].s.y;
+            c.levels.push_back({y, run});
+        } else {
+            c.strips.Insert(stripKey[id], run);
+        }
+        for (int k = count[id]; k > 0; --k)
+            c.lineRuns.Add(sorted[static_cast<std::size_t>(at++)]);
     }
-    c.allRun = runs_.StartRun();
-    for (int line : c.lines)
-        runs_.Add(line);
+    c.lineRuns.Seal();
+    c.levelCells = PairKeyMap(c.levels.size());
+    c.nextLevel.assign(c.levels.size(), -1);
+    for (int l = static_cast<int>(c.levels.size()) - 1; l >= 0; --l) {
+        const auto cell = static_cast<std::int64_t>(std::floor(c.levels[static_cast<std::size_t>(l)].first / c.levelCell));
+        int& first = c.levelCells.Insert(PairKey{static_cast<std::uint64_t>(cell), 0}, l);
+        if (first != l) {
+            c.nextLevel[static_cast<std::size_t>(l)] = first;
+            first = l;
+        }
+    }
+}
+
+// True when every area of line a with any line of class c is computed
+// without rounding: all their coordinates are whole multiples of one 2^e
+// (e >= -537, so no product underflows) below 2^(e + 25) in magnitude, so
+// that differences stay below 2^26, products below 2^51 and the sums below
+// 2^53 units of the grid.
+bool Finder::Exact(int a, const LengthClass& c) const
+{
+    const int e = std::min(lineLowExponent_[static_cast<std::size_t>(a)], c.lowExponent);
+    const double m = std::max(lineMagnitude_[static_cast<std::size_t>(a)], c.magnitude);
+    if (e >= 1000)
+        return true;  // only zeros
+    return e >= -537 && m < std::ldexp(1.0, e + 25);
 }
 
 // Walks positions pos..end of a run in file order, up to (not including)
 // line best; the first live line that passes with a becomes best.
-void Finder::Consider(int pos, int end, int a, int& best, Point& bestP)
+void Finder::Consider(AliveRuns& runs, int pos, int end, int a, int& best, Point& bestP)
 {
     const Segment& q = segments_[static_cast<std::size_t>(a)];
     auto alive = [this](int line) { return lineDead_[static_cast<std::size_t>(line)] == 0; };
     for (;; ++pos) {
-        pos = runs_.NextAlive(pos, end, alive);
+        pos = runs.NextAlive(pos, end, alive);
         if (pos == end)
             return;
-        const int b = runs_.Id(pos);
+        const int b = runs.Id(pos);
         if (b >= best)
             return;
         const Segment& p = segments_[static_cast<std::size_t>(b)];
@@ -478,6 +622,79 @@ void Finder::Consider(int pos, int end, int a, int& best, Point& bestP)
             bestP = crossing;
             return;
         }
+    }
+}
+
+// The strips of class c that may hold a nearly parallel partner of line a:
+// directions with |sin| <= 2 d / (tau |u| |v|), midpoints within
+// rhoHalf across each bucket's reference direction.
+void Finder::ConsiderLineWindow(LengthClass& c, int a, int& best, Point& bestP)
+{
+    if (!c.lineWindowBuilt)
+        BuildLineWindow(c);
+    const Segment& q = segments_[static_cast<std::size_t>(a)];
+    const double vx = q.e.x - q.s.x;
+    const double vy = q.e.y - q.s.y;
+    const double vLow = std::max(std::fabs(vx), std::fabs(vy)) * (1.0 - 0x1p-50);
+    const double s = 2.0 * slack_ / (kTau * c.lower * vLow) * kWiden;
+    if (!(s < 1.0) || c.buckets < 3) {
+        ConsiderRunOf(c.lineRuns, c.allRun, a, best, bestP);
+        return;
+    }
+    const double phi = DirectionAngle(vx, vy);
+    // asin(s) <= s * pi / 2 for s <= 1.
+    const double theta = s * 1.5707963267948968 * kWiden + 0x1p-40;
+    const double scale = c.buckets / kPi;
+    const double lo = std::floor((phi - theta) * scale);
+    const double hi = std::floor((phi + theta) * scale);
+    if (hi - lo + 1.0 >= c.buckets) {
+        ConsiderRunOf(c.lineRuns, c.allRun, a, best, bestP);
+        return;
+    }
+    const Point m = Mid(a);
+    // Rounding of the offset and of the window's ends.
+    const double half = c.rhoHalf + 8.0 * kEps * bound_;
+    auto visitBuckets = [&](int from, int to) {
+        auto it = std::lower_bound(c.bucketDirections.begin(), c.bucketDirections.end(), from,
+                                   [](const std::pair<int, Point>& e, int bucket) { return e.first < bucket; });
+        for (; it != c.bucketDirections.end() && it->first <= to; ++it) {
+            const Point& n = it->second;
+            const double rho = n.x * m.y - n.y * m.x;
+            const auto first = static_cast<std::int64_t>(std::floor((rho - half) / c.rhoCell));
+            const auto last = static_cast<std::int64_t>(std::floor((rho + half) / c.rhoCell));
+            for (std::int64_t strip = first; strip <= last; ++strip) {
+                const int run = c.strips.Find(PairKey{static_cast<std::uint64_t>(it->first), static_cast<std::uint64_t>(strip)});
+                if (run >= 0)
+                    ConsiderRunOf(c.lineRuns, run, a, best, bestP);
+            }
+        }
+    };
+    // The window may wrap around 0 = pi.
+    const int n = c.buckets;
+    const int from = static_cast<int>(lo);
+    const int to = static_cast<int>(hi);
+    if (from <= 0 || to >= n) {
+        // Bucket 0 holds the flat lines: A's midpoint lies within d / Lc of
+        // a flat partner's y.
+        const bool flat = q.s.y == q.e.y;
+        const auto first = static_cast<std::int64_t>(std::floor((m.y - c.levelHalf) / c.levelCell));
+        const auto last = static_cast<std::int64_t>(std::floor((m.y + c.levelHalf) / c.levelCell));
+        for (std::int64_t cell = first; cell <= last; ++cell) {
+            for (int l = c.levelCells.Find(PairKey{static_cast<std::uint64_t>(cell), 0}); l >= 0;
+                 l = c.nextLevel[static_cast<std::size_t>(l)]) {
+                if (!(flat && c.levels[static_cast<std::size_t>(l)].first == q.s.y))
+                    ConsiderRunOf(c.lineRuns, c.levels[static_cast<std::size_t>(l)].second, a, best, bestP);
+            }
+        }
+    }
+    if (from < 0) {
+        visitBuckets(from + n, n - 1);
+        visitBuckets(0, to);
+    } else if (to >= n) {
+        visitBuckets(from, n - 1);
+        visitBuckets(0, to - n);
+    } else {
+        visitBuckets(from, to);
     }
 }
 
@@ -494,11 +711,9 @@ int Finder::PartnerOf(int a, Point& p)
     const Segment& q = segments_[static_cast<std::size_t>(a)];
     const double vx = q.e.x - q.s.x;
     const double vy = q.e.y - q.s.y;
-    const double vLow = std::max(std::fabs(vx), std::fabs(vy)) * (1.0 - 0x1p-50);
     const double vHigh = (std::fabs(vx) + std::fabs(vy)) * (1.0 + 0x1p-50);
     const Point m((q.s.x + q.e.x) * 0.5, (q.s.y + q.e.y) * 0.5);
     const int own = lineKey_[static_cast<std::size_t>(a)];
-    double phi = -1.0;
 
     for (LengthClass& c : classes_) {
         // (I) midpoints within tau (|u| + |v|) / 2, widened for the rounding
@@ -513,7 +728,7 @@ int Finder::PartnerOf(int a, Point& p)
                 return;
             if (std::fabs(k.centre.x - m.x) > r || std::fabs(k.centre.y - m.y) > r)
                 return;
-            Consider(runs_.Advance(k.runCursor, k.runEnd, a), k.runEnd, a, best, p);
+            Consider(runs_, runs_.Advance(k.runCursor, k.runEnd, a), k.runEnd, a, best, p);
         };
         const double x0 = std::floor((m.x - r) / c.cell), x1 = std::floor((m.x + r) / c.cell);
         const double y0 = std::floor((m.y - r) / c.cell), y1 = std::floor((m.y + r) / c.cell);
@@ -535,41 +750,10 @@ int Finder::PartnerOf(int a, Point& p)
             }
         }
 
-        // (II) directions with |sin| <= 2 d / (tau |u| |v|).
-        const double s = 2.0 * slack_ / (kTau * c.lower * vLow) * kWiden;
-        bool everyLine = !(s < 1.0) || c.buckets < 3;
-        if (!everyLine) {
-            if (phi < 0.0)
-                phi = DirectionAngle(vx, vy);
-            // asin(s) <= s * pi / 2 for s <= 1.
-            const double theta = s * 1.5707963267948968 * kWiden + 0x1p-40;
-            const double scale = c.buckets / kPi;
-            const double lo = std::floor((phi - theta) * scale);
-            const double hi = std::floor((phi + theta) * scale);
-            everyLine = hi - lo + 1.0 >= c.buckets;
-            if (!everyLine) {
-                // The window may wrap around 0 = pi.
-                auto visitBuckets = [&](int from, int to) {
-                    auto it = std::lower_bound(c.bucketRuns.begin(), c.bucketRuns.end(), std::make_pair(from, INT_MIN));
-                    for (; it != c.bucketRuns.end() && it->first <= to; ++it)
-                        ConsiderRun(it->second, a, best, p);
-                };
-                const int n = c.buckets;
-                const int from = static_cast<int>(lo);
-                const int to = static_cast<int>(hi);
-                if (from < 0) {
-                    visitBuckets(from + n, n - 1);
-                    visitBuckets(0, to);
-                } else if (to >= n) {
-                    visitBuckets(from, n - 1);
-                    visitBuckets(0, to - n);
-                } else {
-                    visitBuckets(from, to);
-                }
-            }
-        }
-        if (everyLine)
-            ConsiderRun(c.allRun, a, best, p);
+        // (II) nearly parallel lines on nearly one line; none can pass when
+        // the arithmetic is exact.
+        if (!Exact(a, c))
+            ConsiderLineWindow(c, a, best, p);
     }
     ConsiderRun(wildRun_, a, best, p);
     return best;

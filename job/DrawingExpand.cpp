@@ -78,10 +78,14 @@ Count SatMul(Count a, Count b)
     return __builtin_mul_overflow(a, b, &p) ? kMany : p;
 }
 
-// A block searched for marks is expanded in full first; these keep that
-// affordable (a mark block is a handful of figures).
-constexpr Count kMarkSearchLimit = Count{1} << 20;
-constexpr Count kMarkSearchBudget = Count{1} << 20;
+// A block searched for marks is expanded in full first and handed to the
+// finder, whose cost on adversarial grids grows faster than linearly (a
+// million figures of one fuzz input took 48 s). A mark block is a handful of
+// figures; these bounds keep the searches of any drawing well under a second
+// (16384 figures a block, 2^18 in all) while layout-sized blocks are still
+// expanded whole, their nested mark blocks giving their marks.
+constexpr Count kMarkSearchLimit = Count{1} << 14;
+constexpr Count kMarkSearchBudget = Count{1} << 18;
 
 constexpr std::uint32_t kModel = std::numeric_limits<std::uint32_t>::max();
 
@@ -234,7 +238,9 @@ public:
         limit_ = o.entityLimit < 0 ? 0 : static_cast<Count>(o.entityLimit);
         // The loose list counts in an int.
         limit_ = std::min<Count>(limit_, static_cast<Count>(std::numeric_limits<int>::max()));
-        depthLimit_ = o.depthLimit;
+        // The expansion recurses once per level: keep the stack small whatever
+        // the caller asks for (a drawing nested 1000 deep is not a drawing).
+        depthLimit_ = std::clamp(o.depthLimit, 1, 1000);
         filter_ = !o.layerPatterns.empty();
         top_ = Transform2D::Scale(o.scale, o.scale);
     }

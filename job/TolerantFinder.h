@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cmath>
+
+#include "geometry/Point.h"
+
 class CQvo1Doc;
 class EntityList;
 struct GenericList;
@@ -9,9 +13,35 @@ struct GenericList;
 // tolerance of each other, with a circle whose centre lies within tolerance
 // of both midpoints, make a crosshair at the circle's centre. Pairs and
 // circles are taken in the same order as the exact finder takes them (each
-// line in file order takes the first later unused partner that has an
-// unused circle, and the first such circle); used entities leave the list,
-// the extents are widened and the points appended in the order found.
-// tolerance > 0; near-linear for real drawings.
+// line A in file order takes the first later unused line B that qualifies
+// with it and has an unused qualifying circle, and the first such circle in
+// file order); used entities leave the list, the extents are widened and
+// the points appended in the order found.
+//
+// Precisely, as computed in doubles:
+// - a line's midpoint is ((start + end) * 0.5), as the exact rule takes it;
+// - two lines are parallel when the cross product of their directions
+//   (end - start), ux * vy - uy * vx, is 0 (so a zero-length line is
+//   parallel to every line) or not a number;
+// - p lies within tolerance of q when sqrt(dx * dx + dy * dy) <= tolerance,
+//   dx = p.x - q.x, dy = p.y - q.y (a distance that is not a number, from
+//   an infinite or NaN coordinate, never qualifies).
+// tolerance must be a positive finite number; otherwise nothing is found
+// and nothing changes. Near-linear for real drawings (a grid over the
+// midpoints and centres).
 void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc& doc,
                             double tolerance);
+
+// The two tests of the rule, shared with its plain reference form.
+inline bool TolerantNotParallel(const Point& s1, const Point& e1, const Point& s2, const Point& e2)
+{
+    const double cross = (e1.x - s1.x) * (e2.y - s2.y) - (e1.y - s1.y) * (e2.x - s2.x);
+    return cross < 0.0 || cross > 0.0;
+}
+
+inline bool WithinTolerance(const Point& p, const Point& q, double tolerance)
+{
+    const double dx = p.x - q.x;
+    const double dy = p.y - q.y;
+    return std::sqrt(dx * dx + dy * dy) <= tolerance;
+}

@@ -46,22 +46,27 @@ public:
     // Lines read so far.
     std::int64_t Position() const { return lines_; }
 
+    // Values are delivered as the text the file writes.
+    static constexpr bool kTextValues = true;
+
     std::int64_t StreamSize() const { return in_.StreamSize(); }
+    std::int64_t BytePosition() const { return in_.Offset(in_.Pos()); }
 
     PairStatus Next(Pair& pair)
     {
         for (;;) {
             const char* line;
             std::size_t length;
-            if (!NextLine(line, length))
-                return PairStatus::End;
-            const std::int64_t codeLine = lines_;
             std::int32_t code;
-            if (!ReadCode(line, length, code)) {
-                reporter_.Error(codeLine, "Invalid group code <%s>",
-                                Reporter::Shown({line, length}).c_str());
-                return PairStatus::Broken;
+            if (!QuickCodeLine(code)) {
+                if (!NextLine(line, length))
+                    return PairStatus::End;
+                if (!ReadCode(line, length, code)) {
+                    reporter_.Error(lines_, "Invalid group code <%s>", Reporter::Shown({line, length}).c_str());
+                    return PairStatus::Broken;
+                }
             }
+            const std::int64_t codeLine = lines_;
             if (!NextLine(line, length)) {
                 reporter_.Error(codeLine, "The drawing ends after group code %d, without its value", code);
                 return PairStatus::Truncated;
@@ -132,6 +137,39 @@ private:
             ++lines_;
             return true;
         }
+    }
+
+    // The code line as nearly every writer has it, blanks and digits and the
+    // line end, read in one pass; false leaves it to NextLine and ReadCode
+    // (other forms, the end of the buffer).
+    bool QuickCodeLine(std::int32_t& code)
+    {
+        const char* const data = in_.Data();
+        const char* const start = data + in_.Pos();
+        const char* const limit = data + in_.Len();
+        const char* p = start;
+        while (*p == ' ')
+            ++p;
+        const char* const digits = p;
+        std::int32_t value = 0;
+        while (*p >= '0' && *p <= '9' && p - digits < 6)
+            value = value * 10 + (*p++ - '0');
+        if (p == digits || p >= limit)
+            return false;
+        const char* next;
+        if (*p == '\n') {
+            next = p + 1;
+        } else if (*p == '\r') {
+            if (p + 1 == limit)
+                return false;  // its LF may come with the next block
+            next = p + (p[1] == '\n' ? 2 : 1);
+        } else {
+            return false;
+        }
+        code = value;
+        in_.SetPos(static_cast<std::size_t>(next - data));
+        ++lines_;
+        return true;
     }
 
     // Blanks, an optional sign, digits, blanks: anything else is no code.

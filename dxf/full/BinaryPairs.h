@@ -28,7 +28,11 @@ public:
     // Byte offset in the stream of the next unread byte.
     std::int64_t Position() const { return in_.Offset(in_.Pos()); }
 
+    // Values are delivered as the text the file writes.
+    static constexpr bool kTextValues = false;
+
     std::int64_t StreamSize() const { return in_.StreamSize(); }
+    std::int64_t BytePosition() const { return in_.Offset(in_.Pos()); }
 
     PairStatus Next(Pair& pair)
     {

@@ -74,7 +74,8 @@ bool DrawingParser<Source>::ReadFields(Kind kind, RawEntity& e, EntityFlags& fla
         }
         switch (code) {
         case 8:
-            e.layer = names_.Intern(cur_.Text());
+            if (kind != Kind::Other)
+                e.layer = names_.Intern(cur_.Text());
             continue;
         case 67: {
             std::int32_t value = 0;
@@ -167,6 +168,7 @@ bool DrawingParser<Source>::ReadField(Kind kind, RawEntity& e, EntityFlags& flag
             return true;
         }
     case Kind::LwPolyline:
+        // The vertex count (90) is not trusted: vertices are counted as they come.
         switch (code) {
         case 10: {
             RawVertex v;
@@ -188,15 +190,6 @@ bool DrawingParser<Source>::ReadField(Kind kind, RawEntity& e, EntityFlags& flag
             return Z(e);
         case 70:
             return Integer(e.polylineFlags);
-        case 90: {
-            std::int32_t count = 0;
-            if (!Integer(count))
-                return false;
-            // Only as a hint, and bounded: the count is the file's word.
-            if (count > 0)
-                d_.vertices.reserve(vertexMark + static_cast<std::size_t>(std::min(count, 1 << 16)));
-            return true;
-        }
         default:
             return true;
         }

@@ -75,6 +75,11 @@ private:
     }
     bool Z(RawEntity& e)
     {
+        // Nearly every z in a drawing is written "0.0" or "0".
+        if constexpr (Source::kTextValues) {
+            if (IsPlainZero(cur_.Text()))
+                return true;
+        }
         double z = 0.0;
         if (!Real(z))
             return false;
@@ -82,6 +87,7 @@ private:
             e.zNonZero = true;
         return true;
     }
+    static bool IsPlainZero(std::string_view text) { return text == "0.0" || text == "0"; }
     void BadValue()
     {
         faultLine_ = cur_.line;
@@ -124,6 +130,17 @@ private:
         return Owner::Unknown;
     }
     void Finish(bool notDxf);
+    // The stream stopped inside a section: a fault in the BLOCKS section
+    // leaves inserts without their blocks.
+    void TruncatedIn(const std::string& section)
+    {
+        if (status_ == PairStatus::End) {
+            rep_.Error(src_.Position(), "The drawing ends inside its %s section", Reporter::Shown(section).c_str());
+            truncatedInSection_ = true;
+        }
+        if (section_ == Section::Blocks || section == "BLOCKS")
+            faultInBlocks_ = true;
+    }
 
     Source& src_;
     DxfDrawing& d_;
@@ -135,9 +152,11 @@ private:
     bool entitiesEnded_ = false;
     bool faultInBlocks_ = false;
     bool truncatedInSection_ = false;
+    bool sawEof_ = false;
     std::int64_t faultLine_ = 0;
     std::uint32_t layer0_ = 0;
     bool haveLayer0_ = false;
+    static constexpr std::int64_t kMostReserved = std::int64_t{1} << 22;
     std::string modelHandle_;   // handles of the *Model_Space and *Paper_Space block records
     std::string paperHandle_;
 
@@ -157,6 +176,15 @@ template <class Source>
 bool DrawingParser<Source>::Run()
 {
     if (!Advance() || !AtZero("SECTION")) {
+        if constexpr (!Source::kTextValues) {
+            // The sentinel alone says binary DXF: a drawing cut short or
+            // broken before its first section, not some other file.
+            if (status_ == PairStatus::Ok || status_ == PairStatus::End)
+                rep_.Error(src_.Position(), "The binary drawing does not begin with a SECTION");
+            truncatedInSection_ = true;
+            Finish(false);
+            return true;
+        }
         Finish(true);
         return false;
     }
@@ -166,18 +194,22 @@ bool DrawingParser<Source>::Run()
             Advance();
             continue;
         }
-        if (Word() == "EOF")
+        if (Word() == "EOF") {
+            sawEof_ = true;
             break;
+        }
         if (Word() != "SECTION") {
             rep_.Repeated(Repeating::Structure, cur_.line, "%s outside a section skipped",
                           Reporter::Shown(Word()).c_str());
             SkipToZero();
             continue;
         }
-        if (!Advance())
-            break;
         Section section = Section::Other;
         std::string name = "unnamed";
+        if (!Advance()) {
+            TruncatedIn(name);
+            break;
+        }
         if (cur_.code == 2) {
             name = Word();
             if (name == "HEADER")
@@ -188,21 +220,19 @@ bool DrawingParser<Source>::Run()
                 section = Section::Blocks;
             else if (name == "ENTITIES")
                 section = Section::Entities;
-            if (!Advance())
+            if (section == Section::Entities)
+                d_.sawEntities = true;
+            if (!Advance()) {
+                TruncatedIn(name);
                 break;
+            }
         } else {
-            rep_.Warning(cur_.line, "A SECTION without its name (group code 2) skipped");
+            rep_.Repeated(Repeating::Structure, cur_.line, "A SECTION without its name (group code 2) skipped");
         }
         section_ = section;
         const bool ended = ReadSection(section);
-        if (!ended && status_ == PairStatus::End) {
-            rep_.Error(src_.Position(), "The drawing ends inside its %s section", Reporter::Shown(name).c_str());
-            truncatedInSection_ = true;
-        }
-        if (status_ != PairStatus::Ok && status_ != PairStatus::End && section == Section::Blocks)
-            faultInBlocks_ = true;
-        if (truncatedInSection_ && section == Section::Blocks)
-            faultInBlocks_ = true;
+        if (!ended)
+            TruncatedIn(name);
         section_ = Section::None;
     }
     Finish(false);
@@ -220,7 +250,6 @@ bool DrawingParser<Source>::ReadSection(Section section)
     case Section::Blocks:
         return ReadBlocks();
     case Section::Entities:
-        d_.sawEntities = true;
         return ReadEntities();
     case Section::None:
     case Section::Other:
@@ -234,7 +263,7 @@ bool DrawingParser<Source>::EndedWithoutEndsec(const char* section)
 {
     if (cur_.code != 0 || (Word() != "SECTION" && Word() != "EOF"))
         return false;
-    rep_.Warning(cur_.line, "The %s section ends without ENDSEC", section);
+    rep_.Repeated(Repeating::Structure, cur_.line, "The %s section ends without ENDSEC", section);
     return true;
 }
 
@@ -390,7 +419,7 @@ void DrawingParser<Source>::ReadBlock()
     if (status_ != PairStatus::Ok)
         return;
     if (!named) {
-        rep_.Warning(line, "A BLOCK without a name skipped");
+        rep_.Repeated(Repeating::Structure, line, "A BLOCK without a name");
         block.name = names_.Intern("");
     }
     while (status_ == PairStatus::Ok) {
@@ -400,7 +429,7 @@ void DrawingParser<Source>::ReadBlock()
             break;
         }
         if (word == "BLOCK" || word == "ENDSEC" || word == "SECTION" || word == "EOF") {
-            rep_.Warning(cur_.line, "Block %s ends without ENDBLK",
+            rep_.Repeated(Repeating::Structure, cur_.line, "Block %s ends without ENDBLK",
                          Reporter::Shown(d_.names[block.name]).c_str());
             break;
         }
@@ -415,12 +444,16 @@ void DrawingParser<Source>::ReadBlock()
 template <class Source>
 bool DrawingParser<Source>::ReadEntities()
 {
+    // A second ENTITIES section must end as well.
+    entitiesEnded_ = false;
     if (d_.modelSpace.empty()) {
-        // A modern entity takes some 200 bytes of the file: room for most
-        // drawings without growing, not far past what a drawing needs.
-        const std::int64_t size = src_.StreamSize();
-        if (size > 0)
-            d_.modelSpace.reserve(static_cast<std::size_t>(size / 256));
+        // No entity takes fewer than some 40 bytes of the file: room for
+        // every entity the rest of the file may hold, so the array is never
+        // copied while it grows. Pages never written cost address space
+        // only, not memory.
+        const std::int64_t rest = src_.StreamSize() - src_.BytePosition();
+        if (rest > 0)
+            d_.modelSpace.reserve(static_cast<std::size_t>(std::min<std::int64_t>(rest / 40, kMostReserved)));
     }
     while (status_ == PairStatus::Ok) {
         if (cur_.code != 0) {
@@ -471,10 +504,12 @@ void DrawingParser<Source>::Finish(bool notDxf)
         d_.stopLine = cur_.line;
         return;
     }
+    // Without an ENTITIES section only the EOF marker tells a whole drawing
+    // from one cut short before its entities.
     if (d_.sawEntities)
         d_.complete = entitiesEnded_ && !faultInBlocks_;
     else
-        d_.complete = !fault;
+        d_.complete = !fault && sawEof_;
     d_.stopLine = fault && faultLine_ != 0 ? faultLine_ : d_.linesRead;
     for (std::size_t i = 0; i < kCountedNames.size(); ++i)
         if (kindCounts_[i] > 0)
@@ -487,8 +522,8 @@ void DrawingParser<Source>::Finish(bool notDxf)
     for (const auto& [name, count] : skipped) {
         d_.modelSpaceCounts[std::string(name)] += count;
         if (KindOfName(name) == Kind::Other)
-                rep_.Warning(d_.linesRead, "%lld %s entities of model space skipped", static_cast<long long>(count),
-                         Reporter::Shown(name).c_str());
+                rep_.Repeated(Repeating::SkippedKind, d_.linesRead, "%lld %s entities of model space skipped",
+                              static_cast<long long>(count), Reporter::Shown(name).c_str());
     }
 }
 

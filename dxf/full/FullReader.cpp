@@ -17,13 +17,15 @@ namespace {
 // begins with two zero bytes. R12's one-byte code 0 is followed by the 'S'.
 bool TwoByteCodes(InputBuffer& in)
 {
-    in.Ensure(2);
+    // The same window whatever the block size, so the choice is the same.
+    constexpr std::size_t kWindow = 1024;
+    in.Ensure(kWindow);
     const char* p = in.Data() + in.Pos();
     if (in.Len() - in.Pos() >= 2 && p[0] == 0)
         return p[1] == 0;
     // Not the usual first pair: go by the version, as R12 is the only
     // one-byte release.
-    const std::size_t window = std::min<std::size_t>(in.Len() - in.Pos(), 1024);
+    const std::size_t window = std::min<std::size_t>(in.Len() - in.Pos(), kWindow);
     static constexpr char kVar[] = "$ACADVER";
     for (std::size_t i = 0; i + sizeof kVar + 8 < window; ++i) {
         if (std::memcmp(p + i, kVar, sizeof kVar) == 0) {
@@ -47,8 +49,13 @@ bool Parse(Source& source, DxfDrawing& drawing, Reporter& reporter)
 
 bool ReadFullDxf(std::FILE* stream, DxfDrawing& drawing)
 {
+    return ReadFullDxf(stream, drawing, std::size_t{1} << 18);
+}
+
+bool ReadFullDxf(std::FILE* stream, DxfDrawing& drawing, std::size_t bufferSize)
+{
     drawing = DxfDrawing{};
-    InputBuffer in(stream);
+    InputBuffer in(stream, bufferSize);
     Reporter reporter(drawing);
     Reporter::Publish(0);
 

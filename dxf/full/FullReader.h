@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 
 #include "dxf/full/DxfDrawing.h"
@@ -11,5 +12,10 @@ namespace dxf_full {
 // when nothing readable as DXF was found at all (not a DXF drawing); a
 // truncated or broken drawing returns true with drawing.complete false.
 bool ReadFullDxf(std::FILE* stream, DxfDrawing& drawing);
+
+// The same, reading the stream in blocks of bufferSize bytes at first (the
+// buffer grows for longer values): tests and fuzzers put every pair and
+// line end on a block boundary this way.
+bool ReadFullDxf(std::FILE* stream, DxfDrawing& drawing, std::size_t bufferSize);
 
 }  // namespace dxf_full

@@ -65,7 +65,7 @@ bool InputBuffer::Refill()
     return got > 0;
 }
 
-bool InputBuffer::Ensure(std::size_t n)
+bool InputBuffer::EnsureSlow(std::size_t n)
 {
     while (len_ - pos_ < n) {
         if (!Refill() && len_ - pos_ < n)

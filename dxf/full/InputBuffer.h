@@ -36,7 +36,7 @@ public:
 
     // At least n unread bytes from Pos() (refilling as needed); false at the
     // end of the stream with fewer left.
-    bool Ensure(std::size_t n);
+    bool Ensure(std::size_t n) { return len_ - pos_ >= n || EnsureSlow(n); }
 
     // Offset in the stream of buffer position at.
     std::int64_t Offset(std::size_t at) const { return discarded_ + static_cast<std::int64_t>(at); }
@@ -45,6 +45,7 @@ public:
     std::int64_t StreamSize() const { return streamSize_; }
 
 private:
+    bool EnsureSlow(std::size_t n);
     void Allocate(std::size_t capacity);
     void Seal();
 

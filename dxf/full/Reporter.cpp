@@ -23,6 +23,7 @@ const char* const kCutMessages[] = {
     "%" PRId64 " more group codes outside the known ranges skipped",
     "%" PRId64 " more pairs outside an entity or section skipped",
     "%" PRId64 " more structure warnings left out",
+    "%" PRId64 " more kinds of model-space entities skipped",
 };
 
 }  // namespace

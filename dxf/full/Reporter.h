@@ -16,6 +16,7 @@ enum class Repeating : std::uint8_t {
     UnknownCode,
     StrayPair,
     Structure,
+    SkippedKind,
     Count,
 };
 

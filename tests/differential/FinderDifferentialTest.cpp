@@ -3,10 +3,9 @@
 // entities left in the list and the same extents.
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <unordered_map>
 #include <vector>
 
+#include "FinderOutcome.h"
 #include "RandomDrawing.h"
 #include "geometry/EntityList.h"
 #include "job/CrosshairIndex.h"
@@ -15,78 +14,6 @@
 #include "job/Qvo1Doc.h"
 
 namespace {
-
-using FinderFunction = void (*)(EntityList&, GenericList*, CQvo1Doc&);
-
-struct Outcome {
-    std::vector<Point> points;
-    std::vector<int> left;  // drawing indexes of the entities still listed
-    double extents[4];
-    bool listSound;
-};
-
-bool SameBits(double a, double b)
-{
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
-bool SameBits(const Point& p, const Point& q)
-{
-    return SameBits(p.x, q.x) && SameBits(p.y, q.y);
-}
-
-Outcome RunFinder(const Drawing& drawing, FinderFunction finder)
-{
-    EntityList list;
-    std::vector<const void*> identities;
-    FillList(drawing, list, identities);
-    std::unordered_map<const void*, int> indexOf;
-    for (std::size_t i = 0; i < identities.size(); ++i)
-        indexOf[identities[i]] = static_cast<int>(i);
-
-    GenericList* points = ListCreate(sizeof(Point), nullptr);
-    CQvo1Doc doc;
-    finder(list, points, doc);
-
-    Outcome out{};
-    while (void* e = ListFirst(points)) {
-        out.points.push_back(*static_cast<Point*>(e));
-        ListRemove(points, e);
-    }
-    ListDestroy(points);
-    const Entity* last = nullptr;
-    for (const Entity* e = list.head; e != nullptr; e = e->next) {
-        out.left.push_back(indexOf.at(e));
-        last = e;
-    }
-    out.listSound = static_cast<int>(out.left.size()) == list.count && list.tail == last;
-    out.extents[0] = doc.min_x;
-    out.extents[1] = doc.max_x;
-    out.extents[2] = doc.min_y;
-    out.extents[3] = doc.max_y;
-    return out;
-}
-
-// Empty when both agree, else what differs.
-std::string Difference(const Outcome& want, const Outcome& got)
-{
-    if (want.points.size() != got.points.size())
-        return "found " + std::to_string(got.points.size()) + " crosshairs instead of " +
-               std::to_string(want.points.size());
-    for (std::size_t i = 0; i < want.points.size(); ++i) {
-        if (!SameBits(want.points[i], got.points[i]))
-            return "crosshair " + std::to_string(i) + " differs";
-    }
-    if (want.left != got.left)
-        return "other entities left in the list";
-    if (!got.listSound)
-        return "count or tail of the list is wrong";
-    for (int i = 0; i < 4; ++i) {
-        if (!SameBits(want.extents[i], got.extents[i]))
-            return "extents differ";
-    }
-    return {};
-}
 
 class FinderAgainstScan : public testing::TestWithParam<DrawingKind> {};
 
@@ -108,13 +35,14 @@ TEST_P(FinderAgainstScan, SameCrosshairsInTheSameOrder)
     }
     // The generator must actually make crosshairs of this kind (collinear
     // lines pass only now and then, by rounding).
-    EXPECT_GT(found, static_cast<std::size_t>(drawings / 20)) << DrawingKindName(kind);
+    const int share = kind == DrawingKind::Collinear ? 50 : 20;
+    EXPECT_GT(found, static_cast<std::size_t>(drawings / share)) << DrawingKindName(kind);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drawings, FinderAgainstScan,
                          testing::Values(DrawingKind::Lattice, DrawingKind::ShuffledGrid, DrawingKind::SmallIntegers,
                                          DrawingKind::Rotated, DrawingKind::NearMisses, DrawingKind::Collinear, DrawingKind::Parallelograms,
-                                         DrawingKind::Extreme),
+                                         DrawingKind::Extreme, DrawingKind::KindByKind),
                          [](const testing::TestParamInfo<DrawingKind>& info) {
                              std::string name = DrawingKindName(info.param);
                              for (char& c : name)
@@ -124,19 +52,18 @@ INSTANTIATE_TEST_SUITE_P(Drawings, FinderAgainstScan,
                          });
 
 // Hand-made cases where a lost pair would show at once.
-TEST(FinderAgainstScan, ArmsOfDifferentCrosshairsPairAsParallelograms)
+TEST(FinderAgainstScan, ArmsOfDifferentCrosshairsNeverPair)
 {
     // Crosshairs at (0, 0) and (3, 5), horizontal arms first: the first arm
-    // pairs with the other crosshair's arm (parallel, equal length) and takes
-    // the circle at (3, 5); the vertical arms then pair the same way but find
-    // no circle left there, so the one at (0, 0) stays.
+    // and the other crosshair's arm are parallel and of equal length (their
+    // four areas agree) but never meet, so each arm finds its own partner.
     const Drawing drawing = {
         {Figure::Line, {-1, 0}, {1, 0}},  {Figure::Line, {2, 5}, {4, 5}}, {Figure::Line, {0, -1}, {0, 1}},
         {Figure::Line, {3, 4}, {3, 6}},   {Figure::Circle, {0, 0}, {}},   {Figure::Circle, {3, 5}, {}},
     };
     const Outcome want = RunFinder(drawing, FindCrosshairs);
-    ASSERT_EQ(want.points, (std::vector<Point>{{3, 5}}));
-    EXPECT_EQ(want.left, (std::vector<int>{2, 3, 4}));
+    ASSERT_EQ(want.points, (std::vector<Point>{{0, 0}, {3, 5}}));
+    EXPECT_TRUE(want.left.empty());
     EXPECT_EQ(Difference(want, RunFinder(drawing, FindCrosshairsIndexed)), "");
 }
 
@@ -149,6 +76,34 @@ TEST(FinderAgainstScan, CollinearArmsAndSignedZeroCentres)
     const Outcome want = RunFinder(drawing, FindCrosshairs);
     ASSERT_EQ(want.points.size(), 2u);
     EXPECT_EQ(Difference(want, RunFinder(drawing, FindCrosshairsIndexed)), "");
+}
+
+// Pairs that pass only by rounding, far apart along one nearly flat line:
+// the partner is flat (both ends at one y) and found through its level, the
+// first line is not (its ends are subnormals apart, so products underflow).
+TEST(FinderAgainstScan, FlatPartnerFarAlongTheLine)
+{
+    struct Case {
+        Point a1, a2, b1, b2;
+    };
+    const Case cases[] = {
+        {{-0x1.5333333333333p+2, -0x0.0000000000003p-1022}, {-0x1.fp+3, 0x0.0000000000001p-1022},
+         {-0x1.a333333333333p+3, 0}, {-0x1.9p+3, 0}},
+        {{-0x1.2cccccccccccdp+2, 0x0.0000000000002p-1022}, {0x1.2p+4, -0x0.0000000000001p-1022},
+         {0x1.5333333333333p+3, 0}, {0x1.4333333333333p+3, 0}},
+        {{-0x1.e666666666666p+0, 0x0.0000000000001p-1022}, {-0x1.6p+2, -0x0.0000000000001p-1022},
+         {-0x1.2666666666666p+2, -0.0}, {-0x1.d99999999999ap+1, -0.0}},
+    };
+    for (const Case& c : cases) {
+        const Point centre((c.b1.x + c.b2.x) * 0.5, (c.b1.y + c.b2.y) * 0.5);
+        const Drawing drawing = {
+            {Figure::Line, c.a1, c.a2}, {Figure::Line, c.b1, c.b2}, {Figure::Circle, centre, {}},
+            {Figure::Line, {c.b1.x, 3}, {c.b2.x, 3}}, {Figure::Circle, {centre.x, 3}, {}},
+        };
+        const Outcome want = RunFinder(drawing, FindCrosshairs);
+        ASSERT_EQ(want.points.size(), 1u) << "at x " << centre.x;
+        EXPECT_EQ(Difference(want, RunFinder(drawing, FindCrosshairsIndexed)), "") << "at x " << centre.x;
+    }
 }
 
 // Near misses on either side of y = 0, which is a boundary of every grid

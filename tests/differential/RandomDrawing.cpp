@@ -198,7 +198,8 @@ Drawing NearMisses(Rng& rng)
 Drawing Collinear(Rng& rng)
 {
     // Lines on a few supporting lines with decimal ends: their areas are
-    // rounding noise, which now and then passes.
+    // rounding noise, which now and then passes; two lines on one level
+    // (both ends at one y) never do, which the finder relies on.
     Drawing d;
     const int supports = Uniform(rng, 1, 3);
     const int lines = Uniform(rng, 4, 40);
@@ -213,7 +214,13 @@ Drawing Collinear(Rng& rng)
         const auto& [o, dir] = Pick(rng, bases);
         const double t1 = std::round(Real(rng, -20, 20) * 10) / 10;
         const double t2 = std::round(Real(rng, -20, 20) * 10) / 10;
-        AddLine(d, rng, o + dir * t1, o + dir * t2);
+        Point a = o + dir * t1;
+        // Some ends a unit in the last place off the support, across it.
+        if (Chance(rng, 0.25)) {
+            double& across = dir.y == 0.0 ? a.y : a.x;
+            across = std::nextafter(across, Chance(rng, 0.5) ? 1e300 : -1e300);
+        }
+        AddLine(d, rng, a, o + dir * t2);
     }
     for (int i = 0; i < lines / 2; ++i) {
         const Figure& f = d[static_cast<std::size_t>(Uniform(rng, 0, lines - 1))];
@@ -226,7 +233,10 @@ Drawing Collinear(Rng& rng)
 Drawing Parallelograms(Rng& rng)
 {
     // Copies of a few segments moved by decimal offsets: parallel, equal
-    // length (or one bit off), mostly not collinear.
+    // length (or one bit off), mostly not collinear, so that every pair of
+    // copies has four equal areas but never crosses. Some copies slide along
+    // their own line or sit a rounding across it (their areas are rounding
+    // noise), and some lines get a crossing partner through their midpoint.
     Drawing d;
     const int shapes = Uniform(rng, 1, 3);
     std::vector<Point> vectors;
@@ -234,14 +244,53 @@ Drawing Parallelograms(Rng& rng)
         vectors.push_back(Point(std::round(Real(rng, -3, 3) * 10) / 10, std::round(Real(rng, -3, 3) * 10) / 10));
     const int lines = Uniform(rng, 4, 40);
     for (int i = 0; i < lines; ++i) {
-        const Point a(std::round(Real(rng, -10, 10) * 10) / 10, std::round(Real(rng, -10, 10) * 10) / 10);
-        AddLine(d, rng, a, a + Pick(rng, vectors));
+        const Point vec = Pick(rng, vectors);
+        Point a(std::round(Real(rng, -10, 10) * 10) / 10, std::round(Real(rng, -10, 10) * 10) / 10);
+        const int how = Uniform(rng, 0, 9);
+        if (how == 0 && !d.empty()) {
+            const Figure& f = d[static_cast<std::size_t>(Uniform(rng, 0, static_cast<int>(d.size()) - 1))];
+            a = f.kind == Figure::Line ? f.a + vec * std::round(Real(rng, -3, 3)) : a;
+        } else if (how == 1) {
+            a.y = std::nextafter(a.y, Chance(rng, 0.5) ? 1e300 : -1e300);
+        }
+        AddLine(d, rng, a, a + vec);
+        if (how == 2) {
+            const Point m = Mid(a, a + vec);
+            const Point t = Pick(rng, vectors) * 0.5 + Point(0.1, -0.2);
+            AddLine(d, rng, m - t, m + t);
+        }
     }
-    for (int i = 0; i < lines / 2; ++i) {
-        const Figure& f = d[static_cast<std::size_t>(Uniform(rng, 0, lines - 1))];
+    const int figures = static_cast<int>(d.size());
+    for (int i = 0; i < figures / 2 + 1; ++i) {
+        const Figure& f = d[static_cast<std::size_t>(Uniform(rng, 0, figures - 1))];
         AddCircle(d, Mid(f.a, f.b));
     }
     Shuffle(d, rng);
+    return d;
+}
+
+// Marks laid out kind by kind, as an array command in a CAD program leaves
+// them: every horizontal arm, then every vertical arm, then every circle,
+// with arm ends computed as centre -+ half length.
+Drawing KindByKind(Rng& rng)
+{
+    const std::vector<double> pitches = {10.0, 5.0, 2.54, 1.27, 12.7, 0.1, 7.62};
+    const double px = Pick(rng, pitches), py = Chance(rng, 0.5) ? px : Pick(rng, pitches);
+    const double half = std::min(px, py) * Pick(rng, std::vector<double>{0.2, 0.1, 0.25, 0.4});
+    const double x0 = Pick(rng, std::vector<double>{0.0, -3.5, 100.25, 0.3});
+    const int nx = Uniform(rng, 1, 10), ny = Uniform(rng, 1, 10);
+    Drawing horizontal, vertical, circles;
+    for (int j = 0; j < ny; ++j) {
+        for (int i = 0; i < nx; ++i) {
+            const Point c(x0 + i * px, j * py);
+            horizontal.push_back({Figure::Line, Point(c.x - half, c.y), Point(c.x + half, c.y)});
+            vertical.push_back({Figure::Line, Point(c.x, c.y - half), Point(c.x, c.y + half)});
+            circles.push_back({Figure::Circle, c, Point()});
+        }
+    }
+    Drawing d = horizontal;
+    d.insert(d.end(), vertical.begin(), vertical.end());
+    d.insert(d.end(), circles.begin(), circles.end());
     return d;
 }
 
@@ -286,6 +335,7 @@ const char* DrawingKindName(DrawingKind kind)
     case DrawingKind::Rotated: return "rotated";
     case DrawingKind::Collinear: return "collinear";
     case DrawingKind::Parallelograms: return "parallelograms";
+    case DrawingKind::KindByKind: return "kind by kind";
     case DrawingKind::Extreme: return "extreme values";
     case DrawingKind::NearMisses: return "near misses";
     }
@@ -302,6 +352,7 @@ Drawing MakeDrawing(DrawingKind kind, std::uint64_t seed)
     case DrawingKind::Rotated: return Rotated(rng);
     case DrawingKind::Collinear: return Collinear(rng);
     case DrawingKind::Parallelograms: return Parallelograms(rng);
+    case DrawingKind::KindByKind: return KindByKind(rng);
     case DrawingKind::Extreme: return Extreme(rng);
     case DrawingKind::NearMisses: return NearMisses(rng);
     }

@@ -22,7 +22,8 @@ using Drawing = std::vector<Figure>;
 // shuffled grids whose arms pair across crosshairs; tiny integer drawings
 // where every kind of passing pair occurs; rotated and near-collinear lines;
 // arms a few units in the last place apart; parallelogram-rich sets;
-// extreme values.
+// extreme values; grids laid out kind by kind (all horizontal arms, then all
+// vertical ones, then all circles).
 enum class DrawingKind {
     Lattice,
     ShuffledGrid,
@@ -32,6 +33,7 @@ enum class DrawingKind {
     Collinear,
     Parallelograms,
     Extreme,
+    KindByKind,
 };
 const char* DrawingKindName(DrawingKind kind);
 

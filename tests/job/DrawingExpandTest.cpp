@@ -599,3 +599,28 @@ INSTANTIATE_TEST_SUITE_P(MarkBlocks, MarkCaseTest, ::testing::ValuesIn(MarkCases
                          [](const ::testing::TestParamInfo<MarkCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// Found by fuzz_block_graph: a block of a million figures (a MINSERT of a
+// small block) was handed whole to the finder, whose cost on such grids
+// grows faster than linearly. Large blocks are not searched at their own
+// level; their nested mark blocks still give every mark.
+TEST(MarkBlocks, ALargeArrayBlockGivesTheMarksOfItsNestedMarkBlock)
+{
+    DrawingBuilder b;
+    MarkBlock(b, "MARK", 0, 0);
+    const int array = b.Block("ARRAY");
+    b.Put(array, Grid(b.Insert("MARK", 0, 0), 100, 100, 3, 3));
+    b.Put(M, b.Insert("ARRAY", 10, 10, 60));
+    ExpandResult r;
+    ExpandDrawing(b.d, ExpandOptions(), r);
+    ASSERT_EQ(r.blockMarks.size(), 10000u);
+    EXPECT_EQ(r.loose.count, 10000);  // the texts
+    // Cell (row 1, column 2) is the 103rd: (6, 3) turned by 60 degrees.
+    const double s = std::sqrt(3.0) / 2;
+    EXPECT_NEAR(r.blockMarks[102].x, 10 + 6 * 0.5 - 3 * s, 1e-12);
+    EXPECT_NEAR(r.blockMarks[102].y, 10 + 6 * s + 3 * 0.5, 1e-12);
+}
+
+}  // namespace
