@@ -322,8 +322,23 @@ TEST_F(Scripting, EzdxfDrawingsGiveEveryMark)
             EXPECT_EQ(v["units"]["name"].text, "millimeters") << version;
 
         const ProgramRun job = RunDxf2Qvo({"--log", Log(), drawing, work / "marks.QVO"});
+        EXPECT_NE(ReadWhole(work / "marks.QVO").find("Block_no=13\r\n"), std::string::npos) << version;
         EXPECT_EQ(job.status, 0) << version << ": " << job.err;
         EXPECT_TRUE(job.out.starts_with("13 crosshairs, ")) << job.out;
+    }
+    // Grids of marks whose arm ends the CAD program computed: every mark by
+    // the full reader's default tolerance, fewer by the exact rule.
+    for (int grid = 0; grid < 4; ++grid) {
+        for (const char* version : {"R12", "R2018"}) {
+            const std::string drawing = work / ("grid" + std::to_string(grid) + "_" + version + ".dxf");
+            const ProgramRun tolerant = RunDxf2Qvo({"--log", Log(), "--info", drawing});
+            EXPECT_EQ(ParsedObject(Lines(tolerant.out).at(0))["crosshairs"]["total"].number, 400) << drawing;
+            const ProgramRun exact = RunDxf2Qvo({"--log", Log(), "--info", "--tolerance", "0", drawing});
+            const JsonValue e = ParsedObject(Lines(exact.out).at(0));
+            EXPECT_LT(e["crosshairs"]["total"].number, 400) << drawing;
+            EXPECT_EQ(e["crosshairs"]["total"].number + e["circles_without_crosshair"].number, 400) << drawing;
+            EXPECT_EQ(e["tolerance"].number, 0) << drawing;
+        }
     }
 }
 

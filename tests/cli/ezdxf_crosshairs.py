@@ -64,10 +64,30 @@ def write(folder, version):
             f.write("%r %r\n" % (x, y))
 
 
+# 20 x 20 marks on decimal and inch pitches, arm ends computed as centre +-
+# half length: the exact rule loses some of them.
+GRIDS = [(2.54, 2.54, 0.5), (10.16, 7.62, 1.5), (1.27, 1.27, 0.3), (0.1, 0.3, 0.05)]
+
+
+def write_grids(folder):
+    for version in ["R12", "R2018"]:
+        for n, (px, py, arm) in enumerate(GRIDS):
+            doc = ezdxf.new(version)
+            msp = doc.modelspace()
+            for i in range(20):
+                for j in range(20):
+                    x, y, h = i * px, j * py, arm / 2
+                    msp.add_line((x - h, y), (x + h, y))
+                    msp.add_line((x, y - h), (x, y + h))
+                    msp.add_circle((x, y), arm / 4)
+            doc.saveas(os.path.join(folder, "grid%d_%s.dxf" % (n, version)))
+
+
 def main():
     folder = sys.argv[1]
     for version in VERSIONS:
         write(folder, version)
+    write_grids(folder)
 
 
 if __name__ == "__main__":
