@@ -4,7 +4,6 @@
 #include "cli/PreviewFile.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
