@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "dxf/ErrorLog.h"
 #include "dxf/full/FullReader.h"
@@ -92,7 +93,10 @@ void ImportWithFullReader(std::FILE* stream, CQvo1Doc& doc, const ImportOptions&
 {
     result.reader = "full";
     result.opened = true;
-    dxf_full::DxfDrawing drawing;
+    // The drawing as read goes once it is expanded: the finder needs only
+    // the figures (half the peak memory of a big array).
+    auto held = std::make_unique<dxf_full::DxfDrawing>();
+    dxf_full::DxfDrawing& drawing = *held;
     result.isDxf = ReadDrawing(stream, drawing);
     TakeDescription(drawing, result);
     result.modelSpaceCounts = drawing.modelSpaceCounts;
@@ -114,12 +118,15 @@ void ImportWithFullReader(std::FILE* stream, CQvo1Doc& doc, const ImportOptions&
                                          : DefaultTolerance(LargestBlockMagnitude(drawing));
     ExpandResult expanded;
     ExpandDrawing(drawing, expand, expanded);
+    const bool readWhole = drawing.complete;
+    const std::int64_t linesRead = drawing.linesRead;
+    held.reset();
     result.skippedEntities = expanded.skipped;
     if (!expanded.complete) {
         result.complete = false;
-        if (drawing.complete) {
+        if (readWhole) {
             result.firstReport = expanded.error;
-            result.linesRead = drawing.linesRead;
+            result.linesRead = linesRead;
         }
     }
 
