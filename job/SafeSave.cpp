@@ -1,6 +1,7 @@
 #include "job/SafeSave.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -112,12 +113,22 @@ int SaveJobSafely(LayoutType& layout, const std::string& targetPath, std::string
     std::string pattern = folder + "/." + name + ".XXXXXX";
     std::vector<char> tempPath(pattern.begin(), pattern.end());
     tempPath.push_back('\0');
+    // A signal that ends the program between creating the file and naming it
+    // here would leave it behind: SIGINT and SIGTERM wait until it is named.
+    sigset_t interrupts, before;
+    sigemptyset(&interrupts);
+    sigaddset(&interrupts, SIGINT);
+    sigaddset(&interrupts, SIGTERM);
+    sigprocmask(SIG_BLOCK, &interrupts, &before);
     const int fd = mkstemp(tempPath.data());
+    const int made = errno;
+    if (fd >= 0)
+        RegisterTemp(tempPath.data());
+    sigprocmask(SIG_SETMASK, &before, nullptr);
     if (fd < 0) {
-        message = Failure(targetPath, errno);
+        message = Failure(targetPath, made);
         return -1;
     }
-    RegisterTemp(tempPath.data());
     const mode_t mode = TargetMode(targetPath);
 
     // From here on every failure removes the temporary file.
