@@ -99,6 +99,26 @@ private:
 
     static bool Is(const Token& t, int code, const char* text) { return t.code == code && t.text == text; }
 
+    // fgets into 200 bytes, except that a piece whose 199th byte is the CR
+    // of a CR LF takes the LF too: text-mode reading sees CR LF as one
+    // character, and the reader counts it so.
+    bool Piece(char (&line)[201])
+    {
+        const long before = std::ftell(file_);
+        if (std::fgets(line, 200, file_) == nullptr)
+            return false;
+        if (std::ftell(file_) - before == 199 && line[198] == '\r') {
+            const int next = std::fgetc(file_);
+            if (next == '\n' && std::strlen(line) == 199) {
+                line[199] = '\n';
+                line[200] = '\0';
+            } else if (next != '\n' && next != EOF) {
+                std::ungetc(next, file_);
+            }
+        }
+        return true;
+    }
+
     int ReadToken(Token& t)
     {
         if (pushedFull_) {
@@ -106,8 +126,8 @@ private:
             pushedFull_ = false;
             return 0;
         }
-        char line[200];
-        if (std::fgets(line, sizeof line, file_) == nullptr)
+        char line[201];
+        if (!Piece(line))
             return -1;
         ++lines;
         char* end = nullptr;
@@ -124,7 +144,7 @@ private:
         t.code = errno == ERANGE || magnitude > 0xFFFFFFFFull
                      ? -1
                      : static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
-        if (std::fgets(line, sizeof line, file_) == nullptr)
+        if (!Piece(line))
             return -1;
         ++lines;
         t.text.clear();
