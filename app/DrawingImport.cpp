@@ -8,6 +8,7 @@ DrawingReadResult ImportDrawing(const std::string& path, CQvo1Doc& doc, const Im
     const ImportResult imported = ImportDrawingFile(path, doc, options);
     DrawingReadResult result;
     result.opened = imported.opened;
+    result.isDxf = imported.isDxf;
     result.complete = imported.complete;
     result.linesRead = imported.linesRead;
     result.reader = imported.reader;
@@ -21,6 +22,7 @@ DrawingReadResult ImportDrawing(const std::string& path, CQvo1Doc& doc, const Im
 std::string ImportSummary(const std::string& path, int crosshairs, const DrawingReadResult& read,
                           const std::string& errorLogPath) {
     if (!read.opened) return "Cannot open " + path;
+    if (!read.isDxf) return path + " is not a DXF drawing; see the error log " + errorLogPath + ".";
     std::string text = std::to_string(crosshairs) + (crosshairs == 1 ? " crosshair" : " crosshairs") +
                        " found in " + path + ".";
     if (read.reader == "full")

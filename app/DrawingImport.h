@@ -10,6 +10,7 @@ class CQvo1Doc;
 // How far the reader got through one drawing, and with which reader.
 struct DrawingReadResult {
     bool opened = false;
+    bool isDxf = true;            // false: nothing in the file reads as DXF
     bool complete = false;        // the ENTITIES section was read to its end
     std::int64_t linesRead = 0;   // drawing lines read when reading stopped
     std::string reader = "basic"; // "basic" or "full": whose result stands

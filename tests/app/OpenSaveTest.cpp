@@ -162,6 +162,14 @@ TEST_F(ShellTest, OpenDxfStatusSaysWhereReadingStopped) {
     EXPECT_EQ(host.Runs().size(), 1u);
 }
 
+TEST_F(ShellTest, OpenDxfOnAFileThatIsNoDrawingSaysSo) {
+    Start();
+    const std::string path = temp.Write("photo.dxf", "\x89PNG\r\n\x1a\n");
+    Open(path);
+    EXPECT_EQ(Doc().layout.GetCount(), 0);
+    EXPECT_EQ(Frame().MessageText(), path + " is not a DXF drawing; see the error log " + ErrorLogPath() + ".");
+}
+
 TEST_F(ShellTest, OpenDxfOnAMissingFileWarnsAndSaysSo) {
     Start();
     const std::string path = (temp.Path() / "missing.dxf").string();
