@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -339,6 +340,46 @@ TEST_F(Scripting, EzdxfDrawingsGiveEveryMark)
             EXPECT_EQ(e["crosshairs"]["total"].number + e["circles_without_crosshair"].number, 400) << drawing;
             EXPECT_EQ(e["tolerance"].number, 0) << drawing;
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// --info's counts against ezdxf's own reading of the same drawings
+// (tests/fixtures/full/counts.txt: "FILE model KIND N" and "FILE paper N").
+TEST_F(Scripting, InfoCountsEqualEzdxfs)
+{
+    const std::string folder = std::string(QVO1_JOB_FIXTURES) + "/../full";
+    std::map<std::string, std::map<std::string, double>> model;
+    std::map<std::string, double> paper;
+    std::ifstream in(folder + "/counts.txt");
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        std::string file, space, kind;
+        double n = 0;
+        fields >> file >> space;
+        if (space == "model") {
+            fields >> kind >> n;
+            model[file][kind] = n;
+        } else {
+            fields >> n;
+            paper[file] = n;
+        }
+    }
+    ASSERT_GE(model.size(), 10u);
+    for (const auto& [file, counts] : model) {
+        const ProgramRun run = RunDxf2Qvo({"--log", Log(), "--info", folder + "/" + file});
+        EXPECT_EQ(run.status, 0) << file << ": " << run.err;
+        const JsonValue v = ParsedObject(Lines(run.out).at(0));
+        std::map<std::string, double> got;
+        for (const auto& [kind, n] : v["model_space"].members)
+            got[kind] = n.number;
+        EXPECT_EQ(got, counts) << file;
+        EXPECT_EQ(v["paper_space"].number, paper[file]) << file;
+        EXPECT_TRUE(v["complete"].boolean) << file;
+        EXPECT_EQ(v["format"].text, file.find("binary") != std::string::npos ? "binary" : "ascii") << file;
     }
 }
 
