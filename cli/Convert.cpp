@@ -103,6 +103,15 @@ bool CheckReadable(const std::string& path, std::string& problem)
     return true;
 }
 
+// OUTPUT names the file standard output writes to (/dev/stdout, say): the
+// result line must not land inside the job.
+bool IsStandardOutput(const std::string& path)
+{
+    struct stat target, out;
+    return stat(path.c_str(), &target) == 0 && fstat(fileno(stdout), &out) == 0 &&
+           target.st_dev == out.st_dev && target.st_ino == out.st_ino;
+}
+
 // A job file nobody may write (its read-only mode) is not replaced unless
 // --force says so.
 bool WriteProtected(const std::string& path)
@@ -197,6 +206,7 @@ void ConvertOne(const ConverterOptions& options, const std::string& input, const
     o.input = input;
     o.name = input == "-" ? "standard input" : input;
     o.jobToStdout = output == "-";
+    o.summaryToStderr = o.jobToStdout;
     const auto fail = [&](int status, const std::string& message) {
         o.status = status;
         o.message = message;
@@ -215,6 +225,21 @@ void ConvertOne(const ConverterOptions& options, const std::string& input, const
             return fail(kExitFailure, "OUTPUT '" + output + "' is the input drawing itself");
         if (!options.force && WriteProtected(outputPath.string()))
             return fail(kExitFailure, "job file '" + output + "' is write-protected (--force replaces it)");
+        // /dev/stdout and the like: the job is written into standard output
+        // itself (a rename there would replace the link) and the result line
+        // goes to standard error, not into the job.
+        o.summaryToStderr = IsStandardOutput(outputPath.string());
+    }
+    // A link is not replaced by the saved job: the file it points to is.
+    std::filesystem::path savePath = outputPath;
+    if (!o.jobToStdout && !o.summaryToStderr) {
+        // Links to links are followed too, a loop of them only so far.
+        for (int hop = 0; hop < 40 && std::filesystem::is_symlink(savePath, ec); ++hop) {
+            const std::filesystem::path target = std::filesystem::read_symlink(savePath, ec);
+            if (ec)
+                return fail(kExitFailure, "cannot write job file '" + output + "': " + ec.message());
+            savePath = (target.is_absolute() ? target : savePath.parent_path() / target).lexically_normal();
+        }
     }
     std::string problem;
     if (!CheckReadable(input, problem))
@@ -251,20 +276,23 @@ void ConvertOne(const ConverterOptions& options, const std::string& input, const
         o.message = o.name + ": no job file written: the job checks found problems (--strict)";
         return;
     }
-    if (o.jobToStdout) {
-        // The job name is the drawing's own path without its extension.
-        const std::string name = input == "-" ? std::string("stdin")
-                                              : std::filesystem::absolute(input, ec).lexically_normal().string();
+    if (o.summaryToStderr) {
+        // With OUTPUT "-" the job name is the drawing's own path without its
+        // extension; with /dev/stdout, that path.
+        const std::string name = !o.jobToStdout ? outputPath.string()
+                                 : input == "-" ? std::string("stdin")
+                                                : std::filesystem::absolute(input, ec).lexically_normal().string();
         errno = 0;
         doc.layout.WriteJob(name.c_str(), stdout);
         if (std::fflush(stdout) != 0 || std::ferror(stdout))
             return fail(kExitFailure, std::string("cannot write the job to standard output: ") +
                                           std::strerror(errno != 0 ? errno : EIO));
+        o.job = o.jobToStdout ? "" : outputPath.string();
         return;
     }
-    if (SaveJobSafely(doc.layout, outputPath.string(), problem) != 0)
+    if (SaveJobSafely(doc.layout, savePath.string(), problem) != 0)
         return fail(kExitFailure, problem);
-    o.job = outputPath.string();
+    o.job = savePath.string();
 }
 
 std::string ResultLine(const DrawingOutcome& o, bool batch)
@@ -274,7 +302,7 @@ std::string ResultLine(const DrawingOutcome& o, bool batch)
     if (o.import.leftoverCircles > 0)
         line += "; " + Plural(o.import.leftoverCircles, "circle", "circles") + " without a crosshair";
     line += ", global offset " + NumberText(o.offset.x) + "," + NumberText(o.offset.y);
-    line += o.jobToStdout ? ", job file on standard output" : ", job file " + o.job;
+    line += o.jobToStdout ? std::string(", job file on standard output") : ", job file " + o.job;
     return line + "\n";
 }
 
@@ -335,7 +363,7 @@ int RunConversion(const ConverterOptions& options, std::FILE* out, std::FILE* er
             const std::string output = options.batch ? BatchOutputPath(input, options.outputDir) : options.output;
             ConvertOne(options, input, output, err, o);
             // With the job on standard output, the summary goes to standard error.
-            std::FILE* summary = o.jobToStdout ? err : out;
+            std::FILE* summary = o.summaryToStderr ? err : out;
             if (options.report == ReportFormat::Json)
                 std::fputs((ConversionJson(o) + "\n").c_str(), summary);
             else if (o.status == kExitWritten)

@@ -16,6 +16,7 @@ struct DrawingOutcome {
     std::string name;         // as messages name it
     std::string job;          // the job file written, empty when none
     bool jobToStdout = false;
+    bool summaryToStderr = false;  // the job goes where standard output goes
     bool read = false;        // the import ran
     ImportResult import;
     int blocks = 0;

@@ -216,6 +216,13 @@ TEST_F(Scripting, OutputDashWritesTheJobToStandardOutput)
     const ProgramRun json = RunDxf2Qvo({"--log", Log(), "--report=json", drawing, "-"});
     EXPECT_EQ(json.out, piped.out);
     EXPECT_EQ(ParsedObject(Lines(json.err).at(0))["job"].text, "-");
+
+    // /dev/stdout as OUTPUT: the result line goes to standard error, not into the job.
+    const ProgramRun device = RunDxf2Qvo({"--log", Log(), drawing, "/dev/stdout"});
+    EXPECT_EQ(device.status, 0) << device.err;
+    EXPECT_TRUE(device.out.starts_with("Job..=/dev/stdout\r\n")) << device.out.substr(0, 40);
+    EXPECT_EQ(device.out.find("crosshairs"), std::string::npos);
+    EXPECT_TRUE(device.err.starts_with("12 crosshairs; ")) << device.err;
 }
 
 TEST_F(Scripting, AWriteProtectedJobIsReplacedOnlyWithForce)
@@ -230,6 +237,21 @@ TEST_F(Scripting, AWriteProtectedJobIsReplacedOnlyWithForce)
     const ProgramRun forced = RunDxf2Qvo({"--log", Log(), "--force", kPanel, output});
     EXPECT_EQ(forced.status, 0) << forced.err;
     EXPECT_NE(ReadWhole(output).find("Block_no=12\r\n"), std::string::npos);
+}
+
+TEST_F(Scripting, AJobFileLinkIsWrittenThrough)
+{
+    // The link stays a link; the file it points to (through another link,
+    // not yet there) gets the job.
+    fs::create_directory(work / "machine");
+    fs::create_symlink("machine/job.QVO", work / "step.QVO");
+    fs::create_symlink(work / "step.QVO", work / "job.QVO");
+    const ProgramRun run = RunDxf2Qvo({"--log", Log(), kPanel, work / "job.QVO"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(fs::is_symlink(work / "job.QVO"));
+    EXPECT_TRUE(fs::is_symlink(work / "step.QVO"));
+    EXPECT_NE(ReadWhole(work / "machine/job.QVO").find("Block_no=12\r\n"), std::string::npos);
+    EXPECT_TRUE(run.out.ends_with("job file " + (work / "machine/job.QVO") + "\n")) << run.out;
 }
 
 TEST_F(Scripting, ALogThatCannotBeOpenedIsNamedOnceAndWarningsStillShow)
