@@ -24,9 +24,28 @@
 
 namespace {
 
+// One report, one terminal line: a line end echoed from the drawing is
+// written \n or \r, other control bytes as '?' (the log keeps them).
+std::string OnOneLine(const char* message)
+{
+    std::string text;
+    for (const char* p = message; *p != '\0'; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c == '\n')
+            text += "\\n";
+        else if (c == '\r')
+            text += "\\r";
+        else if ((c < 0x20 && c != '\t') || c == 0x7f)
+            text += '?';
+        else
+            text += *p;
+    }
+    return text;
+}
+
 void Report(std::FILE* err, const std::string& text)
 {
-    std::fprintf(err, "dxf2qvo: %s\n", text.c_str());
+    std::fprintf(err, "dxf2qvo: %s\n", OnOneLine(text.c_str()).c_str());
 }
 
 // Shortest text that reads back as the same double; no locale.
@@ -65,11 +84,11 @@ void EchoReport(int, const char* message, std::int64_t sourceLine)
 {
     if (g_echoStream == nullptr)
         return;
-    message = WithoutPlace(message);
+    const std::string text = OnOneLine(WithoutPlace(message));
     if (sourceLine > 0)
-        std::fprintf(g_echoStream, "dxf2qvo: %s:%" PRId64 ": %s\n", g_echoName.c_str(), sourceLine, message);
+        std::fprintf(g_echoStream, "dxf2qvo: %s:%" PRId64 ": %s\n", g_echoName.c_str(), sourceLine, text.c_str());
     else
-        std::fprintf(g_echoStream, "dxf2qvo: %s: %s\n", g_echoName.c_str(), message);
+        std::fprintf(g_echoStream, "dxf2qvo: %s: %s\n", g_echoName.c_str(), text.c_str());
     std::fflush(g_echoStream);
 }
 

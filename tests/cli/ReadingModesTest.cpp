@@ -181,6 +181,10 @@ TEST_F(Modes, AFileThatIsNoDrawingAtAllExitsWith4)
             EXPECT_EQ(r.run.status, 4) << input << " " << mode << ": " << r.run.err;
             EXPECT_FALSE(r.jobWritten);
             EXPECT_NE(r.run.err.find("dxf2qvo: " + input + ": not a DXF drawing"), std::string::npos) << r.run.err;
+            // Each report on a line of its own, the drawing's bytes made harmless.
+            for (std::size_t at = 0; at < r.run.err.size(); at = r.run.err.find('\n', at) + 1)
+                EXPECT_EQ(r.run.err.compare(at, 9, "dxf2qvo: "), 0) << r.run.err;
+            EXPECT_EQ(r.run.err.find('\r'), std::string::npos);
         }
     }
 }
