@@ -170,6 +170,16 @@ TEST_F(ShellTest, OpenDxfOnAFileThatIsNoDrawingSaysSo) {
     EXPECT_EQ(Frame().MessageText(), path + " is not a DXF drawing; see the error log " + ErrorLogPath() + ".");
 }
 
+TEST_F(ShellTest, OpenDxfOnAFolderIsLikeAFileThatCannotBeOpened) {
+    Start();
+    // No four section errors with their boxes: the one warning of a missing file.
+    Open(temp.Path().string());
+    EXPECT_EQ(Doc().layout.GetCount(), 0);
+    ASSERT_EQ(host.Runs().size(), 1u);
+    EXPECT_EQ(host.Runs()[0].templateId, IDD_WARNING);
+    EXPECT_EQ(Frame().MessageText(), "Cannot open " + temp.Path().string());
+}
+
 TEST_F(ShellTest, OpenDxfOnAMissingFileWarnsAndSaysSo) {
     Start();
     const std::string path = (temp.Path() / "missing.dxf").string();
