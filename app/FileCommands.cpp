@@ -1,17 +1,59 @@
-// Open DXF and Save qvo.
+// Open DXF, the two Save commands and the question about unsaved changes.
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 
+#include "app/DrawingFileCheck.h"
 #include "app/DrawingImport.h"
+#include "app/ImportReports.h"
+#include "app/ImportStatus.h"
 #include "app/JobCheckPrompt.h"
 #include "app/MainFrm.h"
+#include "app/PathOrder.h"
+#include "app/ResourceIds.h"
 #include "dialogs/WarningDlg.h"
 #include "dxf/ErrorLog.h"
 #include "framework/CWinApp.h"
 #include "framework/UiHost.h"
 #include "job/Qvo1Doc.h"
 #include "job/SafeSave.h"
+
+namespace {
+
+const char* const kSettings = "Settings";
+const char* const kLastFolder = "Last Folder";
+
+std::string Caption() {
+    CWinApp* app = AfxGetApp();
+    return app ? app->AppTitle() : "qvo1";
+}
+
+// The blocks, extents and readiness of `from` become the job's; `from` gets
+// the old ones and takes them away when it goes.
+void TakeJob(CQvo1Doc& to, CQvo1Doc& from) {
+    std::swap(to.layout.first_block, from.layout.first_block);
+    std::swap(to.layout.last_block, from.layout.last_block);
+    std::swap(to.layout.current, from.layout.current);
+    std::swap(to.layout.start_block, from.layout.start_block);
+    std::swap(to.layout.anchor_block, from.layout.anchor_block);
+    std::swap(to.layout_ready, from.layout_ready);
+    std::swap(to.min_x, from.min_x);
+    std::swap(to.max_x, from.max_x);
+    std::swap(to.min_y, from.min_y);
+    std::swap(to.max_y, from.max_y);
+}
+
+void ShowNoCrosshairs() {
+    const std::string title = "Error";
+    const std::string message = "This DXF file doesn't contain crosshairs.";
+    const std::string first = "OK";
+    const std::string second = "Cancel";
+    CWarningDlg box(nullptr, title, message, first, second);
+    box.DoModal();
+}
+
+}  // namespace
 
 std::string JobFolder() {
     const char* home = std::getenv("HOME");
@@ -22,64 +64,159 @@ std::string JobFolder() {
     return home;
 }
 
-void CMainFrame::OnOpenDxf() {
-    const FileDialogRequest request{JobFolder(), "DXF Files (*.DXF)", ".DXF"};
-    const std::string title = "Error";
-    const std::string message = "This DXF file doesn't contain crosshairs.";
-    const std::string first = "OK";
-    const std::string second = "Cancel";
-    CWarningDlg noCrosshairs(nullptr, title, message, first, second);
+std::string WithJobExtension(const std::string& path) {
+    const std::filesystem::path p(path);
+    // "job1" and "job1." have none; ".hidden" is a name, not an extension.
+    const std::string name = p.filename().string();
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0) return path + ".QVO";
+    if (dot + 1 == name.size()) return path + "QVO";
+    return path;
+}
 
+std::string CMainFrame::DialogFolder() const {
+    if (CWinApp* app = AfxGetApp()) {
+        const std::optional<std::string> last =
+            app->ProfileStore().Read(app->RegistryKey(), app->AppTitle(), kSettings, kLastFolder);
+        std::error_code ec;
+        if (last && !last->empty() && std::filesystem::is_directory(*last, ec)) return *last;
+    }
+    return JobFolder();
+}
+
+void CMainFrame::RememberFolder(const std::string& path) {
+    CWinApp* app = AfxGetApp();
+    if (!app || app->RegistryKey().empty()) return;
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::absolute(path, ec).parent_path();
+    if (ec || folder.empty()) return;
+    app->ProfileStore().Write(app->RegistryKey(), app->AppTitle(), kSettings, kLastFolder, folder.string());
+}
+
+void CMainFrame::OnOpenDxf() {
+    const FileDialogRequest request{DialogFolder(), "DXF Files (*.DXF)", ".DXF", ""};
     std::string path;
     CUiHost* host = UiHost();
-    if (host && host->GetOpenFileName(request, path)) ReadDrawing(path, noCrosshairs);
-
-    // Also after a cancelled dialog.
-    if (CQvo1Doc* doc = GetDocument()) CenterOnTable(*doc);
-    Redraw();
+    // Cancel changes nothing: not the job, not the offset typed by hand.
+    if (!host || !host->GetOpenFileName(request, path)) return;
+    OpenDrawing(path);
 }
 
-void CMainFrame::ImportDxfFile(const std::string& path) {
-    const std::string title = "Error";
-    const std::string message = "This DXF file doesn't contain crosshairs.";
-    const std::string first = "OK";
-    const std::string second = "Cancel";
-    CWarningDlg noCrosshairs(nullptr, title, message, first, second);
-    ReadDrawing(path, noCrosshairs);
-    if (CQvo1Doc* doc = GetDocument()) CenterOnTable(*doc);
-    Redraw();
-}
-
-void CMainFrame::ReadDrawing(const std::string& path, CWarningDlg& noCrosshairs) {
+bool CMainFrame::OpenDrawing(const std::string& path) {
     CQvo1Doc* doc = GetDocument();
-    if (!doc) return;
-    doc->layout.RemoveAll();
-    const DrawingReadResult read = ImportDrawing(path, *doc);
+    if (!doc) return false;
+    CUiHost* host = UiHost();
+    RememberFolder(path);
+
+    // Nothing of the job is touched before the file is known to be readable.
+    std::string reason;
+    if (!CheckDrawingFile(path, reason)) {
+        SetMessageText("Cannot open " + path);
+        if (host) host->MessageBox(Caption(), "Cannot open " + path + ":\n" + reason + ".\n\nThe job is unchanged.");
+        return false;
+    }
+    if (!SaveModified()) return false;
+
+    // Read into a document of its own, the error reports gathered for one box.
+    CQvo1Doc fresh;
+    DrawingReadResult read;
+    std::vector<std::string> reports;
+    {
+        ImportReportGather gather(&ShowErrorBox);
+        read = ImportDrawing(path, fresh);
+        reports = gather.Reports();
+    }
+    if (!read.opened) {  // gone between the check and the import
+        SetMessageText("Cannot open " + path);
+        if (host) host->MessageBox(Caption(), "Cannot open " + path + ".\n\nThe job is unchanged.");
+        return false;
+    }
+
+    TakeJob(*doc, fresh);
     doc->layout.ResetSequence();
     const int count = doc->layout.GetCount();
-    // Shown before the box, so the operator sees it while the box is open.
+    doc->layout_ready = count < 2 ? 0 : 1;
+    CenterOnTable(*doc);
+    drawingPath_ = path;
+    doc->SetTitle(std::filesystem::path(path).filename().string());
+    doc->SetModifiedFlag(false);
+    if (CWinApp* app = AfxGetApp(); app && app->RecentFileList()) app->RecentFileList()->Add(path);
+
     SetMessageText(ImportSummary(path, count, read, ErrorLogPath()));
-    if (count < 2) {
-        doc->layout_ready = 0;
-        noCrosshairs.DoModal();
-    } else {
-        doc->layout_ready = 1;
+    m_wndStatusBar.SetPaneText(m_wndStatusBar.CommandToIndex(ID_INDICATOR_IMPORT),
+                               ImportStatusText(FactsOf(path, count, read)));
+    Redraw();
+
+    // One box for the whole import.
+    if (!reports.empty()) {
+        if (host) host->MessageBox("Error", ImportReportsText(path, reports, ErrorLogPath(), count < 2));
+    } else if (count < 2) {
+        ShowNoCrosshairs();
     }
+    return true;
 }
 
-void CMainFrame::OnSaveQvo() {
-    if (CQvo1Doc* doc = GetDocument(); doc && !ConfirmJobChecks(doc->layout)) return;
-    const FileDialogRequest request{JobFolder(), "QVO Files (*.QVO)", ".QVO"};
-    std::string path;
-    CUiHost* host = UiHost();
-    if (!host || !host->GetSaveFileName(request, path)) return;
+bool CMainFrame::SaveModified() {
     CQvo1Doc* doc = GetDocument();
-    if (!doc) return;
-    // The path is taken as typed: no extension is added, and an existing
-    // file is replaced without a question, but only by a complete job file.
-    std::string message;
-    if (SaveJobSafely(doc->layout, path, message) != 0) {
-        CWinApp* app = AfxGetApp();
-        host->MessageBox(app ? app->AppTitle() : "qvo1", message);
+    CUiHost* host = UiHost();
+    if (!doc || !doc->IsModified() || !host) return true;
+    switch (host->AskSaveChanges(Caption(), "Save changes to the job?")) {
+    case SaveChangesAnswer::Save:
+        return SaveJob(false);
+    case SaveChangesAnswer::Discard:
+        return true;
+    case SaveChangesAnswer::Cancel:
+        break;
     }
+    return false;
+}
+
+bool CMainFrame::QueryClose() { return SaveModified(); }
+
+void CMainFrame::OnSaveQvo() { SaveJob(false); }
+
+void CMainFrame::OnSaveQvoPathOrder() { SaveJob(true); }
+
+bool CMainFrame::SaveJob(bool pathOrder) {
+    CQvo1Doc* doc = GetDocument();
+    CUiHost* host = UiHost();
+    if (!doc || !host) return false;
+    if (!ConfirmJobChecks(doc->layout)) return false;
+    FileDialogRequest request{DialogFolder(), "QVO Files (*.QVO)", ".QVO", ""};
+    if (!drawingPath_.empty()) {
+        // The drawing's own name and folder.
+        const std::filesystem::path drawing(drawingPath_);
+        request.initialDir = drawing.parent_path().string();
+        request.initialName = drawing.stem().string() + ".QVO";
+    }
+    std::string path;
+    if (!host->GetSaveFileName(request, path)) return false;
+    path = WithJobExtension(path);
+    RememberFolder(path);
+
+    // An existing file is replaced without a question, but only by a
+    // complete job file.
+    std::string message;
+    int off = 0;
+    int result = 0;
+    if (pathOrder) {
+        LayoutType ordered;
+        off = CopyInPathOrder(doc->layout, ordered);
+        result = SaveJobSafely(ordered, path, message);
+    } else {
+        result = SaveJobSafely(doc->layout, path, message);
+    }
+    if (result != 0) {
+        host->MessageBox(Caption(), message);
+        return false;
+    }
+    doc->SetModifiedFlag(false);
+    std::string said = "Saved " + path;
+    if (pathOrder) {
+        said += " in path order";
+        if (off == 1) said += "; 1 block off the path follows it in list order";
+        if (off > 1) said += "; " + std::to_string(off) + " blocks off the path follow it in list order";
+    }
+    SetMessageText(said);
+    return true;
 }

@@ -4,6 +4,7 @@
 
 #include "app/ResourceIds.h"
 #include "dialogs/WarningDlg.h"
+#include "display/Qvo1View.h"
 #include "dxf/ErrorLog.h"
 #include "job/Qvo1Doc.h"
 
@@ -12,28 +13,31 @@ namespace {
 const CommandEntry kFrameCommands[] = {
     {ID_FILE_OPEN_DXF, &CommandThunk<CMainFrame, &CMainFrame::OnOpenDxf>},
     {ID_FILE_SAVE_QVO, &CommandThunk<CMainFrame, &CMainFrame::OnSaveQvo>},
+    {ID_FILE_SAVE_QVO_PATH, &CommandThunk<CMainFrame, &CMainFrame::OnSaveQvoPathOrder>},
     {ID_EDIT_GLOBAL_OFFSET, &CommandThunk<CMainFrame, &CMainFrame::OnEditGlobalOffset>},
     {ID_EDIT_TABLE_SIZE, &CommandThunk<CMainFrame, &CMainFrame::OnEditTableSize>},
     {ID_EDIT_STARTING_POINT, &CommandThunk<CMainFrame, &CMainFrame::OnEditStartingPoint>},
     {ID_SET_ZOOM, &CommandThunk<CMainFrame, &CMainFrame::OnSetZoom>},
+    {ID_VIEW_FIT, &CommandThunk<CMainFrame, &CMainFrame::OnViewFit>},
     {ID_HELP_BASIC, &CommandThunk<CMainFrame, &CMainFrame::OnHelp>},
+    {ID_HELP_ABOUT_QT, &CommandThunk<CMainFrame, &CMainFrame::OnAboutQt>},
 };
 
 const unsigned kIndicators[] = {
     ID_SEPARATOR,  // the message pane
+    ID_INDICATOR_IMPORT,
     ID_INDICATOR_CAPS,
     ID_INDICATOR_NUM,
     ID_INDICATOR_SCRL,
 };
 
-// The error log's box while the window exists.
+}  // namespace
+
 void ShowErrorBox(const char* caption, const char* body, const char* button1, const char* button2) {
     const std::string title(caption), message(body), first(button1), second(button2);
     CWarningDlg box(nullptr, title, message, first, second);
     box.DoModal();
 }
-
-}  // namespace
 
 CMainFrame::~CMainFrame() { SetErrorBoxHandler(nullptr); }
 
@@ -65,6 +69,11 @@ int CMainFrame::OnCreate() {
 }
 
 CQvo1Doc* CMainFrame::GetDocument() const { return static_cast<CQvo1Doc*>(GetActiveDocument()); }
+
+std::string CMainFrame::IdleMessage() const {
+    if (start_point_pick) return kStartPickPrompt;
+    return CFrameWnd::IdleMessage();
+}
 
 void CMainFrame::Redraw() {
     if (CQvo1Doc* doc = GetDocument()) doc->UpdateAllViews(nullptr, 0, nullptr);

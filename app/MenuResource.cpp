@@ -10,10 +10,11 @@ const MenuResource& MainMenu() {
              {
                  {ID_FILE_OPEN_DXF, "&Open DXF...\tCtrl+O"},
                  {ID_FILE_SAVE_QVO, "&Save qvo\tCtrl+S"},
+                 {ID_FILE_SAVE_QVO_PATH, "Save qvo in &Path Order..."},
                  {0, nullptr},
                  {ID_FILE_MRU_FIRST, "Recent File", true},
                  {0, nullptr},
-                 {ID_APP_EXIT, "E&xit"},
+                 {ID_APP_EXIT, "E&xit\tCtrl+Q"},
              }},
             {"&Edit",
              {
@@ -25,12 +26,15 @@ const MenuResource& MainMenu() {
              {
                  {ID_VIEW_TOOLBAR, "&Toolbar"},
                  {ID_VIEW_STATUS_BAR, "&Status Bar"},
+                 {0, nullptr},
+                 {ID_VIEW_FIT, "&Fit\tHome"},
              }},
             {"Zoom", {{ID_SET_ZOOM, "Set Zoom"}}},
             {"&Help",
              {
                  {ID_APP_ABOUT, "&About qvo1..."},
-                 {ID_HELP_BASIC, "&Help"},
+                 {ID_HELP_BASIC, "&Help\tF1"},
+                 {ID_HELP_ABOUT_QT, "About &Qt..."},
              }},
         }};
     return menu;

@@ -13,3 +13,8 @@ constexpr unsigned ID_HELP_BASIC = 32776;
 constexpr unsigned ID_SET_ZOOM = 32777;
 constexpr unsigned ID_EDIT_STARTING_POINT = 32778;
 constexpr unsigned ID_APP_ABOUT = 57664;
+
+constexpr unsigned ID_FILE_SAVE_QVO_PATH = 32779;  // the blocks along the exposure path
+constexpr unsigned ID_VIEW_FIT = 32780;            // back to the fitted view
+constexpr unsigned ID_HELP_ABOUT_QT = 32781;       // the window system's About box
+constexpr unsigned ID_INDICATOR_IMPORT = 32790;    // status pane: what the last Open read

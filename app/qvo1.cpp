@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "app/AppResources.h"
+#include "app/DrawingFileCheck.h"
 #include "app/MainFrm.h"
 #include "app/ResourceIds.h"
 #include "dialogs/AboutDlg.h"
@@ -47,13 +48,18 @@ bool CQvo1App::InitInstance() {
     // Done once the window is up, so the boxes an import may show have it
     // behind them.
     if (cmdInfo.m_nShellCommand == CCommandLineInfo::FileOpen && IsDrawingFileName(cmdInfo.m_strFileName))
-        static_cast<CMainFrame*>(m_pMainWnd)->ImportDxfFile(cmdInfo.m_strFileName);
+        static_cast<CMainFrame*>(m_pMainWnd)->OpenDrawing(cmdInfo.m_strFileName);
     return true;
 }
 
 void CQvo1App::OnOpenRecentFile(int index) {
     const std::string path = RecentFileList()->Entries()[static_cast<std::size_t>(index)];
-    if (m_pMainWnd && IsDrawingFileName(path)) static_cast<CMainFrame*>(m_pMainWnd)->ImportDxfFile(path);
+    if (!m_pMainWnd || !IsDrawingFileName(path)) return;
+    std::string reason;
+    // An entry whose file is gone (or no longer a drawing) leaves the list.
+    const bool readable = CheckDrawingFile(path, reason);
+    static_cast<CMainFrame*>(m_pMainWnd)->OpenDrawing(path);
+    if (!readable) RecentFileList()->Remove(index);
 }
 
 void CQvo1App::OnAppAbout() {

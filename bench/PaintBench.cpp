@@ -9,6 +9,8 @@
 // are byte for byte the same issue the same calls and paint the same pixels.
 #include <cstdint>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -37,15 +39,19 @@ void Widen(CQvo1Doc& doc, const Point& c)
     doc.max_y = std::max(doc.max_y, c.y);
 }
 
-void Fill(CQvo1Doc& doc)
+// A side x side array on the table, in serpentine order as the import gives
+// a grid; every other block marked when alternate (the pen then changes at
+// every block).
+void Fill(CQvo1Doc& doc, int side, bool alternate)
 {
     ResetJobSettings();
     ImageBlock source;
-    for (int i = 0; i < kSide; ++i) {
-        for (int j = 0; j < kSide; ++j) {
-            // Serpentine, as the import orders a grid.
-            const Point c(i * 0.1 - 15.8, ((i % 2) ? kSide - 1 - j : j) * 0.15 + 5.0);
+    const double pitchX = 31.6 / side, pitchY = 47.4 / side;
+    for (int i = 0; i < side; ++i) {
+        for (int j = 0; j < side; ++j) {
+            const Point c(i * pitchX - 15.8, ((i % 2) ? side - 1 - j : j) * pitchY + 5.0);
             source.SetCenter(c);
+            source.marked = alternate && ((i + j) % 2) ? 1 : 0;
             doc.layout.AppendBlock(source);
             Widen(doc, c);
         }
@@ -58,23 +64,28 @@ void Fill(CQvo1Doc& doc)
 struct Scene {
     CQvo1Doc doc;
     CQvo1View view;
-    Scene()
+    int side;
+    Scene(int n, bool alternate) : side(n)
     {
-        Fill(doc);
+        Fill(doc, n, alternate);
         view.AttachDocument(&doc);
     }
     ~Scene() { view.AttachDocument(nullptr); }
 };
 
-Scene& TheScene()
+Scene& SceneOf(int side, bool alternate = false)
 {
-    static Scene scene;
-    return scene;
+    static std::map<std::pair<int, bool>, std::unique_ptr<Scene>> scenes;
+    auto& scene = scenes[{side, alternate}];
+    if (!scene) scene = std::make_unique<Scene>(side, alternate);
+    return *scene;
 }
 
-void Report(benchmark::State& state, std::size_t calls)
+Scene& TheScene() { return SceneOf(kSide); }
+
+void Report(benchmark::State& state, std::size_t calls, int blocks)
 {
-    state.counters["blocks"] = kSide * kSide;
+    state.counters["blocks"] = blocks;
     state.counters["dc_calls"] = static_cast<double>(calls);
     state.counters["dc_calls_per_s"] =
         benchmark::Counter(static_cast<double>(calls) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
@@ -91,7 +102,7 @@ void BM_PaintRecording(benchmark::State& state)
         scene.view.OnDraw(&dc);
         calls = dc.CallCount();
     }
-    Report(state, calls);
+    Report(state, calls, kSide * kSide);
 }
 
 // The same, with the text of every line written, as a test reading the
@@ -105,13 +116,19 @@ void BM_PaintRecordingLines(benchmark::State& state)
         scene.view.OnDraw(&dc);
         calls = dc.Lines().size();
     }
-    Report(state, calls);
+    Report(state, calls, kSide * kSide);
 }
 
-void BM_PaintQt(benchmark::State& state)
+// The window's paint of a side x side array into a 1600 x 1200 picture at
+// device pixel ratio range(1) (1 or 2), through the Qt device context with
+// its lines gathered (range(2) = 1) or with one painter call per figure
+// (range(2) = 0, the plain form it must beat).
+void PaintQt(benchmark::State& state, bool alternate)
 {
-    Scene& scene = TheScene();
-    QtPicture picture(1600, 1200);
+    const int side = static_cast<int>(state.range(0));
+    Scene& scene = SceneOf(side, alternate);
+    QtPicture picture(1600, 1200, static_cast<double>(state.range(1)));
+    const bool gather = state.range(2) != 0;
     std::size_t calls = 0;
     {
         RecordingDC counter(picture.Width(), picture.Height());
@@ -119,8 +136,24 @@ void BM_PaintQt(benchmark::State& state)
         calls = counter.CallCount();
     }
     const auto paint = [&scene](CDC& dc) { scene.view.OnDraw(&dc); };
-    for (auto _ : state) picture.Paint(paint);
-    Report(state, calls);
+    for (auto _ : state) picture.Paint(paint, gather);
+    Report(state, calls, side * side);
+}
+
+void BM_PaintQt(benchmark::State& state) { PaintQt(state, false); }
+// Every other block marked: the pen changes colour at every block.
+void BM_PaintQtAlternating(benchmark::State& state) { PaintQt(state, true); }
+
+void RandomCalls(CDC& dc);
+
+// The stream of random device-context calls of the dump: every figure,
+// rectangles among the lines, pens and brushes changing often.
+void BM_PaintQtRandomCalls(benchmark::State& state)
+{
+    QtPicture picture(400, 300);
+    const bool gather = state.range(0) != 0;
+    for (auto _ : state) picture.Paint(RandomCalls, gather);
+    state.counters["dc_calls"] = 40000;
 }
 
 // ---- dump mode -------------------------------------------------------------
@@ -292,7 +325,18 @@ int RunDump(const std::string& dir)
 
 BENCHMARK(BM_PaintRecording)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintRecordingLines)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PaintQt)->Unit(benchmark::kMillisecond);
+// {side, ratio, gather}
+BENCHMARK(BM_PaintQt)
+    ->ArgNames({"side", "ratio", "gather"})
+    ->ArgsProduct({{10, 30, 100, 316}, {1}, {0, 1}})
+    ->Args({316, 2, 1})
+    ->Args({316, 2, 0})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintQtAlternating)
+    ->ArgNames({"side", "ratio", "gather"})
+    ->ArgsProduct({{30, 100}, {1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintQtRandomCalls)->ArgName("gather")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

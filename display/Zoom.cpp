@@ -36,3 +36,20 @@ void CZoomState::ZoomAbout(double factor, double dx, double dy) {
     }
     zoom_offset = offset;
 }
+
+void CZoomState::Pan(double dx, double dy) {
+    CCanvas* top = theCanvasStack.Top();
+    if (!top) return;
+    // The last paint maps a table point q to fit(scale_factor·q + offset):
+    // one unit of offset moves the picture by the fit's pixels per unit,
+    // which is the whole mapping's scale divided by the zoom's.
+    const double ox = dx * scale_factor / top->transform.m[0][0];
+    const double oy = dy * scale_factor / top->transform.m[1][1];
+    if (!std::isfinite(ox) || !std::isfinite(oy)) return;
+    zoom_offset = Point(zoom_offset.x + ox, zoom_offset.y + oy);
+}
+
+void CZoomState::Reset() {
+    scale_factor = 1.0;
+    zoom_offset = Point(0.0, 0.0);
+}

@@ -19,3 +19,19 @@ void CDocument::UpdateAllViews(CView* sender, long hint, CObject* hintObject) {
         if (v != sender) v->OnUpdate(sender, hint, hintObject);
     }
 }
+
+void CDocument::SetModifiedFlag(bool modified) {
+    if (modified_ == modified) return;
+    modified_ = modified;
+    StateChanged();
+}
+
+void CDocument::SetTitle(const std::string& title) {
+    if (title_ == title) return;
+    title_ = title;
+    StateChanged();
+}
+
+void CDocument::StateChanged() {
+    if (stateChanged_) stateChanged_();
+}

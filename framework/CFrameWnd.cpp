@@ -20,6 +20,7 @@ void TraceMessage(const char* text) { std::fputs(text, stderr); }
 
 bool CControlBar::CreateBar(CFrameWnd* parent, unsigned style, unsigned id) {
     if (!parent || created_) return false;
+    parent_ = parent;
     id_ = id;
     barStyle_ = style & ~(WS_CHILD | WS_VISIBLE);
     visible_ = (style & WS_VISIBLE) != 0;
@@ -73,9 +74,23 @@ std::string CStatusBar::PaneText(int index) const {
     return texts_[static_cast<std::size_t>(index)];
 }
 
+int CStatusBar::CommandToIndex(unsigned id) const {
+    for (std::size_t i = 0; i < indicators_.size(); ++i)
+        if (indicators_[i] == id) return static_cast<int>(i);
+    return -1;
+}
+
+bool CStatusBar::SetPaneText(int index, const std::string& text) {
+    if (index < 0 || index >= static_cast<int>(texts_.size())) return false;
+    texts_[static_cast<std::size_t>(index)] = text;
+    if (Parent() && gFrameHost) gFrameHost->PaneTextChanged(*Parent(), *this, index);
+    return true;
+}
+
 // ---- frame
 
 CFrameWnd::~CFrameWnd() {
+    if (document_) document_->SetStateHandler(nullptr);
     if (windowCreated_ && gFrameHost) gFrameHost->DestroyFrameWindow(*this);
     if (view_) view_->AttachDocument(nullptr);
 }
@@ -97,6 +112,7 @@ bool CFrameWnd::LoadFrame(int resourceId, CCreateContext* context) {
 int CFrameWnd::OnCreate() {
     if (!context_) return 0;
     document_ = context_->document;
+    if (document_) document_->SetStateHandler([this] { UpdateFrameTitle(); });
     if (context_->makeView) {
         view_ = context_->makeView();
         if (!view_) return -1;
@@ -155,7 +171,9 @@ void CFrameWnd::SetMessageText(const std::string& text) {
 
 void CFrameWnd::ShowPrompt(unsigned commandId) { SetMessageText(PromptOf(LoadString(commandId))); }
 
-void CFrameWnd::ShowIdleMessage() { SetMessageText(LoadString(AFX_IDS_IDLEMESSAGE)); }
+void CFrameWnd::ShowIdleMessage() { SetMessageText(IdleMessage()); }
+
+std::string CFrameWnd::IdleMessage() const { return LoadString(AFX_IDS_IDLEMESSAGE); }
 
 void CFrameWnd::ShowWindow(int showCommand) {
     visible_ = showCommand != SW_HIDE;
@@ -166,11 +184,13 @@ void CFrameWnd::UpdateWindow() {
     if (windowCreated_ && gFrameHost) gFrameHost->UpdateFrameWindow(*this);
 }
 
-void CFrameWnd::Close() {
-    if (closed_) return;
+bool CFrameWnd::Close() {
+    if (closed_) return true;
+    if (!QueryClose()) return false;
     closed_ = true;
     visible_ = false;
     if (windowCreated_ && gFrameHost) gFrameHost->CloseFrameWindow(*this);
+    return true;
 }
 
 std::string CFrameWnd::TitleText() const {
@@ -179,9 +199,14 @@ std::string CFrameWnd::TitleText() const {
         CWinApp* app = AfxGetApp();
         windowTitle = app ? app->AppTitle() : "";
     }
-    // No command of this system names the document, so it keeps the
-    // framework's untitled name.
-    return "Untitled - " + windowTitle;
+    std::string name = "Untitled";
+    if (document_ && !document_->GetTitle().empty()) name = document_->GetTitle();
+    if (document_ && document_->IsModified()) name += "*";
+    return name + " - " + windowTitle;
+}
+
+void CFrameWnd::UpdateFrameTitle() {
+    if (windowCreated_ && gFrameHost) gFrameHost->TitleChanged(*this);
 }
 
 const MenuResource* CFrameWnd::Menu() const {

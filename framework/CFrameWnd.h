@@ -68,8 +68,11 @@ public:
 protected:
     bool CreateBar(CFrameWnd* parent, unsigned style, unsigned id);
 
+    CFrameWnd* Parent() const { return parent_; }
+
 private:
     friend class CFrameWnd;
+    CFrameWnd* parent_ = nullptr;
     unsigned id_ = 0;
     unsigned barStyle_ = 0;
     unsigned dockAlign_ = 0;
@@ -99,6 +102,10 @@ public:
     bool SetIndicators(const unsigned* ids, int count);
     const std::vector<unsigned>& Indicators() const { return indicators_; }
     std::string PaneText(int index) const;
+    // The pane of indicator id (-1 when there is none).
+    int CommandToIndex(unsigned id) const;
+    // A pane's own text (not the message pane's, which the frame keeps).
+    bool SetPaneText(int index, const std::string& text);
 
 private:
     std::vector<unsigned> indicators_;
@@ -117,6 +124,11 @@ public:
     virtual void UpdateFrameWindow(CFrameWnd& frame) = 0;
     virtual void ControlBarShown(CFrameWnd& frame, CControlBar& bar) = 0;
     virtual void MessageTextChanged(CFrameWnd& frame) = 0;
+    virtual void PaneTextChanged(CFrameWnd& frame, CStatusBar& bar, int index) {
+        (void)frame; (void)bar; (void)index;
+    }
+    // The caption (TitleText) has changed.
+    virtual void TitleChanged(CFrameWnd& frame) { (void)frame; }
     virtual void CloseFrameWindow(CFrameWnd& frame) = 0;
     // The frame is being destroyed.
     virtual void DestroyFrameWindow(CFrameWnd& frame) = 0;
@@ -162,18 +174,26 @@ public:
     const std::string& MessageText() const { return message_; }
     // A menu item or button is highlighted: its prompt, or "" without one.
     void ShowPrompt(unsigned commandId);
-    // Back to the idle text ("Ready").
+    // Back to the idle text.
     void ShowIdleMessage();
+    // The idle text: "Ready" here; a frame may say what the program waits for.
+    virtual std::string IdleMessage() const;
 
     void ShowWindow(int showCommand);
     void UpdateWindow();
     bool IsVisible() const { return visible_; }
-    void Close();  // Exit: closes the window
+    // Exit and the close box: closes the window once QueryClose agrees.
+    // False when the window stays open.
+    bool Close();
     bool IsClosed() const { return closed_; }
+    // Whether the window may close now; a frame asks about unsaved changes.
+    virtual bool QueryClose() { return true; }
 
-    // "<document name> - <window title>"; the name is "Untitled" while the
-    // document has none.
+    // "<document title>[*] - <window title>": the title is "Untitled" while
+    // the document has none, and "*" marks changes not yet saved.
     std::string TitleText() const;
+    // Tells the window that the caption may have changed.
+    void UpdateFrameTitle();
     int ResourceId() const { return resourceId_; }
     const MenuResource* Menu() const;
 

@@ -116,3 +116,11 @@ bool TestUiHost::GetSaveFileName(const FileDialogRequest& request, std::string& 
 void TestUiHost::MessageBox(const std::string& caption, const std::string& text) {
     boxes_.push_back({caption, text});
 }
+
+SaveChangesAnswer TestUiHost::AskSaveChanges(const std::string& caption, const std::string& text) {
+    questions_.push_back({caption, text});
+    if (saveChangesAnswers_.empty()) return SaveChangesAnswer::Cancel;
+    const SaveChangesAnswer answer = saveChangesAnswers_.front();
+    saveChangesAnswers_.pop_front();
+    return answer;
+}

@@ -85,17 +85,25 @@ public:
     // nullopt: the operator cancels the file dialog.
     void QueueOpenFile(std::optional<std::string> path) { openAnswers_.push_back(std::move(path)); }
     void QueueSaveFile(std::optional<std::string> path) { saveAnswers_.push_back(std::move(path)); }
+    // The answer to the next "Save changes" question; without one the
+    // operator cancels, as Escape would.
+    void QueueSaveChanges(SaveChangesAnswer answer) { saveChangesAnswers_.push_back(answer); }
 
     const std::vector<TestDialogRun>& Runs() const { return runs_; }
     const std::vector<TestMessageBox>& MessageBoxes() const { return boxes_; }
     const std::vector<FileDialogRequest>& OpenRequests() const { return openRequests_; }
     const std::vector<FileDialogRequest>& SaveRequests() const { return saveRequests_; }
     std::size_t PendingScripts() const { return scripts_.size(); }
+    // The texts of the "Save changes" questions asked so far.
+    const std::vector<TestMessageBox>& SaveChangesQuestions() const { return questions_; }
+    int AboutPlatformCount() const { return aboutPlatform_; }
 
     int RunModal(CDialog& dialog) override;
     bool GetOpenFileName(const FileDialogRequest& request, std::string& path) override;
     bool GetSaveFileName(const FileDialogRequest& request, std::string& path) override;
     void MessageBox(const std::string& caption, const std::string& text) override;
+    SaveChangesAnswer AskSaveChanges(const std::string& caption, const std::string& text) override;
+    void AboutPlatform() override { ++aboutPlatform_; }
 
 private:
     CUiHost* previous_;
@@ -106,4 +114,7 @@ private:
     std::vector<TestMessageBox> boxes_;
     std::vector<FileDialogRequest> openRequests_;
     std::vector<FileDialogRequest> saveRequests_;
+    std::deque<SaveChangesAnswer> saveChangesAnswers_;
+    std::vector<TestMessageBox> questions_;
+    int aboutPlatform_ = 0;
 };

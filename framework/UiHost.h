@@ -24,7 +24,11 @@ struct FileDialogRequest {
     std::string initialDir;    // folder the dialog opens in
     std::string filterName;    // "DXF Files (*.DXF)"
     std::string extension;     // ".DXF": files ending in it, any letter case
+    std::string initialName;   // the name proposed in the name box ("" for none)
 };
+
+// The answers to "Save changes to the job?".
+enum class SaveChangesAnswer { Save, Discard, Cancel };
 
 // Modal dialogs, file dialogs and message boxes all go through the host, so
 // commands run the same with a real window or with scripted answers.
@@ -36,6 +40,10 @@ public:
     virtual bool GetOpenFileName(const FileDialogRequest& request, std::string& path) = 0;
     virtual bool GetSaveFileName(const FileDialogRequest& request, std::string& path) = 0;
     virtual void MessageBox(const std::string& caption, const std::string& text) = 0;
+    // Save, Discard and Cancel; Escape and the close box are Cancel.
+    virtual SaveChangesAnswer AskSaveChanges(const std::string& caption, const std::string& text) = 0;
+    // The window system's own About box (Help, About Qt).
+    virtual void AboutPlatform() = 0;
 };
 
 void SetUiHost(CUiHost* host);

@@ -23,9 +23,18 @@ struct CRect {
     int bottom = 0;
 };
 
-// Key-state flags of a mouse message; only these two are looked at.
+// Key-state flags of a mouse message: Shift and Ctrl pick what a click
+// does; the middle button held is what a mouse move pans with.
 constexpr unsigned MK_SHIFT = 0x0004;
 constexpr unsigned MK_CONTROL = 0x0008;
+constexpr unsigned MK_MBUTTON = 0x0010;
+constexpr int WHEEL_DELTA = 120;
+
+// Virtual key codes the view acts on.
+constexpr unsigned VK_ESCAPE = 0x1B;
+constexpr unsigned VK_HOME = 0x24;
+constexpr unsigned VK_ADD = 0x6B;
+constexpr unsigned VK_SUBTRACT = 0x6D;
 
 constexpr int PS_SOLID = 0;
 constexpr int NULL_BRUSH = 5;

@@ -1,8 +1,10 @@
 // The desktop program: the application object, then Qt's event loop.
 #include <QApplication>
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "app/CommandLineText.h"
 #include "app/qvo1.h"
 #include "framework/qt/QtFrameWindow.h"
 #include "framework/qt/QtProfileStore.h"
@@ -12,6 +14,12 @@
 CQvo1App theApp;
 
 int main(int argc, char* argv[]) {
+    // Answered before Qt looks for a display.
+    const std::string info = InfoOptionText(std::vector<std::string>(argv + 1, argv + argc));
+    if (!info.empty()) {
+        std::fputs(info.c_str(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
     QApplication qt(argc, argv);
     QApplication::setApplicationName(QString::fromStdString(theApp.AppTitle()));
 

@@ -12,6 +12,7 @@
 #include "framework/CView.h"
 #include "framework/CWinApp.h"
 #include "framework/qt/QtPictures.h"
+#include "framework/qt/StatusText.h"
 #include "framework/qt/QtViewWidget.h"
 
 namespace {
@@ -48,6 +49,8 @@ QtFrameWindow::QtFrameWindow(CFrameWnd& frame) : frame_(frame) {
     if (CView* view = frame.GetActiveView()) {
         viewWidget_ = new QtViewWidget(*view, this);
         setCentralWidget(viewWidget_);
+        // The view takes the keys (+, -, Home, Esc) from the start.
+        viewWidget_->setFocus();
     }
     SyncControlBars();
     SyncMessageText();
@@ -59,6 +62,12 @@ QtFrameWindow::~QtFrameWindow() = default;
 QAction* QtFrameWindow::Action(unsigned id) const {
     auto it = actions_.find(id);
     return it == actions_.end() ? nullptr : it->second;
+}
+
+StatusText* QtFrameWindow::Pane(unsigned id) const {
+    if (!statusBar_) return nullptr;
+    const int index = statusBar_->CommandToIndex(id);
+    return index < 0 || index >= static_cast<int>(panes_.size()) ? nullptr : panes_[static_cast<std::size_t>(index)];
 }
 
 QMenu* QtFrameWindow::Popup(int index) const {
@@ -90,8 +99,13 @@ void QtFrameWindow::BuildMenu() {
             const QString text = full.section('\t', 0, 0);
             const QString hint = full.section('\t', 1);
             QAction* action = MakeAction(item.id, text);
-            // The hint is also the key that runs the command.
-            if (!hint.isEmpty()) action->setShortcut(QKeySequence(hint));
+            // The hint is also the key that runs the command, wherever the
+            // focus is in the main window.
+            if (!hint.isEmpty()) {
+                action->setShortcut(QKeySequence(hint));
+                action->setShortcutContext(Qt::WindowShortcut);
+                addAction(action);
+            }
             if (item.id == ID_FILE_MRU_FIRST) {
                 recentPlaceholder_ = action;
                 connect(m, &QMenu::aboutToShow, this, [this, m] { RebuildRecentFiles(m); });
@@ -160,9 +174,11 @@ void QtFrameWindow::BuildToolBar(const CToolBar& bar) {
 void QtFrameWindow::BuildStatusBar(const CStatusBar& bar) {
     QStatusBar* status = statusBar();
     status->setObjectName("statusbar" + QString::number(bar.Id()));
+    statusBar_ = &bar;
     const std::vector<unsigned>& ids = bar.Indicators();
     for (std::size_t i = 0; i < ids.size(); ++i) {
-        auto* pane = new QLabel(QString::fromStdString(bar.PaneText(static_cast<int>(i))), status);
+        auto* pane = new StatusText(QString::fromStdString(bar.PaneText(static_cast<int>(i))), status);
+        panes_.push_back(pane);
         if (ids[i] == ID_SEPARATOR && !messagePane_) {
             messagePane_ = pane;
             status->addWidget(pane, 1);
@@ -170,12 +186,33 @@ void QtFrameWindow::BuildStatusBar(const CStatusBar& bar) {
         }
         pane->setFrameShape(QFrame::Panel);
         pane->setFrameShadow(QFrame::Sunken);
-        pane->setAlignment(Qt::AlignCenter);
-        pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(pane->text()) + 12);
-        // The lock states cannot be read portably; the indicators stay grey.
-        pane->setEnabled(false);
+        const bool lock = ids[i] == ID_INDICATOR_CAPS || ids[i] == ID_INDICATOR_NUM || ids[i] == ID_INDICATOR_SCRL;
+        if (lock) {
+            pane->setAlignment(Qt::AlignCenter);
+            pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(pane->text()) + 12);
+            // The lock states cannot be read portably; the indicators stay grey.
+            pane->setEnabled(false);
+        }
         status->addPermanentWidget(pane);
     }
+}
+
+void QtFrameWindow::SyncPaneText(int index) {
+    if (!statusBar_ || index < 0 || index >= static_cast<int>(panes_.size())) return;
+    StatusText* pane = panes_[static_cast<std::size_t>(index)];
+    if (pane == messagePane_) return;
+    pane->SetFullText(QString::fromStdString(statusBar_->PaneText(index)));
+    pane->updateGeometry();
+}
+
+void QtFrameWindow::SyncTitle() { setWindowTitle(QString::fromStdString(frame_.TitleText())); }
+
+void QtFrameWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    // The message pane keeps at least half the bar; the other panes show
+    // what fits and the rest in their tooltip.
+    for (StatusText* pane : panes_)
+        if (pane != messagePane_ && pane->isEnabled()) pane->setMaximumWidth(std::max(80, width() / 2));
 }
 
 void QtFrameWindow::SyncControlBars() {
@@ -190,7 +227,7 @@ void QtFrameWindow::SyncControlBars() {
 }
 
 void QtFrameWindow::SyncMessageText() {
-    if (messagePane_) messagePane_->setText(QString::fromStdString(frame_.MessageText()));
+    if (messagePane_) messagePane_->SetFullText(QString::fromStdString(frame_.MessageText()));
 }
 
 bool QtFrameWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -200,7 +237,12 @@ bool QtFrameWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void QtFrameWindow::closeEvent(QCloseEvent* event) {
     closing_ = true;
-    if (!frame_.IsClosed()) frame_.Close();
+    // The frame asks about unsaved changes; Cancel keeps the window.
+    if (!frame_.IsClosed() && !frame_.Close()) {
+        closing_ = false;
+        event->ignore();
+        return;
+    }
     event->accept();
 }
 
@@ -237,6 +279,14 @@ void QtFrameHost::ControlBarShown(CFrameWnd& frame, CControlBar&) {
 
 void QtFrameHost::MessageTextChanged(CFrameWnd& frame) {
     if (QtFrameWindow* w = WindowOf(frame)) w->SyncMessageText();
+}
+
+void QtFrameHost::PaneTextChanged(CFrameWnd& frame, CStatusBar&, int index) {
+    if (QtFrameWindow* w = WindowOf(frame)) w->SyncPaneText(index);
+}
+
+void QtFrameHost::TitleChanged(CFrameWnd& frame) {
+    if (QtFrameWindow* w = WindowOf(frame)) w->SyncTitle();
 }
 
 void QtFrameHost::CloseFrameWindow(CFrameWnd& frame) {

@@ -11,6 +11,7 @@ class QLabel;
 class QMenu;
 class QToolBar;
 class QtViewWidget;
+class StatusText;
 
 // The main window of a CFrameWnd, built from its menu resource, its toolbar
 // and status bar, with its view in the middle. Every menu item and button
@@ -24,7 +25,9 @@ public:
     CFrameWnd& Frame() { return frame_; }
     QAction* Action(unsigned id) const;
     QToolBar* ToolBar() const { return toolBar_; }
-    QLabel* MessagePane() const { return messagePane_; }
+    StatusText* MessagePane() const { return messagePane_; }
+    // The pane of status-bar indicator id (null when there is none).
+    StatusText* Pane(unsigned id) const;
     QtViewWidget* ViewWidget() const { return viewWidget_; }
     QMenu* Popup(int index) const;
     bool IsClosing() const { return closing_; }
@@ -32,10 +35,13 @@ public:
     // Follow the frame's state.
     void SyncControlBars();
     void SyncMessageText();
+    void SyncPaneText(int index);
+    void SyncTitle();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void BuildMenu();
@@ -50,7 +56,9 @@ private:
     QAction* recentPlaceholder_ = nullptr;
     std::vector<QAction*> recentActions_;
     QToolBar* toolBar_ = nullptr;
-    QLabel* messagePane_ = nullptr;
+    StatusText* messagePane_ = nullptr;
+    std::vector<StatusText*> panes_;  // by index of the status bar's indicators
+    const CStatusBar* statusBar_ = nullptr;
     QtViewWidget* viewWidget_ = nullptr;
     bool closing_ = false;
 };
@@ -69,6 +77,8 @@ public:
     void UpdateFrameWindow(CFrameWnd& frame) override;
     void ControlBarShown(CFrameWnd& frame, CControlBar& bar) override;
     void MessageTextChanged(CFrameWnd& frame) override;
+    void PaneTextChanged(CFrameWnd& frame, CStatusBar& bar, int index) override;
+    void TitleChanged(CFrameWnd& frame) override;
     void CloseFrameWindow(CFrameWnd& frame) override;
     void DestroyFrameWindow(CFrameWnd& frame) override;
 

@@ -1,31 +1,38 @@
 #pragma once
 
-#include <memory>
+#include <QLineF>
+#include <QRect>
+#include <vector>
 
 #include "framework/CDC.h"
 #include "framework/DcState.h"
 
 class QPainter;
-namespace qtdc {
-struct PendingPixels;
-}
 
 // A device context over a QPainter, for the window and for pictures. The
 // figures follow the window system's rules: outline with the pen, interior
-// with the brush, right and bottom edges excluded, text drawn with its
-// top-left corner at the reference point in the painter's font.
+// with the brush, right and bottom edges excluded, lines without their last
+// point, text drawn with its top-left corner at the reference point.
+// Coordinates are the painter's own (logical) pixels; a painter on a picture
+// with a device pixel ratio paints them with that many pixels, sharp.
 //
-// A layout of many blocks draws long runs of figures in one colour that
-// cover the same pixels many times over. Where the painter writes straight
-// into pixels, such a run is gathered as a pixel mask and filled once when
-// the colour changes, another kind of figure comes, or the paint ends
-// (SaveDC, RestoreDC, destruction): opaque pixels of one colour look the same
-// whatever order they were painted in, so the picture does not change. The
-// mask is PendingPixels; the pixels of lines come from RasterLines and those
-// of circles from RasterShapes.
+// A layout draws long runs of figures of one colour, and opaque pixels of
+// one colour look the same in any order. So lines of one pen colour are
+// gathered: those along an axis as the rectangles of their pixels, united
+// where they share rows and columns (RunUnion) and filled, the others drawn
+// in one call. A change of colour, a rectangle, text, an ellipse of another
+// colour, SaveDC, RestoreDC and the end of the device context draw the
+// gathered lines first. Small ellipses are copied from a picture of the same
+// ellipse drawn once (FigureStamps). Every figure is a plain painter call
+// on a QImage: nothing here writes pixels itself, and the pictures are the
+// same as with one painter call per figure (tests/display/qt).
 class QtPainterDC : public CDC {
 public:
-    QtPainterDC(QPainter& painter, int width, int height);
+    // Text is drawn in DejaVu Sans at 12 pixels whatever the desktop's
+    // font, so pictures are the same on every machine. Without gathering
+    // every figure is one painter call of its own (the plain form the
+    // gathering is measured and tested against).
+    QtPainterDC(QPainter& painter, int width, int height, bool gatherLines = true);
     ~QtPainterDC() override;
     QtPainterDC(const QtPainterDC&) = delete;
     QtPainterDC& operator=(const QtPainterDC&) = delete;
@@ -43,13 +50,9 @@ public:
 
 private:
     COLORREF PenColour() const;
-    void ApplyPen();
+    void ApplyPen(COLORREF colour);
     void ApplyBrush();
-    // Makes colour the colour of the pending pixels, filling those of another
-    // colour first.
-    void StartPending(COLORREF colour);
-    void FlushPending();
-    bool InsideDevice(int x, int y) const;
+    void FlushLines();
 
     QPainter& painter_;
     int width_;
@@ -62,5 +65,16 @@ private:
     COLORREF appliedPen_ = 0;
     bool brushApplied_ = false;
     unsigned appliedBrush_ = 0;
-    std::unique_ptr<qtdc::PendingPixels> pending_;  // null: every figure is drawn at once
+    // Lines gathered so far, all of linesColour_; those along an axis as the
+    // rectangle of their pixels, which the painter fills fastest.
+    std::vector<QLineF> lines_;
+    std::vector<QRect> runs_;
+    COLORREF linesColour_ = 0;
+    std::size_t maxGathered_;
+    // Ellipses are copied from FigureStamps (see Ellipse).
+    bool stamps_ = false;
+    double ratio_ = 1.0;
+    bool wholeRatio_ = true;
+    int unitW_ = 0;  // the picture in the painter's pixels, where runs are united
+    int unitH_ = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -44,6 +45,14 @@ QString AppCaption() {
     return QCoreApplication::applicationName();
 }
 
+QWidget* OwnerWindow() {
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    if (QWidget* active = QApplication::activeWindow()) return active;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->inherits("QMainWindow")) return w;
+    return nullptr;
+}
+
 // ---- dialog units
 
 int DialogBaseUnits::ToPixelsX(int du) const { return (du * x + 2) / 4; }
@@ -71,6 +80,8 @@ QFont DialogFontOf(const DialogTemplate& t) {
 
 QtDialog::QtDialog(CDialog& dialog, QWidget* parent) : QDialog(parent), dialog_(dialog) {
     const DialogTemplate& t = dialog.Template();
+    // A title and, with a system menu, a close box: never minimise or
+    // maximise buttons.
     Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (t.systemMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     setWindowFlags(flags);
@@ -172,9 +183,11 @@ std::string QtDialog::GetText(int id) const {
 void QtDialog::SetText(int id, const std::string& text) {
     QWidget* w = Control(id);
     const QString s = QString::fromStdString(text);
-    if (auto* e = qobject_cast<QLineEdit*>(w))
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
         e->setText(s);
-    else if (auto* l = qobject_cast<QLabel*>(w))
+        // A number shows from its first digit, not scrolled to its last.
+        e->setCursorPosition(0);
+    } else if (auto* l = qobject_cast<QLabel*>(w))
         l->setText(s);
     else if (auto* b = qobject_cast<QAbstractButton*>(w))
         b->setText(s);
@@ -248,7 +261,7 @@ int QtUiHost::Exec(QDialog& dialog) {
 void QtUiHost::RunMessageBox(QMessageBox& box) { Exec(box); }
 
 int QtUiHost::RunModal(CDialog& dialog) {
-    QtDialog window(dialog);
+    QtDialog window(dialog, OwnerWindow());
     DialogSession* outer = dialog.Session();
     dialog.AttachSession(&window);
     dialog.OnInitDialog();
@@ -259,7 +272,7 @@ int QtUiHost::RunModal(CDialog& dialog) {
 }
 
 bool QtUiHost::RunFileDialog(const FileDialogRequest& request, bool save, std::string& path) {
-    QFileDialog dialog(nullptr, QString(), QString::fromStdString(request.initialDir));
+    QFileDialog dialog(OwnerWindow(), QString(), QString::fromStdString(request.initialDir));
     // Our own dialog, so the listing rule below holds on every desktop.
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -272,6 +285,7 @@ bool QtUiHost::RunFileDialog(const FileDialogRequest& request, bool save, std::s
                          extension + ")");
     // The extension matches in any letter case.
     dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
+    if (!request.initialName.empty()) dialog.selectFile(QString::fromStdString(request.initialName));
     if (Exec(dialog) != QDialog::Accepted) return false;
     const QStringList files = dialog.selectedFiles();
     if (files.isEmpty()) return false;
@@ -289,6 +303,20 @@ bool QtUiHost::GetSaveFileName(const FileDialogRequest& request, std::string& pa
 
 void QtUiHost::MessageBox(const std::string& caption, const std::string& text) {
     QMessageBox box(QMessageBox::Warning, QString::fromStdString(caption), QString::fromStdString(text),
-                    QMessageBox::Ok);
+                    QMessageBox::Ok, OwnerWindow());
+    box.setTextFormat(Qt::PlainText);
     Exec(box);
 }
+
+SaveChangesAnswer QtUiHost::AskSaveChanges(const std::string& caption, const std::string& text) {
+    QMessageBox box(QMessageBox::Question, QString::fromStdString(caption), QString::fromStdString(text),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, OwnerWindow());
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    const int answer = Exec(box);
+    if (answer == QMessageBox::Save) return SaveChangesAnswer::Save;
+    if (answer == QMessageBox::Discard) return SaveChangesAnswer::Discard;
+    return SaveChangesAnswer::Cancel;
+}
+
+void QtUiHost::AboutPlatform() { QMessageBox::aboutQt(OwnerWindow(), AppCaption()); }

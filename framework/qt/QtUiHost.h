@@ -75,6 +75,8 @@ public:
     bool GetOpenFileName(const FileDialogRequest& request, std::string& path) override;
     bool GetSaveFileName(const FileDialogRequest& request, std::string& path) override;
     void MessageBox(const std::string& caption, const std::string& text) override;
+    SaveChangesAnswer AskSaveChanges(const std::string& caption, const std::string& text) override;
+    void AboutPlatform() override;
 
     // Called with every modal window once its loop runs (tests use it to
     // look at and press what the operator would).
@@ -92,3 +94,6 @@ private:
 
 // Caption of the platform's own boxes: the application title.
 QString AppCaption();
+// The window a modal window belongs to: the one the operator works in (null
+// when none is shown), so a dialog is a dialog of the program's window.
+QWidget* OwnerWindow();

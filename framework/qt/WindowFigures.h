@@ -6,18 +6,19 @@
 
 #include "framework/Win32Types.h"
 
-// The window system's drawing conventions on a QPainter, shared by the device
-// context and by the parts that learn how the painter places pixels.
+// The window system's drawing conventions on a QPainter.
 namespace qtdc {
 
 QColor ToQColor(COLORREF c);
 
 // The window system's pen: one pixel wide, lines ending at their last point.
-QPen WindowPen(const QColor& colour);
+// On a device pixel ratio that is not whole, as many device pixels wide as
+// the ratio rounded, so that every line is equally wide.
+QPen WindowPen(const QColor& colour, qreal ratio = 1.0);
 
 // The pixels a figure from (x1, y1) to (x2, y2) covers, corners in any
-// order, the right and bottom edge left out. Sizes are given one smaller so
-// that a one-pixel outline covers exactly those pixels.
+// order, the right and bottom edge left out, as the rectangle through their
+// centres: a one-pixel outline along it covers exactly those pixels.
 QRectF FigureRect(int x1, int y1, int x2, int y2);
 
 }  // namespace qtdc

@@ -71,28 +71,30 @@ TEST_F(ShellTest, OpenDxfWarningTextsAndButtons) {
     EXPECT_EQ(Doc().layout.GetCount(), 1);
 }
 
-TEST_F(ShellTest, OpenDxfCancelledBeforeAnyDrawingCentresEmptyExtents) {
-    Start();
-    const int before = Redraws();
-    host.QueueOpenFile(std::nullopt);
-    Frame().OnCmdMsg(ID_FILE_OPEN_DXF);
-    EXPECT_EQ(global_offset_x, 0.0);
-    EXPECT_EQ(global_offset_y, 30.0);
-    EXPECT_EQ(Redraws(), before + 1);
-    EXPECT_TRUE(host.Runs().empty());
-    EXPECT_EQ(Doc().layout_ready, 0);
-    EXPECT_EQ(Frame().MessageText(), "Ready");
-}
-
-TEST_F(ShellTest, OpenDxfCancelledAfterADrawingKeepsBlocksAndRecentres) {
-    Start();
-    Open(temp.Write("two.dxf", DrawingText({{2, 1}, {8, 5}})));
-    table_min_x = -10.0;
-    table_max_x = 30.0;
-    host.QueueOpenFile(std::nullopt);
-    Frame().OnCmdMsg(ID_FILE_OPEN_DXF);
-    EXPECT_EQ(Doc().layout.GetCount(), 2);
-    EXPECT_EQ(global_offset_x, 5.0);  // (−10 + 30)/2 − (2 + 8)/2
+// Cancel in the Open dialog changes nothing: not the blocks, not an offset
+// typed by hand, not the picture.
+TEST_F(ShellTest, OpenDxfCancelledChangesNothing) {
+    for (bool drawing : {false, true}) {
+        Start();
+        if (drawing) Open(temp.Write("two.dxf", DrawingText({{2, 1}, {8, 5}})));
+        global_offset_x = 7.25;
+        global_offset_y = -3.0;
+        const int before = Redraws();
+        const std::string message = Frame().MessageText();
+        host.QueueOpenFile(std::nullopt);
+        Frame().OnCmdMsg(ID_FILE_OPEN_DXF);
+        EXPECT_EQ(global_offset_x, 7.25);
+        EXPECT_EQ(global_offset_y, -3.0);
+        EXPECT_EQ(Redraws(), before);
+        EXPECT_EQ(Doc().layout.GetCount(), drawing ? 2 : 0);
+        EXPECT_EQ(Doc().layout_ready, drawing ? 1 : 0);
+        EXPECT_EQ(Frame().MessageText(), message);
+        EXPECT_TRUE(host.Runs().empty());
+        EXPECT_TRUE(host.MessageBoxes().empty());
+        app->ExitInstance();
+        app.reset();
+        ResetJobSettings();
+    }
 }
 
 TEST_F(ShellTest, OpenDxfReplacesTheBlocksOfTheLastDrawing) {
@@ -146,6 +148,13 @@ TEST_F(ShellTest, OpenDxfStatusSaysWhereReadingStopped) {
     Open(path);
     EXPECT_EQ(Doc().layout.GetCount(), 3);
     EXPECT_EQ(Frame().MessageText(), "3 crosshairs found in " + path + ". Read by the full reader; units: not given.");
+    EXPECT_EQ(Frame().StatusBar().PaneText(1), "3 crosshairs | full reader | stops.dxf");
+    // The units of a drawing that gives them (a comment first: the full reader reads it).
+    const std::string rest = DrawingText({{2, 1}, {8, 5}});
+    const std::string mm = temp.Write("mm.dxf", "999\nmade by hand\n0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n4\n0\nENDSEC\n" +
+                                                    rest.substr(rest.find("0\nSECTION\n2\nTABLES")));
+    Open(mm);
+    EXPECT_EQ(Frame().StatusBar().PaneText(1), "2 crosshairs | full reader | units: mm | mm.dxf");
 
     // A drawing cut inside its third crosshair stops both readers.
     const std::string cut = text.substr(0, text.rfind("0\nCIRCLE\n") + 12);
@@ -158,37 +167,56 @@ TEST_F(ShellTest, OpenDxfStatusSaysWhereReadingStopped) {
         << message;
     EXPECT_TRUE(message.ends_with(", before the end of the ENTITIES section; see the error log " + ErrorLogPath() + "."))
         << message;
-    // The full reader's error for the cut shows its box; nothing else does.
-    EXPECT_EQ(host.Runs().size(), 1u);
+    EXPECT_TRUE(host.Runs().empty());  // no box per report
 }
 
-TEST_F(ShellTest, OpenDxfOnAFileThatIsNoDrawingSaysSo) {
+// A file that cannot be opened or holds no drawing: one box naming the file
+// and the reason, and the job (blocks, offset, title, changes) as it was.
+struct FailedOpenCase {
+    const char* name;
+    const char* file;       // "" for none: the name is not created
+    const char* contents;   // nullptr: a folder of that name
+    const char* reason;
+};
+
+class FailedOpenTest : public ShellTest, public ::testing::WithParamInterface<FailedOpenCase> {};
+
+TEST_P(FailedOpenTest, KeepsTheJobAndSaysWhy) {
+    const FailedOpenCase& c = GetParam();
     Start();
-    const std::string path = temp.Write("photo.dxf", "\x89PNG\r\n\x1a\n");
-    Open(path);
-    EXPECT_EQ(Doc().layout.GetCount(), 0);
-    EXPECT_EQ(Frame().MessageText(), path + " is not a DXF drawing; see the error log " + ErrorLogPath() + ".");
+    Open(temp.Write("two.dxf", DrawingText({{2, 1}, {8, 5}})));
+    global_offset_x = 1.5;  // typed by hand: an unsaved change
+    Doc().SetModifiedFlag();
+    const std::filesystem::path path = temp.Path() / c.file;
+    if (!c.contents)
+        std::filesystem::create_directory(path);
+    else if (*c.contents || std::string(c.name) == "Empty")
+        temp.Write(c.file, c.contents);
+    const int before = Redraws();
+    Open(path.string());
+
+    EXPECT_EQ(Doc().layout.GetCount(), 2);
+    EXPECT_EQ(Doc().layout_ready, 1);
+    EXPECT_EQ(global_offset_x, 1.5);
+    EXPECT_EQ(Frame().TitleText(), "two.dxf* - qvo1");
+    EXPECT_EQ(Redraws(), before);
+    EXPECT_TRUE(host.SaveChangesQuestions().empty()) << "nothing to replace the job with: no question";
+    EXPECT_TRUE(host.Runs().empty());
+    ASSERT_EQ(host.MessageBoxes().size(), 1u);
+    EXPECT_EQ(host.MessageBoxes()[0].text,
+              "Cannot open " + path.string() + ":\n" + c.reason + ".\n\nThe job is unchanged.");
+    EXPECT_EQ(Frame().MessageText(), "Cannot open " + path.string());
 }
 
-TEST_F(ShellTest, OpenDxfOnAFolderIsLikeAFileThatCannotBeOpened) {
-    Start();
-    // No four section errors with their boxes: the one warning of a missing file.
-    Open(temp.Path().string());
-    EXPECT_EQ(Doc().layout.GetCount(), 0);
-    ASSERT_EQ(host.Runs().size(), 1u);
-    EXPECT_EQ(host.Runs()[0].templateId, IDD_WARNING);
-    EXPECT_EQ(Frame().MessageText(), "Cannot open " + temp.Path().string());
-}
-
-TEST_F(ShellTest, OpenDxfOnAMissingFileWarnsAndSaysSo) {
-    Start();
-    const std::string path = (temp.Path() / "missing.dxf").string();
-    Open(path);
-    EXPECT_EQ(Doc().layout.GetCount(), 0);
-    ASSERT_EQ(host.Runs().size(), 1u);
-    EXPECT_EQ(host.Runs()[0].templateId, IDD_WARNING);
-    EXPECT_EQ(Frame().MessageText(), "Cannot open " + path);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Files, FailedOpenTest,
+    ::testing::Values(FailedOpenCase{"Missing", "missing.dxf", "", "No such file or directory"},
+                      FailedOpenCase{"Folder", "folder.dxf", nullptr, "it is a folder, not a drawing"},
+                      FailedOpenCase{"PictureRenamed", "picture.dxf", "\x89PNG\r\n\x1a\n\0\0\0\rIHDR",
+                                     "it holds no DXF drawing"},
+                      FailedOpenCase{"Text", "notes.dxf", "Shopping list\n0\nSECTION\n", "it holds no DXF drawing"},
+                      FailedOpenCase{"Empty", "empty.dxf", "", "the file is empty"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ShellTest, ErrorReportsShowTheErrorBoxWhileTheWindowExists) {
     Start();
@@ -243,8 +271,8 @@ TEST_P(SaveTest, WritesTheJobUnderTheNameAsTyped) {
 
 INSTANTIATE_TEST_SUITE_P(Names, SaveTest,
                          ::testing::Values(SaveCase{"WithExtension", "PANEL.QVO", "PANEL"},
-                                           SaveCase{"WithoutExtension", "PANEL", "PANEL"},
-                                           SaveCase{"LowerCase", "panel.qvo", "panel"}),
+                                           SaveCase{"LowerCase", "panel.qvo", "panel"},
+                                           SaveCase{"OtherExtension", "panel.job", "panel"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ShellTest, SaveReplacesAnExistingFileWithoutAsking) {

@@ -74,22 +74,22 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ShellTest, GlobalOffsetShowsTheCentredOffset) {
     Start();
-    host.QueueOpenFile(std::nullopt);
-    Frame().OnCmdMsg(ID_FILE_OPEN_DXF);  // (0, 30)
+    Open(temp.Write("two.dxf", DrawingText({{-1, -30}, {1, -30}})));  // centred: (0, 60)
     std::vector<std::string> shown;
     host.QueueDialog([&](TestDialog& d) {
         shown = {d.Text(IDC_HORIZONTAL_OFFSET), d.Text(IDC_VERTICAL_OFFSET)};
         d.Click(IDOK);
     });
     Frame().OnCmdMsg(ID_EDIT_GLOBAL_OFFSET);
-    EXPECT_EQ(shown, (std::vector<std::string>{"0", "30"}));
+    EXPECT_EQ(shown, (std::vector<std::string>{"0", "60"}));
     EXPECT_EQ(global_offset_x, 0.0);
-    EXPECT_EQ(global_offset_y, 30.0);
+    EXPECT_EQ(global_offset_y, 60.0);
+    EXPECT_FALSE(Doc().IsModified());  // accepted as it was: no change
 }
 
 // ---- Edit Table Size
 
-TEST_F(ShellTest, TableSizeAcceptedStoresTheValuesAsTypedWithoutRedraw) {
+TEST_F(ShellTest, TableSizeAcceptedStoresTheValuesAsTypedAndRedraws) {
     Start();
     std::vector<std::string> shown;
     host.QueueDialog([&](TestDialog& d) {
@@ -107,7 +107,8 @@ TEST_F(ShellTest, TableSizeAcceptedStoresTheValuesAsTypedWithoutRedraw) {
     EXPECT_EQ(table_max_x, -10.0);
     EXPECT_EQ(table_min_y, 5.0);
     EXPECT_EQ(table_max_y, 45.0);
-    EXPECT_EQ(Redraws(), before);
+    EXPECT_EQ(Redraws(), before + 1);
+    EXPECT_TRUE(Doc().IsModified());
     EXPECT_EQ(global_offset_x, 0.0);  // not recomputed
 }
 
@@ -171,7 +172,9 @@ TEST_P(StartingPointCommandTest, ArmsThePickOnOk) {
     const int before = Redraws();
     Frame().OnCmdMsg(ID_EDIT_STARTING_POINT);
     EXPECT_EQ(start_point_pick, c.armedAfter);
-    EXPECT_EQ(Redraws(), before);
+    // Redrawn so the view's cursor shows the pick; the status bar says it.
+    EXPECT_EQ(Redraws(), before + 1);
+    EXPECT_EQ(Frame().MessageText(), c.armedAfter ? kStartPickPrompt : "Ready");
     EXPECT_EQ(host.Runs().back().templateId, IDD_START_POINT);
     EXPECT_EQ(host.Runs().back().caption, "Select Starting Point");
 
@@ -182,7 +185,9 @@ TEST_P(StartingPointCommandTest, ArmsThePickOnOk) {
     ImageBlock* startBefore = Doc().layout.start_block;
     View().OnLButtonDown(MK_SHIFT, DevicePointOf(last->center));
     EXPECT_EQ(Doc().layout.start_block, c.armedAfter ? last : startBefore);
+    EXPECT_EQ(Doc().IsModified(), c.armedAfter);
     EXPECT_FALSE(start_point_pick);
+    EXPECT_EQ(Frame().MessageText(), "Ready");
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, StartingPointCommandTest,
@@ -237,7 +242,9 @@ TEST_P(ZoomCommandTest, ActsOnTheButton) {
     EXPECT_EQ(shown, (std::vector<std::string>{"2", "3", "-4"}));
     EXPECT_EQ(theZoom.scale_factor, c.s);
     EXPECT_EQ(theZoom.zoom_offset, Point(c.ox, c.oy));
-    EXPECT_EQ(Redraws(), before);
+    // Shown at once when the zoom changed; the zoom is not part of the job.
+    EXPECT_EQ(Redraws(), before + (c.button == IDCANCEL || c.messages ? 0 : 1));
+    EXPECT_FALSE(Doc().IsModified());
     EXPECT_EQ(static_cast<int>(host.Runs()[0].messages.size()), c.messages);
     if (c.messages) {
         EXPECT_EQ(focus, IDC_SCALE_FACTOR);

@@ -205,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
         TemplateCase{"StartPoint", &StartPointTemplate, 135, "Select Starting Point", 187, 77, {1, 2}},
         TemplateCase{"Warning", &WarningTemplate, 101, "Dialog Title", 186, 74, {1001, 1002}},
         TemplateCase{"About", &AboutTemplate, 100, "About DXF to QVO", 272, 133, {1}},
-        TemplateCase{"Help", &HelpTemplate, 131, "Help", 309, 131, {1}}),
+        TemplateCase{"Help", &HelpTemplate, 131, "Help", 309, 246, {1}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "ShellTestSupport.h"
 #include "app/AppResources.h"
 #include "app/ResourceIds.h"
+#include "dialogs/TableSizeDlg.h"
 #include "dialogs/WarningDlg.h"
 #include "framework/CView.h"
 #include "framework/CWinApp.h"
@@ -27,14 +28,22 @@ TEST_F(ShellTest, StartsWithAnEmptyDocumentFrameAndView) {
     EXPECT_EQ(app->RecentFileList()->Size(), 4);
 }
 
-TEST_F(ShellTest, CaptionStaysAfterOpenAndSave) {
+TEST_F(ShellTest, CaptionNamesTheDrawingAndMarksChanges) {
     Start();
-    Open(temp.Write("two.dxf", DrawingText({{2, 1}, {8, 5}})));
+    const std::string two = temp.Write("two.dxf", DrawingText({{2, 1}, {8, 5}}));
+    Open(two);
+    EXPECT_EQ(Frame().TitleText(), "two.dxf - qvo1");
+    host.QueueDialog([](TestDialog& d) {
+        d.Type(IDC_TABLE_MAX_Y, "70");
+        d.Click(IDOK);
+    });
+    Frame().OnCmdMsg(ID_EDIT_TABLE_SIZE);
+    EXPECT_EQ(Frame().TitleText(), "two.dxf* - qvo1");
     host.QueueSaveFile((temp.Path() / "J.QVO").string());
     Frame().OnCmdMsg(ID_FILE_SAVE_QVO);
-    EXPECT_EQ(Frame().TitleText(), "Untitled - qvo1");
-    // Neither command adds to the recent-file list.
-    EXPECT_TRUE(app->RecentFileList()->Entries().empty());
+    EXPECT_EQ(Frame().TitleText(), "two.dxf - qvo1");
+    // Open DXF puts the drawing first in the recent-file list; Save adds none.
+    EXPECT_EQ(app->RecentFileList()->Entries(), (std::vector<std::string>{two}));
 }
 
 TEST_F(ShellTest, ToolbarAndStatusBarAsCreated) {
@@ -52,10 +61,12 @@ TEST_F(ShellTest, ToolbarAndStatusBarAsCreated) {
     EXPECT_EQ(toolBar.Resource()->buttons, (std::vector<unsigned>{57601, 32773, 0, 57664}));
     EXPECT_EQ(statusBar.Id(), AFX_IDW_STATUS_BAR);
     EXPECT_TRUE(statusBar.IsVisible());
-    EXPECT_EQ(statusBar.Indicators(), (std::vector<unsigned>{0, 59137, 59138, 59139}));
-    EXPECT_EQ(statusBar.PaneText(1), "CAP");
-    EXPECT_EQ(statusBar.PaneText(2), "NUM");
-    EXPECT_EQ(statusBar.PaneText(3), "SCRL");
+    // The message pane, what the last Open read, and the lock indicators.
+    EXPECT_EQ(statusBar.Indicators(), (std::vector<unsigned>{0, ID_INDICATOR_IMPORT, 59137, 59138, 59139}));
+    EXPECT_EQ(statusBar.PaneText(1), "");
+    EXPECT_EQ(statusBar.PaneText(2), "CAP");
+    EXPECT_EQ(statusBar.PaneText(3), "NUM");
+    EXPECT_EQ(statusBar.PaneText(4), "SCRL");
 }
 
 TEST_F(ShellTest, ViewCommandsToggleTheBarsAndExitCloses) {
@@ -96,6 +107,13 @@ INSTANTIATE_TEST_SUITE_P(Commands, RoutingTest,
                                            RouteCase{"SetZoom", 32777, 134}, RouteCase{"Help", 32776, 131},
                                            RouteCase{"AboutOnTheApplication", 57664, 100}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ShellTest, AboutQtAsksTheWindowSystem) {
+    Start();
+    EXPECT_TRUE(Frame().OnCmdMsg(ID_HELP_ABOUT_QT));
+    EXPECT_EQ(host.AboutPlatformCount(), 1);
+    EXPECT_TRUE(host.Runs().empty());
+}
 
 TEST_F(ShellTest, UnknownCommandsAreNotHandled) {
     Start();
@@ -146,11 +164,16 @@ TEST(Resources, MainMenu) {
         for (const MenuItemResource& item : p.items) ids.push_back(item.id);
     }
     EXPECT_EQ(popups, (std::vector<std::string>{"&File", "&Edit", "&View", "Zoom", "&Help"}));
-    EXPECT_EQ(ids, (std::vector<unsigned>{57601, 32773, 0, 57616, 0, 57665, 32772, 32775, 32778, 59392, 59393,
-                                          32777, 57664, 32776}));
+    EXPECT_EQ(ids, (std::vector<unsigned>{57601, 32773, ID_FILE_SAVE_QVO_PATH, 0, 57616, 0, 57665, 32772, 32775,
+                                          32778, 59392, 59393, 0, ID_VIEW_FIT, 32777, 57664, 32776,
+                                          ID_HELP_ABOUT_QT}));
     EXPECT_STREQ(menu->popups[0].items[0].text, "&Open DXF...\tCtrl+O");
     EXPECT_STREQ(menu->popups[0].items[1].text, "&Save qvo\tCtrl+S");
-    EXPECT_TRUE(menu->popups[0].items[3].grayed);
+    EXPECT_STREQ(menu->popups[0].items[2].text, "Save qvo in &Path Order...");
+    EXPECT_TRUE(menu->popups[0].items[4].grayed);
+    EXPECT_STREQ(menu->popups[0].items[6].text, "E&xit\tCtrl+Q");
+    EXPECT_STREQ(menu->popups[2].items[3].text, "&Fit\tHome");
+    EXPECT_STREQ(menu->popups[4].items[1].text, "&Help\tF1");
 }
 
 TEST(Resources, PicturesHaveTheirSizes) {
@@ -188,8 +211,8 @@ TEST_P(CommandLineTest, ADrawingNamedOnTheCommandLineIsImported) {
     EXPECT_EQ(Doc().layout.GetCount(), c.drawing ? 2 : 0);
     EXPECT_EQ(Doc().layout_ready, c.drawing ? 1 : 0);
     EXPECT_EQ(global_offset_y, c.drawing ? 27.0 : 0.0);
-    EXPECT_EQ(Frame().TitleText(), "Untitled - qvo1");
-    EXPECT_TRUE(app->RecentFileList()->Entries().empty());
+    EXPECT_EQ(Frame().TitleText(), c.drawing ? std::string(c.args.back()) + " - qvo1" : "Untitled - qvo1");
+    EXPECT_EQ(app->RecentFileList()->Entries().size(), c.drawing ? 1u : 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Arguments, CommandLineTest,

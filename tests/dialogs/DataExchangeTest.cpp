@@ -191,7 +191,7 @@ TEST(TestHost, FileDialogsAndMessageBoxes) {
     host.QueueOpenFile("C:\\QVOJOB\\a.DXF");
     host.QueueOpenFile(std::nullopt);
     std::string path;
-    EXPECT_TRUE(host.GetOpenFileName({"C:\\QVOJOB", "DXF Files (*.DXF)", ".DXF"}, path));
+    EXPECT_TRUE(host.GetOpenFileName({"C:\\QVOJOB", "DXF Files (*.DXF)", ".DXF", ""}, path));
     EXPECT_EQ(path, "C:\\QVOJOB\\a.DXF");
     EXPECT_FALSE(host.GetOpenFileName({}, path));
     EXPECT_FALSE(host.GetSaveFileName({}, path));

@@ -88,11 +88,24 @@ TEST_F(View, ExtentsBeyondTheTableWidenTheFit) {
         << trace;
 }
 
-TEST_F(View, ClickHitsWithinOneUnit) {
+// At 8 pixels a unit, the square of 1 unit either way, then the
+// drawn symbol: the ring of radius 10 (the disc inside it, 11 pixels with
+// the ring's own pixels) and the arms of 13.
+TEST_F(View, ClickHitsWithinOneUnitOrOnTheSymbol) {
     const struct {
         Point centre;
         bool hit;
-    } cases[] = {{{0.9, 30.9}, true}, {{-1.0, 29.0}, true}, {{1.1, 30}, false}, {{0, 31.1}, false}};
+    } cases[] = {
+        {{0.9, 30.9}, true},    // inside the unit square, 10.2 px off
+        {{-1.0, 29.0}, true},   // its corner
+        {{1.1, 30}, true},      // 8.8 px: inside the ring
+        {{0, 31.1}, true},
+        {{1.5, 30}, true},      // 12 px along an arm
+        {{1.5, 30.125}, true},  // one pixel beside the arm
+        {{1.5, 30.25}, false},  // two pixels beside it
+        {{1.5, 1.5 + 30}, false},
+        {{2.0, 30}, false},     // 16 px: past the arm
+    };
     for (const auto& c : cases) {
         FillDocument(doc, {c.centre, {15, 5}});
         Paint();
@@ -109,6 +122,37 @@ TEST_F(View, ClickHitsWithinOneUnit) {
             EXPECT_EQ(shown, FormatDialogNumber(c.centre.x) + " " + FormatDialogNumber(c.centre.y));
         }
     }
+}
+
+// On a table of 4000 units a unit is a tenth of a pixel: the click on the
+// ring, 9 pixels from the centre, still opens the block.
+TEST_F(View, LargeTableClickOnTheRingHits) {
+    table_min_x = -2000;
+    table_max_x = 2000;
+    table_min_y = 0;
+    table_max_y = 4000;
+    FillDocument(doc, {{0, 2000}, {1000, 1000}});
+    Paint();
+    const Point c = theCanvasStack.Top()->transform.Apply(0, 2000);
+    const int cx = static_cast<int>(c.x), cy = static_cast<int>(c.y);
+    std::string shown;
+    host.QueueDialog([&](TestDialog& d) {
+        shown = d.Text(IDC_POSITION_X) + " " + d.Text(IDC_POSITION_Y);
+        d.Click(IDCANCEL);
+    });
+    Left(cx + 9, cy);
+    EXPECT_EQ(shown, "0 2000");
+    // Two symbols under the click: the nearer centre.
+    FillDocument(doc, {{0, 2000}, {20, 2000}, {1000, 1000}});
+    Paint();
+    const Point c2 = theCanvasStack.Top()->transform.Apply(20, 2000);
+    ASSERT_LT(c2.x - c.x, 8.0);  // 20 units are less than 8 pixels
+    host.QueueDialog([&](TestDialog& d) {
+        shown = d.Text(IDC_POSITION_X);
+        d.Click(IDCANCEL);
+    });
+    Left(static_cast<int>(c2.x) + 3, cy);
+    EXPECT_EQ(shown, "20");
 }
 
 TEST_F(View, EarlierBlockWinsTheHit) {
@@ -231,12 +275,13 @@ TEST_F(View, StartPointPickTakesPrecedence) {
     EXPECT_EQ(b2->marked, 0);
     EXPECT_EQ(view.InvalidateCount(), 1);
 
-    // A miss clears the pick, keeps the path and does not redraw.
+    // A miss clears the pick and keeps the path; the redraw puts the
+    // cursor back.
     start_point_pick = true;
     Left(5, 5);
     EXPECT_FALSE(start_point_pick);
     EXPECT_EQ(doc.layout.start_block, b2);
-    EXPECT_EQ(view.InvalidateCount(), 1);
+    EXPECT_EQ(view.InvalidateCount(), 2);
     EXPECT_TRUE(host.Runs().empty());
 }
 

@@ -137,6 +137,26 @@ TEST(QtDialog, EnterAcceptsTypedValues) {
     EXPECT_EQ(dlg.vertical_offset, 30.0);
 }
 
+// A long number shows from its first digit: the box is not scrolled to its
+// last ones.
+TEST(QtDialog, NumbersShowFromTheirFirstDigit) {
+    QtUiHost host;
+    CZoomDlg dlg;
+    dlg.scale_factor = 3.3750000000000004;
+    dlg.offset_x = -123456.78901234567;
+    std::vector<int> cursors;
+    host.SetShownHook([&](QDialog& d) {
+        for (int id : {IDC_SCALE_FACTOR, IDC_ZOOM_OFFSET_X}) {
+            QLineEdit* e = ControlOf<QLineEdit>(d, id);
+            cursors.push_back(e->cursorPosition());
+            EXPECT_GT(e->fontMetrics().horizontalAdvance(e->text()), e->width()) << "the test needs a long number";
+        }
+        d.reject();
+    });
+    dlg.DoModal();
+    EXPECT_EQ(cursors, (std::vector<int>{0, 0}));
+}
+
 TEST(QtDialog, LettersGiveOneMessageAndKeepTheDialogOpenOnThatBox) {
     QtUiHost host;
     CZoomDlg dlg;
@@ -288,7 +308,7 @@ TEST(QtFileDialog, ListsTheExtensionInAnyCaseAndReturnsTheTypedName) {
         if (fd->isVisible()) fd->reject();  // never leave the loop running
     });
     std::string path;
-    ASSERT_TRUE(host.GetOpenFileName({dir.toStdString(), "DXF Files (*.DXF)", ".DXF"}, path));
+    ASSERT_TRUE(host.GetOpenFileName({dir.toStdString(), "DXF Files (*.DXF)", ".DXF", ""}, path));
     listed.sort();
     EXPECT_EQ(listed, (QStringList{"a.dxf", "b.DXF", "c.Dxf"}));
     // The file need not exist, and nothing is added to the name.
@@ -300,7 +320,7 @@ TEST(QtFileDialog, CancelAnswersFalse) {
     QtUiHost host;
     host.SetShownHook([](QDialog& d) { d.reject(); });
     std::string path = "unchanged";
-    EXPECT_FALSE(host.GetSaveFileName({QDir::tempPath().toStdString(), "QVO Files (*.QVO)", ".QVO"}, path));
+    EXPECT_FALSE(host.GetSaveFileName({QDir::tempPath().toStdString(), "QVO Files (*.QVO)", ".QVO", ""}, path));
     EXPECT_EQ(path, "unchanged");
 }
 

@@ -23,6 +23,7 @@
 #include "framework/qt/QtFrameWindow.h"
 #include "framework/qt/QtUiHost.h"
 #include "framework/qt/QtViewWidget.h"
+#include "framework/qt/StatusText.h"
 #include "job/JobSettings.h"
 #include "job/Qvo1Doc.h"
 
@@ -81,8 +82,8 @@ TEST_F(MainWindowTest, CtrlOAndCtrlSRunOpenAndSave) {
     }
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(saved, 1);
-    // Open DXF cancelled before any drawing: the table's middle.
-    EXPECT_EQ(global_offset_y, 30.0);
+    // Open DXF cancelled changes nothing.
+    EXPECT_EQ(global_offset_y, 0.0);
 }
 
 TEST_F(MainWindowTest, ToolbarButtonsTooltipsAndPromptsOnHover) {
@@ -115,7 +116,7 @@ TEST_F(MainWindowTest, ToolbarButtonsTooltipsAndPromptsOnHover) {
 TEST_F(MainWindowTest, StatusBarPanes) {
     QStringList panes;
     for (QLabel* l : window->statusBar()->findChildren<QLabel*>()) panes << l->text();
-    EXPECT_EQ(panes, (QStringList{"Ready", "CAP", "NUM", "SCRL"}));
+    EXPECT_EQ(panes, (QStringList{"Ready", "", "CAP", "NUM", "SCRL"}));
 }
 
 TEST_F(MainWindowTest, ViewMenuHidesAndShowsTheBars) {
