@@ -181,7 +181,7 @@ bool CMainFrame::SaveJob(bool pathOrder) {
     CQvo1Doc* doc = GetDocument();
     CUiHost* host = UiHost();
     if (!doc || !host) return false;
-    if (!ConfirmJobChecks(doc->layout)) return false;
+    if (!ConfirmJobChecks(doc->layout, pathOrder)) return false;
     FileDialogRequest request{DialogFolder(), "QVO Files (*.QVO)", ".QVO", ""};
     if (!drawingPath_.empty()) {
         // The drawing's own name and folder.

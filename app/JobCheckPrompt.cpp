@@ -1,6 +1,8 @@
 #include "app/JobCheckPrompt.h"
 
+#include "app/PathOrder.h"
 #include "framework/CWinApp.h"
+#include "job/LayoutType.h"
 #include "job/JobChecks.h"
 
 const DialogTemplate& JobChecksTemplate()
@@ -56,9 +58,16 @@ bool CJobChecksDlg::OnCommand(int id)
     }
 }
 
-bool ConfirmJobChecks(LayoutType& layout)
+bool ConfirmJobChecks(LayoutType& layout, bool pathOrder)
 {
-    const JobCheckResult result = CheckJob(layout);
+    JobCheckResult result;
+    if (pathOrder) {
+        LayoutType ordered;
+        CopyInPathOrder(layout, ordered);
+        result = CheckJob(ordered);
+    } else {
+        result = CheckJob(layout);
+    }
     if (result.Clean())
         return true;
     CWinApp* app = AfxGetApp();

@@ -17,8 +17,10 @@ const DialogTemplate& JobChecksTemplate();
 // Before Save: the job checks of the layout as it would be written now. When
 // they find something, one box lists it with "Save anyway" and "Cancel";
 // true when the job is to be written (nothing found, or "Save anyway").
-// Enter, Escape and closing the box keep the job unsaved.
-bool ConfirmJobChecks(LayoutType& layout);
+// Enter, Escape and closing the box keep the job unsaved. pathOrder: the
+// blocks are to be written along the exposure path, and named by their
+// numbers there.
+bool ConfirmJobChecks(LayoutType& layout, bool pathOrder = false);
 
 // The text of the box for a result that is not clean.
 std::string JobChecksMessage(const JobCheckResult& result);

@@ -15,8 +15,9 @@ namespace {
 
 // A sum of decimal numbers in binary is off its decimal value by a few units
 // in the last place (8.645000000000001 for 12.345 - 3.7); writing the
-// decimal is no move. Nine digits change a value by at least 5e-10 of it
-// whenever they change it by more than such noise.
+// decimal is no move. A coordinate moved by less than 1e-12 of itself (of
+// one unit, below one) counts as such noise: a coordinate of up to eleven
+// significant digits that the job's digits cannot hold moves by more.
 constexpr double kNoise = 1e-12;
 
 // The value the job file's text of value reads back as. A job repeats its
@@ -145,12 +146,13 @@ JobCheckResult CheckJob(LayoutType& layout, int digits)
         if (!std::isfinite(intended.x) || !std::isfinite(intended.y))
             continue;
         // Squares order the moves as the distances do; the root is taken
-        // once, of the largest. (Beyond 1e150, far off any table, the
-        // squares overflow and such moves are not measured.)
+        // once, of the largest. (Beyond 1e150, far off any table, squares
+        // overflow: such moves tie and the first one stands.)
         const double dx = written.x - intended.x, dy = written.y - intended.y;
         const double move2 = dx * dx + dy * dy;
-        const double limit = kNoise * std::max({1.0, std::fabs(intended.x), std::fabs(intended.y)});
-        if (move2 > largest2 && move2 > limit * limit) {
+        const bool moved = std::fabs(dx) > kNoise * std::max(1.0, std::fabs(intended.x)) ||
+                           std::fabs(dy) > kNoise * std::max(1.0, std::fabs(intended.y));
+        if (moved && move2 > largest2) {
             largest2 = move2;
             result.movedBlock = number;
             result.movedFrom = intended;

@@ -4,6 +4,9 @@
 
 #include "app/JobCheckPrompt.h"
 #include "app/ResourceIds.h"
+#include "job/ImageBlock.h"
+#include "job/JobSettings.h"
+#include "job/LayoutType.h"
 #include "tests/app/ShellTestSupport.h"
 
 namespace {
@@ -79,6 +82,45 @@ TEST_F(JobCheckPromptTest, NoBoxWhenNothingIsFound)
     for (const auto& run : host.Runs())
         EXPECT_NE(run.templateId, IDD_JOB_CHECKS);
     EXPECT_TRUE(std::filesystem::exists(Target()));
+}
+
+// Save qvo in Path Order numbers the blocks along the path: the box names
+// them by those numbers.
+TEST(JobCheckPrompt, PathOrderNamesThePathNumbers)
+{
+    ResetJobSettings();
+    LayoutType layout;
+    for (double x : {-15.0, 10.0, -14.96875}) {
+        ImageBlock t;
+        t.SetCenter(Point(x, 30));
+        layout.AppendBlock(t);
+    }
+    layout.ResetSequence();
+    ImageBlock* a = layout.first_block;
+    ImageBlock* b = a->list_next;
+    ImageBlock* c = b->list_next;
+    // The path: c, a, b.
+    layout.start_block = c;
+    c->path_prev = nullptr;
+    c->path_next = a;
+    a->path_prev = c;
+    a->path_next = b;
+    b->path_prev = a;
+    b->path_next = nullptr;
+
+    TestUiHost host;
+    std::vector<std::string> shown;
+    for (int i = 0; i < 2; ++i)
+        host.QueueDialog([&](TestDialog& d) { shown.push_back(d.Text(IDC_JOB_CHECKS_TEXT)); });
+    EXPECT_FALSE(ConfirmJobChecks(layout, false));
+    EXPECT_FALSE(ConfirmJobChecks(layout, true));
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_NE(shown[0].find("- blocks 1 and 3 are written at the same position -15,30\n"), std::string::npos)
+        << shown[0];
+    EXPECT_NE(shown[1].find("- blocks 1 and 2 are written at the same position -15,30\n"), std::string::npos)
+        << shown[1];
+    EXPECT_EQ(layout.GetCount(), 3);  // the job itself is left as it was
+    EXPECT_EQ(layout.start_block, c);
 }
 
 }  // namespace

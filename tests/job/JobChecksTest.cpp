@@ -119,6 +119,16 @@ TEST_F(Checks, BinaryNoiseIsNoMove)
     EXPECT_NEAR(r.largestMove, 0.005, 1e-12);
 }
 
+// Each coordinate is measured against itself: a small x moved by rounding
+// is a move even when y is large.
+TEST_F(Checks, SmallCoordinateBesideALargeOne)
+{
+    Add(0.00123456, 1e7);  // x written 0.00123 (moved 4.6e-6), y exact
+    const JobCheckResult r = CheckJob(layout);
+    EXPECT_EQ(r.movedBlock, 1);
+    EXPECT_NEAR(r.largestMove, 4.56e-6, 1e-12);
+}
+
 TEST_F(Checks, BlocksOffTheTable)
 {
     const struct {

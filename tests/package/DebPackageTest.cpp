@@ -67,6 +67,13 @@ TEST(DebPackage, InstallsTheTreeAndRuns)
                                Quoted(scratch / "error.txt") + " " +
                                Quoted(kSource + "/examples/panel.dxf") + " " + Quoted(output));
     ASSERT_EQ(run.status, 0) << run.output;
+    if (QVO1_HAVE_GUI) {
+        // The desktop program loads its libraries and answers without a display.
+        const ShellRun qvo1 = Shell("env -u DISPLAY -u WAYLAND_DISPLAY " +
+                                    Quoted(root + "/usr/bin/qvo1") + " --version");
+        EXPECT_EQ(qvo1.status, 0) << qvo1.output;
+        EXPECT_EQ(qvo1.output, "qvo1 " QVO1_VERSION "\n");
+    }
     EXPECT_EQ(AfterJobLine(ReadText(output)),
               AfterJobLine(ReadText(kSource + "/tests/fixtures/job/golden/panel.QVO")));
 }

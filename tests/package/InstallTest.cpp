@@ -94,6 +94,12 @@ TEST_F(Installed, ConverterWritesTheGoldenJob)
     const ShellRun version = Shell(Dxf2Qvo() + " --version");
     EXPECT_EQ(version.status, 0);
     EXPECT_NE(version.output.find(QVO1_VERSION), std::string::npos) << version.output;
+    if (QVO1_HAVE_GUI) {
+        const ShellRun qvo1 = Shell("env -u DISPLAY -u WAYLAND_DISPLAY " +
+                                    Quoted(Prefix("bin/qvo1")) + " --version");
+        EXPECT_EQ(qvo1.status, 0) << qvo1.output;
+        EXPECT_EQ(qvo1.output, "qvo1 " QVO1_VERSION "\n");
+    }
 }
 
 // Rendered as `man` renders them, with its warnings on: no warning, every
@@ -162,6 +168,7 @@ TEST_F(Installed, CompletionOffersTheOptionsAndTheirValues)
         {{"dxf2qvo", "--precision", ""}, "3\n4\n5\n6\n7\n8\n9\n"},
         {{"dxf2qvo", "--sequence", ""}, "X\nY\n"},
         {{"dxf2qvo", "--dxf", ""}, "auto\nbasic\nfull\n"},
+        {{"dxf2qvo", "--report", ""}, "json\ntext\n"},
         {{"dxf2qvo", "--stri"}, "--strict\n"},
     };
     for (const auto& c : cases) {
