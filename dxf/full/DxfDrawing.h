@@ -22,7 +22,7 @@ enum class RawKind : std::uint8_t {
     LwPolyline,   // vertices inline (code 10/20/42)
     Polyline,     // POLYLINE ... VERTEX ... SEQEND, gathered into one entity
     Insert,       // INSERT and MINSERT (columns/rows > 1)
-    Other,        // known to the counts only; never expanded
+    Other,        // known to the counts only; never expanded (the reader keeps none)
 };
 
 struct RawVertex {
@@ -50,15 +50,16 @@ struct RawEntity {
     double scaleX = 1.0;          // codes 41, 42 (43 ignored)
     double scaleY = 1.0;
     double rotation = 0.0;        // code 50, degrees
-    std::int32_t columns = 1;     // codes 70, 71 (MINSERT)
+    std::int32_t columns = 1;     // codes 70, 71 (MINSERT); at least 1, as 0 or less means one
     std::int32_t rows = 1;
     double columnSpacing = 0.0;   // codes 44, 45
     double rowSpacing = 0.0;
-    // LwPolyline / Polyline: vertices [firstVertex, firstVertex + vertexCount)
+    // LwPolyline / Polyline: vertices [firstVertex, firstVertex + vertexCount);
+    // a POLYLINE's spline frame control points (VERTEX flag 16) are left out
     std::uint32_t firstVertex = 0;
     std::uint32_t vertexCount = 0;
     std::int32_t polylineFlags = 0;  // code 70: 1 closed, 8 3D polyline, 16/64 mesh
-    bool paperSpace = false;         // code 67 = 1
+    bool paperSpace = false;         // code 67 = 1, or owned by the *Paper_Space block record
     bool zNonZero = false;           // an elevation or z coordinate that is not 0 (info only)
 };
 
@@ -88,17 +89,23 @@ struct DxfDrawing {
     std::vector<std::string> names;
 
     std::vector<RawEntity> modelSpace;     // ENTITIES section, model space only, file order
-    std::vector<BlockDefinition> blocks;   // BLOCKS section, file order
+                                           // (kinds Line..Insert; the others only counted)
+    std::vector<BlockDefinition> blocks;   // BLOCKS section, file order (entities flagged 67 kept,
+                                           // with paperSpace set)
     std::vector<RawVertex> vertices;       // shared by every polyline
 
     // Counts of the ENTITIES section as the file has them (before expansion):
     // model space by kind name ("LINE", "LWPOLYLINE", "INSERT", "DIMENSION", ...),
     // VERTEX, SEQEND and ATTRIB not counted as entities of their own.
     std::map<std::string, std::int64_t> modelSpaceCounts;
-    std::int64_t paperSpaceCount = 0;
+    std::int64_t paperSpaceCount = 0;      // ENTITIES section's paper-space entities, any kind
 
-    // True when the ENTITIES section (or, without one, the file) was read
-    // to its end; otherwise stopLine is where reading stopped.
+    // True when the ENTITIES section was read to its end (ENDSEC, or the
+    // next SECTION / EOF) and no BLOCKS section was cut short; without an
+    // ENTITIES section, when the file was read to its EOF. Otherwise
+    // stopLine is where reading stopped (the broken pair, or the end).
+    // A fault after the entities (in OBJECTS, say) is reported but leaves
+    // the read complete.
     bool complete = false;
     bool sawEntities = false;
     std::int64_t stopLine = 0;

@@ -179,6 +179,18 @@ TEST(NotDxfTest, BytesThatAreNoDrawingAreRefused)
     }
 }
 
+TEST(NotDxfTest, AFolderIsAReadError)
+{
+    std::FILE* folder = std::fopen(QVO1_FIXTURES, "rb");
+    if (folder == nullptr)
+        GTEST_SKIP() << "a folder does not open as a file here";
+    std::fclose(folder);
+    const FullRead r = ReadPath(QVO1_FIXTURES);
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.drawing.complete);
+    EXPECT_NE(r.log.find("Read error: the drawing could not be read to its end"), std::string::npos) << r.log;
+}
+
 TEST(NotDxfTest, ABinarySentinelAloneIsADrawingCutShort)
 {
     const FullRead r = ReadBytes(std::string("AutoCAD Binary DXF\r\n\x1a\0", 22));
