@@ -157,6 +157,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         options.depthLimit = 1 + in.Next() % 8;
     if (setup & 32)
         options.scale = in.Pick(kScales);
+    if (setup & 64)
+        options.tolerance = 0.01;  // mark blocks searched by the tolerant rule
 
     for (std::uint32_t b = 0; b < blocks; ++b) {
         dxf_full::BlockDefinition def;

@@ -42,7 +42,7 @@
 // gamma4 * sum |dy| |x| <= 4 eps * G * 4G, plus three underflows). A
 // passing pair has four computed magnitudes equal and the first and third
 // signed areas equal (q's ends on opposite sides of p's line), so
-//     |U| <= d                      (from S1 = S3: their difference is 2U)
+//     |U| <= d                      (S1 - S3 = 2U, and computed they agree)
 //     min(|V|, |X|) <= d            (||V - X| - |V + X|| = 2 min(|V|, |X|)).
 // Pick a threshold T = d / tau (tau = 2^-6). Either
 //  (I)  |X| > T: then |V| <= d too, and w = (U v - V u) / cross(u, v)
@@ -136,10 +136,22 @@ int LowExponent(double v)
     return exponent - 53 + __builtin_ctzll(mantissa);
 }
 
+// The cell number of v. Every value a window asks about lies within 2^50
+// cells of 0; the centres of keys that only lines beyond 2^400 name (which
+// never ask) may not, and are clamped so that the conversion stays defined.
+std::int64_t CellOf(double v, double cell)
+{
+    const double q = std::floor(v / cell);
+    if (!(q > -0x1p62))
+        return -(std::int64_t{1} << 62);
+    if (!(q < 0x1p62))
+        return std::int64_t{1} << 62;
+    return static_cast<std::int64_t>(q);
+}
+
 PairKey CellKey(double x, double y, double cell)
 {
-    return PairKey{static_cast<std::uint64_t>(static_cast<std::int64_t>(std::floor(x / cell))),
-                   static_cast<std::uint64_t>(static_cast<std::int64_t>(std::floor(y / cell)))};
+    return PairKey{static_cast<std::uint64_t>(CellOf(x, cell)), static_cast<std::uint64_t>(CellOf(y, cell))};
 }
 
 // One circle centre (a key) with what a query needs of it, in one place.
@@ -191,6 +203,9 @@ struct LengthClass {
     // on one coarse binary grid), so it has runs of its own.
     bool lineWindowBuilt = false;
     AliveRuns lineRuns;
+    // Each position's line, so that a walk along a strip or level reads
+    // memory in order (a column of marks is walked often).
+    std::vector<Segment> runSegments;
     // The coarsest binary grid all coordinates of the class lie on, and
     // their largest magnitude (see Exact).
     int lowExponent = INT_MAX;
@@ -212,11 +227,19 @@ private:
     bool Exact(int a, const LengthClass& c) const;
     void ConsiderLineWindow(LengthClass& c, int a, int& best, Point& bestP);
     int PartnerOf(int a, Point& p);
-    void Consider(AliveRuns& runs, int pos, int end, int a, int& best, Point& bestP);
-    void ConsiderRun(int run, int a, int& best, Point& bestP) { ConsiderRunOf(runs_, run, a, best, bestP); }
-    void ConsiderRunOf(AliveRuns& runs, int run, int a, int& best, Point& bestP)
+    void Consider(AliveRuns& runs, const Segment* inRunOrder, int pos, int end, int a, int& best, Point& bestP);
+    void ConsiderRun(int run, int a, int& best, Point& bestP)
     {
-        Consider(runs, runs.After(run, a), runs.End(run), a, best, bestP);
+        Consider(runs_, nullptr, runs_.After(run, a), runs_.End(run), a, best, bestP);
+    }
+    void ConsiderLineRun(LengthClass& c, int run, int a, int& best, Point& bestP)
+    {
+        Consider(c.lineRuns, c.runSegments.data(), c.lineRuns.After(run, a), c.lineRuns.End(run), a, best, bestP);
+    }
+    void AddToLineRun(LengthClass& c, int line)
+    {
+        c.lineRuns.Add(line);
+        c.runSegments.push_back(segments_[static_cast<std::size_t>(line)]);
     }
     void TakeCircleOf(int key);
     [[gnu::always_inline]] bool Asks(int a) const;
@@ -499,7 +522,7 @@ void Finder::BuildLineWindow(LengthClass& c)
     c.lineWindowBuilt = true;
     c.allRun = c.lineRuns.StartRun();
     for (int line : c.lines)
-        c.lineRuns.Add(line);
+        AddToLineRun(c, line);
     if (c.buckets < 3) {
         c.lineRuns.Seal();
         return;  // every query takes allRun
@@ -542,7 +565,7 @@ void Finder::BuildLineWindow(LengthClass& c)
         const Point m = Mid(line);
         const double rho = n.x * m.y - n.y * m.x;
         const PairKey key{static_cast<std::uint64_t>(bucket),
-                          static_cast<std::uint64_t>(static_cast<std::int64_t>(std::floor(rho / c.rhoCell)))};
+                          static_cast<std::uint64_t>(CellOf(rho, c.rhoCell))};
         const int id = distinct.Insert(key, static_cast<int>(stripKey.size()));
         if (id == static_cast<int>(stripKey.size())) {
             stripKey.push_back(key);
@@ -573,13 +596,13 @@ void Finder::BuildLineWindow(LengthClass& c)
             c.strips.Insert(stripKey[id], run);
         }
         for (int k = count[id]; k > 0; --k)
-            c.lineRuns.Add(sorted[static_cast<std::size_t>(at++)]);
+            AddToLineRun(c, sorted[static_cast<std::size_t>(at++)]);
     }
     c.lineRuns.Seal();
     c.levelCells = PairKeyMap(c.levels.size());
     c.nextLevel.assign(c.levels.size(), -1);
     for (int l = static_cast<int>(c.levels.size()) - 1; l >= 0; --l) {
-        const auto cell = static_cast<std::int64_t>(std::floor(c.levels[static_cast<std::size_t>(l)].first / c.levelCell));
+        const auto cell = CellOf(c.levels[static_cast<std::size_t>(l)].first, c.levelCell);
         int& first = c.levelCells.Insert(PairKey{static_cast<std::uint64_t>(cell), 0}, l);
         if (first != l) {
             c.nextLevel[static_cast<std::size_t>(l)] = first;
@@ -604,7 +627,7 @@ bool Finder::Exact(int a, const LengthClass& c) const
 
 // Walks positions pos..end of a run in file order, up to (not including)
 // line best; the first live line that passes with a becomes best.
-void Finder::Consider(AliveRuns& runs, int pos, int end, int a, int& best, Point& bestP)
+void Finder::Consider(AliveRuns& runs, const Segment* inRunOrder, int pos, int end, int a, int& best, Point& bestP)
 {
     const Segment& q = segments_[static_cast<std::size_t>(a)];
     auto alive = [this](int line) { return lineDead_[static_cast<std::size_t>(line)] == 0; };
@@ -615,7 +638,7 @@ void Finder::Consider(AliveRuns& runs, int pos, int end, int a, int& best, Point
         const int b = runs.Id(pos);
         if (b >= best)
             return;
-        const Segment& p = segments_[static_cast<std::size_t>(b)];
+        const Segment& p = inRunOrder != nullptr ? inRunOrder[pos] : segments_[static_cast<std::size_t>(b)];
         Point crossing;
         if (CrossingPoint(p.s, p.e, q.s, q.e, crossing) == 1) {
             best = b;
@@ -638,7 +661,7 @@ void Finder::ConsiderLineWindow(LengthClass& c, int a, int& best, Point& bestP)
     const double vLow = std::max(std::fabs(vx), std::fabs(vy)) * (1.0 - 0x1p-50);
     const double s = 2.0 * slack_ / (kTau * c.lower * vLow) * kWiden;
     if (!(s < 1.0) || c.buckets < 3) {
-        ConsiderRunOf(c.lineRuns, c.allRun, a, best, bestP);
+        ConsiderLineRun(c, c.allRun, a, best, bestP);
         return;
     }
     const double phi = DirectionAngle(vx, vy);
@@ -648,7 +671,7 @@ void Finder::ConsiderLineWindow(LengthClass& c, int a, int& best, Point& bestP)
     const double lo = std::floor((phi - theta) * scale);
     const double hi = std::floor((phi + theta) * scale);
     if (hi - lo + 1.0 >= c.buckets) {
-        ConsiderRunOf(c.lineRuns, c.allRun, a, best, bestP);
+        ConsiderLineRun(c, c.allRun, a, best, bestP);
         return;
     }
     const Point m = Mid(a);
@@ -660,12 +683,12 @@ void Finder::ConsiderLineWindow(LengthClass& c, int a, int& best, Point& bestP)
         for (; it != c.bucketDirections.end() && it->first <= to; ++it) {
             const Point& n = it->second;
             const double rho = n.x * m.y - n.y * m.x;
-            const auto first = static_cast<std::int64_t>(std::floor((rho - half) / c.rhoCell));
-            const auto last = static_cast<std::int64_t>(std::floor((rho + half) / c.rhoCell));
+            const auto first = CellOf(rho - half, c.rhoCell);
+            const auto last = CellOf(rho + half, c.rhoCell);
             for (std::int64_t strip = first; strip <= last; ++strip) {
                 const int run = c.strips.Find(PairKey{static_cast<std::uint64_t>(it->first), static_cast<std::uint64_t>(strip)});
                 if (run >= 0)
-                    ConsiderRunOf(c.lineRuns, run, a, best, bestP);
+                    ConsiderLineRun(c, run, a, best, bestP);
             }
         }
     };
@@ -677,13 +700,13 @@ void Finder::ConsiderLineWindow(LengthClass& c, int a, int& best, Point& bestP)
         // Bucket 0 holds the flat lines: A's midpoint lies within d / Lc of
         // a flat partner's y.
         const bool flat = q.s.y == q.e.y;
-        const auto first = static_cast<std::int64_t>(std::floor((m.y - c.levelHalf) / c.levelCell));
-        const auto last = static_cast<std::int64_t>(std::floor((m.y + c.levelHalf) / c.levelCell));
+        const auto first = CellOf(m.y - c.levelHalf, c.levelCell);
+        const auto last = CellOf(m.y + c.levelHalf, c.levelCell);
         for (std::int64_t cell = first; cell <= last; ++cell) {
             for (int l = c.levelCells.Find(PairKey{static_cast<std::uint64_t>(cell), 0}); l >= 0;
                  l = c.nextLevel[static_cast<std::size_t>(l)]) {
                 if (!(flat && c.levels[static_cast<std::size_t>(l)].first == q.s.y))
-                    ConsiderRunOf(c.lineRuns, c.levels[static_cast<std::size_t>(l)].second, a, best, bestP);
+                    ConsiderLineRun(c, c.levels[static_cast<std::size_t>(l)].second, a, best, bestP);
             }
         }
     }
@@ -728,7 +751,7 @@ int Finder::PartnerOf(int a, Point& p)
                 return;
             if (std::fabs(k.centre.x - m.x) > r || std::fabs(k.centre.y - m.y) > r)
                 return;
-            Consider(runs_, runs_.Advance(k.runCursor, k.runEnd, a), k.runEnd, a, best, p);
+            Consider(runs_, nullptr, runs_.Advance(k.runCursor, k.runEnd, a), k.runEnd, a, best, p);
         };
         const double x0 = std::floor((m.x - r) / c.cell), x1 = std::floor((m.x + r) / c.cell);
         const double y0 = std::floor((m.y - r) / c.cell), y1 = std::floor((m.y + r) / c.cell);

@@ -20,8 +20,8 @@
 // Nesting: a model-space insert is at depth 1. A block of height h (1 plus
 // the tallest of its inserted blocks) inserted at depth k lies wholly within
 // the depth limit L when k + h - 1 <= L, which is the usual case and lets
-// the counts above stand; otherwise the counts are redone for the levels
-// that remain (memoised per level) and the inserts past L are cut.
+// the counts above stand; otherwise the counts and plans are redone for the
+// levels that remain (memoised per level) and the inserts past L are cut.
 //
 // Mark blocks
 // -----------
@@ -46,9 +46,12 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "dxf/ErrorLog.h"
+#include "geometry/BulgeArc.h"
 #include "geometry/Transform2D.h"
 #include "job/CrosshairIndex.h"
 #include "job/GenericList.h"
@@ -79,13 +82,17 @@ Count SatMul(Count a, Count b)
 }
 
 // A block searched for marks is expanded in full first and handed to the
-// finder, whose cost on adversarial grids grows faster than linearly (a
-// million figures of one fuzz input took 48 s). A mark block is a handful of
-// figures; these bounds keep the searches of any drawing well under a second
-// (16384 figures a block, 2^18 in all) while layout-sized blocks are still
-// expanded whole, their nested mark blocks giving their marks.
-constexpr Count kMarkSearchLimit = Count{1} << 14;
-constexpr Count kMarkSearchBudget = Count{1} << 18;
+// finder, whose cost on adversarial figures grows up to quadratically (a
+// million figures of one fuzz input took 48 s, 15000 collinear lines 0.2 s).
+// A mark block is a handful of figures. So a block is searched only up to
+// 8192 figures, and the searches of one drawing stop (with a warning) past
+// 2^22 figures or 2^29 figures squared in all: a hundred thousand mark
+// blocks are all searched, while a drawing of large adversarial blocks
+// spends well under a second. Larger blocks are still expanded whole, their
+// nested mark blocks giving their marks.
+constexpr Count kMarkSearchLimit = Count{1} << 13;
+constexpr Count kMarkSearchBudget = Count{1} << 22;
+constexpr Count kMarkSearchSquares = Count{1} << 29;
 
 constexpr std::uint32_t kModel = std::numeric_limits<std::uint32_t>::max();
 
@@ -104,10 +111,13 @@ struct Item {
     double end = 0.0;
 };
 
-// What a mark block emits per insert, in block coordinates.
+// What a mark block emits per insert, in block coordinates, and the figures
+// its expansion left out (counted when an insert uses it: a search of a
+// layer answer no insert has must not count them).
 struct Flats {
     std::vector<Item> items;
     std::vector<Point> marks;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> skips;
 };
 
 class Sink {
@@ -115,6 +125,15 @@ public:
     virtual ~Sink() = default;
     virtual bool Put(const Item& item) = 0;  // false: out of memory
     virtual void Mark(const Point& p) = 0;
+    // A figure left out; false when the sink does not keep it (it is then
+    // counted at once).
+    virtual bool Skip(std::uint32_t, std::uint32_t) { return false; }
+    // True the first time a mark block's flats reach this sink: their
+    // left-out figures are taken once, not at every insert.
+    bool FirstUse(std::uint32_t block, int inh) { return used_.insert(std::uint64_t{block} * 2 + inh).second; }
+
+private:
+    std::unordered_set<std::uint64_t> used_;
 };
 
 class ResultSink final : public Sink {
@@ -168,6 +187,11 @@ public:
         return true;
     }
     void Mark(const Point& p) override { flats.marks.push_back(p); }
+    bool Skip(std::uint32_t block, std::uint32_t index) override
+    {
+        flats.skips.emplace_back(block, index);
+        return true;
+    }
 
     Flats flats;
 };
@@ -192,29 +216,6 @@ bool UsesOcs(RawKind k)
 {
     return k == RawKind::Arc || k == RawKind::Circle || k == RawKind::LwPolyline ||
            k == RawKind::Polyline || k == RawKind::Insert;
-}
-
-constexpr double kDegrees = 180.0 / 3.14159265358979323846;
-
-// A polyline segment from p to q with bulge (tan of a quarter of the included
-// angle, positive counter-clockwise) as an arc: the centre lies on the chord's
-// perpendicular bisector, (1 - bulge^2) / (4 bulge) chord lengths to the left
-// of the chord; the radius is chord (1 + bulge^2) / (4 |bulge|). A clockwise
-// segment is the counter-clockwise arc from q to p.
-Item BulgeArc(const Point& p, const Point& q, double bulge)
-{
-    const double dx = q.x - p.x;
-    const double dy = q.y - p.y;
-    const double f = (1.0 - bulge * bulge) / (4.0 * bulge);
-    Item it;
-    it.kind = ItemKind::Arc;
-    it.a = Point((p.x + q.x) * 0.5 - dy * f, (p.y + q.y) * 0.5 + dx * f);
-    it.radius = std::hypot(dx, dy) * (1.0 + bulge * bulge) / (4.0 * std::fabs(bulge));
-    const double ap = WrapDegrees(std::atan2(p.y - it.a.y, p.x - it.a.x) * kDegrees);
-    const double aq = WrapDegrees(std::atan2(q.y - it.a.y, q.x - it.a.x) * kDegrees);
-    it.start = bulge > 0.0 ? ap : aq;
-    it.end = bulge > 0.0 ? aq : ap;
-    return it;
 }
 
 struct BlockState {
@@ -269,11 +270,6 @@ private:
     {
         return static_cast<Count>(std::max(1, e.columns)) * static_cast<Count>(std::max(1, e.rows));
     }
-    const RawEntity& EntityOf(std::uint32_t block, std::uint32_t index) const
-    {
-        return block == kModel ? d_.modelSpace[index] : d_.blocks[block].entities[index];
-    }
-
     void CountSkipped(std::uint32_t block, std::uint32_t index);
     void Walk(std::uint32_t root);
     void Finish(std::uint32_t block);
@@ -283,8 +279,7 @@ private:
     void ReportDepthCut(std::uint32_t block, int levels);
 
     void EmitBody(std::uint32_t block, const Transform2D& t, int inh, int levels, Sink& sink, bool ownFlats);
-    void EmitInsert(const RawEntity& e, std::uint32_t owner, std::uint32_t index, const Transform2D& t, int childInh,
-                    int levels, Sink& sink);
+    void EmitInsert(const RawEntity& e, const Transform2D& t, int childInh, int levels, Sink& sink);
     void EmitPrimitive(const RawEntity& e, std::uint32_t owner, std::uint32_t index, const Transform2D& t,
                        Sink& sink);
     void EmitItem(Item it, const Transform2D& t, Sink& sink);
@@ -299,11 +294,19 @@ private:
     std::vector<std::int32_t> target_;      // per name: block index, -1 none, -2 not yet known
     std::vector<std::uint8_t> missingReported_;
     std::unordered_map<std::string, std::uint32_t> byName_;
-    std::unordered_map<std::uint64_t, Count> cutSizes_;
+    // Per block, layer answer and levels left, for blocks taller than that:
+    // the count and the plan of the entities that still emit.
+    struct Cut {
+        Count size = 0;
+        std::vector<std::uint32_t> plan;
+    };
+    std::unordered_map<std::uint64_t, Cut> cuts_;
+    const Cut& CutOf(std::uint32_t block, int inh, int levels);
     Transform2D top_;
     Count limit_ = 0;
     Count emitted_ = 0;
     Count searched_ = 0;
+    Count searchedSquares_ = 0;
     int depthLimit_ = 64;
     bool filter_ = false;
     bool stopped_ = false;
@@ -530,15 +533,17 @@ void Expander::SearchMarks(std::uint32_t b, int inh)
     BlockState& s = blocks_[b];
     if (s.height > depthLimit_ || s.lines[inh] < 2 || s.circles[inh] < 1 || s.size[inh] > kMarkSearchLimit)
         return;
-    if (searched_ + s.size[inh] > kMarkSearchBudget) {
+    const Count square = s.size[inh] * s.size[inh];  // <= 2^26, no overflow
+    if (searched_ + s.size[inh] > kMarkSearchBudget || searchedSquares_ + square > kMarkSearchSquares) {
         if (!budgetReported_) {
             budgetReported_ = true;
-            LOG_PROBLEM(0, "Blocks past %llu figures in all are not searched for marks of their own",
-                        static_cast<unsigned long long>(kMarkSearchBudget));
+            LOG_PROBLEM(0, "The drawing's blocks are too many or too large to be searched for marks of their "
+                           "own; the rest are expanded as they stand");
         }
         return;
     }
     searched_ += s.size[inh];
+    searchedSquares_ += square;
 
     FlatSink sink;
     sink.flats.items.reserve(s.size[inh]);
@@ -601,6 +606,7 @@ void Expander::SearchMarks(std::uint32_t b, int inh)
     }
     flats->marks = std::move(found);
     flats->marks.insert(flats->marks.end(), sink.flats.marks.begin(), sink.flats.marks.end());
+    flats->skips = std::move(sink.flats.skips);
     s.size[inh] = flats->items.size() + flats->marks.size();
     s.lines[inh] = 0;
     s.circles[inh] = 0;
@@ -617,26 +623,42 @@ Count Expander::CutSize(std::uint32_t b, int inh, int levels)
 {
     if (levels <= 0)
         return 0;
-    BlockState& s = blocks_[b];
-    if (levels >= s.height)
-        return s.size[inh];
+    if (levels >= blocks_[b].height)
+        return blocks_[b].size[inh];
+    return CutOf(b, inh, levels).size;
+}
+
+// A block taller than the levels left, once per (block, answer, levels): an
+// insert of it walks only the entities that still emit, so a block of many
+// inserts that lie wholly past the limit costs nothing per insert.
+const Expander::Cut& Expander::CutOf(std::uint32_t b, int inh, int levels)
+{
     const std::uint64_t key = (static_cast<std::uint64_t>(b) * 2 + static_cast<std::uint64_t>(inh)) *
                                   static_cast<std::uint64_t>(depthLimit_ + 1) +
                               static_cast<std::uint64_t>(levels);
-    if (const auto found = cutSizes_.find(key); found != cutSizes_.end())
+    if (const auto found = cuts_.find(key); found != cuts_.end())
         return found->second;
-    Count size = 0;
+    Cut cut;
     const std::vector<RawEntity>& entities = d_.blocks[b].entities;
-    for (const std::uint32_t i : s.plan[inh]) {
+    for (const std::uint32_t i : blocks_[b].plan[inh]) {
         const RawEntity& e = entities[i];
-        if (e.kind == RawKind::Insert)
-            size = SatAdd(size, SatMul(Cells(e), CutSize(static_cast<std::uint32_t>(Target(e)),
-                                                         ChildInh(inh, e.layer, true), levels - 1)));
-        else
-            size = SatAdd(size, PrimitiveCount(e));
+        Count n;
+        if (e.kind == RawKind::Insert) {
+            if (levels - 1 <= 0) {
+                CountSkipped(b, i);  // past the limit
+                continue;
+            }
+            n = SatMul(Cells(e), CutSize(static_cast<std::uint32_t>(Target(e)), ChildInh(inh, e.layer, true),
+                                         levels - 1));
+        } else {
+            n = PrimitiveCount(e);
+        }
+        if (n == 0)
+            continue;
+        cut.size = SatAdd(cut.size, n);
+        cut.plan.push_back(i);
     }
-    cutSizes_.emplace(key, size);
-    return size;
+    return cuts_.emplace(key, std::move(cut)).first->second;
 }
 
 // Names the first insert, down the tallest branch, that lies past the depth
@@ -686,7 +708,8 @@ void Expander::EmitItem(Item it, const Transform2D& t, Sink& sink)
         // Under unequal scales a circle is an ellipse, which the finder
         // cannot use.
         if (!t.similar) {
-            CountSkipped(it.block, it.index);
+            if (!sink.Skip(it.block, it.index))
+                CountSkipped(it.block, it.index);
             return;
         }
         it.a = t.Apply(it.a);
@@ -758,7 +781,12 @@ void Expander::EmitPrimitive(const RawEntity& e, std::uint32_t owner, std::uint3
             } else if (p == q) {
                 continue;  // an arc without a chord has no centre
             } else {
-                seg = BulgeArc(p, q, v.bulge);
+                const BulgeArcGeometry arc = BulgeArc(p, q, v.bulge);
+                seg.kind = ItemKind::Arc;
+                seg.a = arc.centre;
+                seg.radius = arc.radius;
+                seg.start = arc.startAngle;
+                seg.end = arc.endAngle;
             }
             seg.block = owner;
             seg.index = index;
@@ -771,11 +799,8 @@ void Expander::EmitPrimitive(const RawEntity& e, std::uint32_t owner, std::uint3
     }
 }
 
-void Expander::EmitInsert(const RawEntity& e, std::uint32_t owner, std::uint32_t index, const Transform2D& t,
-                          int childInh, int levels, Sink& sink)
+void Expander::EmitInsert(const RawEntity& e, const Transform2D& t, int childInh, int levels, Sink& sink)
 {
-    (void)owner;
-    (void)index;
     const auto b = static_cast<std::uint32_t>(Target(e));
     const Transform2D outer = OcsOf(e) == Ocs::MirrorX ? Compose(t, Transform2D::MirrorX()) : t;
     // translate(-base), scale, rotate; each cell then moves by the insertion
@@ -810,29 +835,25 @@ void Expander::EmitBody(std::uint32_t b, const Transform2D& t, int inh, int leve
         }
         for (const Point& m : f.marks)
             sink.Mark(t.Apply(m));
+        if (!f.skips.empty() && sink.FirstUse(b, inh)) {
+            for (const auto& [block, index] : f.skips) {
+                if (!sink.Skip(block, index))
+                    CountSkipped(block, index);
+            }
+        }
         return;
     }
+    // Past the depth limit only the entities that still emit are walked.
+    const std::vector<std::uint32_t>& plan = whole ? s.plan[inh] : CutOf(b, inh, levels).plan;
     const std::vector<RawEntity>& entities = d_.blocks[b].entities;
-    for (const std::uint32_t i : s.plan[inh]) {
+    for (const std::uint32_t i : plan) {
         if (stopped_)
             return;
         const RawEntity& e = entities[i];
-        if (e.kind != RawKind::Insert) {
+        if (e.kind == RawKind::Insert)
+            EmitInsert(e, t, ChildInh(inh, e.layer, true), levels - 1, sink);
+        else
             EmitPrimitive(e, b, i, t, sink);
-            continue;
-        }
-        const int childInh = ChildInh(inh, e.layer, true);
-        if (!whole) {
-            const auto child = static_cast<std::uint32_t>(Target(e));
-            if (levels - 1 <= 0) {
-                CountSkipped(b, i);
-                continue;
-            }
-            // Past the limit a subtree may emit nothing: never walk it.
-            if (CutSize(child, childInh, levels - 1) == 0)
-                continue;
-        }
-        EmitInsert(e, b, i, t, childInh, levels - 1, sink);
     }
 }
 
@@ -876,22 +897,23 @@ void Expander::Run()
             continue;
         if (SatAdd(emitted_, n) > limit_) {
             char message[512];
+            // A binary drawing numbers its entities by byte offset.
+            const char* at = d_.binary ? "byte" : "line";
             if (e.kind == RawKind::Insert)
                 std::snprintf(message, sizeof message,
-                              "The insert of block \"%s\" at line %lld makes more than %lld entities; "
-                              "the expansion stops there",
-                              Name(e.name).c_str(), static_cast<long long>(e.line),
-                              static_cast<long long>(limit_));
+                              "The insert of block \"%s\" at %s %lld takes the expansion past %lld "
+                              "entities; it stops there",
+                              Name(e.name).c_str(), at, static_cast<long long>(e.line), static_cast<long long>(limit_));
             else
                 std::snprintf(message, sizeof message,
-                              "The entity at line %lld makes more than %lld entities; the expansion stops there",
+                              "The entity at %s %lld takes the expansion past %lld entities; it stops there", at,
                               static_cast<long long>(e.line), static_cast<long long>(limit_));
             Stop(message);
             break;
         }
         emitted_ += n;
         if (e.kind == RawKind::Insert)
-            EmitInsert(e, kModel, i, top_, childInh, depthLimit_, sink);
+            EmitInsert(e, top_, childInh, depthLimit_, sink);
         else
             EmitPrimitive(e, kModel, i, top_, sink);
     }

@@ -37,7 +37,9 @@ struct ExpandResult {
 
 // Model-space entities in file order: LINE, ARC, CIRCLE (TEXT as a plain
 // Entity), polylines split into lines and arcs, inserts expanded (a MINSERT
-// row by row, each row column by column). A block whose own geometry holds
+// row by row, each row column by column). An extrusion (0, 0, -1) mirrors x
+// on arcs, circles, both kinds of 2D polyline and inserts; other extrusions
+// leave the entity out. A block whose own geometry holds
 // crosshairs (by the exact rule, or the tolerant one when tolerance > 0)
 // gives their centres into blockMarks at each insert instead of those
 // figures: its own in the order found, then those of its nested mark blocks.

@@ -47,7 +47,17 @@ class CellGrid {
 public:
     CellGrid(double cell, std::size_t expected) : cell_(cell), first_(expected) {}
 
-    std::int64_t Index(double v) const { return static_cast<std::int64_t>(std::floor(v / cell_)); }
+    // Clamped, so that a reach beyond the largest double (from a tolerance
+    // near it) still converts.
+    std::int64_t Index(double v) const
+    {
+        const double q = std::floor(v / cell_);
+        if (!(q > -0x1p62))
+            return -(std::int64_t{1} << 62);
+        if (!(q < 0x1p62))
+            return std::int64_t{1} << 62;
+        return static_cast<std::int64_t>(q);
+    }
 
     // Items must be added in descending order.
     void Add(const Point& p, int item)
@@ -158,6 +168,15 @@ void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc&
         if (lineUsed[static_cast<std::size_t>(a)])
             continue;
         const Line& la = lines[static_cast<std::size_t>(a)];
+        // The circle must lie within tolerance of A's midpoint: without
+        // one, A's partners need not be looked for.
+        near.clear();
+        circleGrid.Around(la.mid, reach, [&](int k) {
+            if (!circleUsed[static_cast<std::size_t>(k)] && WithinTolerance(circles[static_cast<std::size_t>(k)].centre, la.mid, tolerance))
+                near.push_back(k);
+        });
+        if (near.empty())
+            continue;
         partners.clear();
         lineGrid.Around(la.mid, reach, [&](int b) {
             const Line& lb = lines[static_cast<std::size_t>(b)];
@@ -167,11 +186,6 @@ void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc&
         });
         if (partners.empty())
             continue;
-        near.clear();
-        circleGrid.Around(la.mid, reach, [&](int k) {
-            if (!circleUsed[static_cast<std::size_t>(k)] && WithinTolerance(circles[static_cast<std::size_t>(k)].centre, la.mid, tolerance))
-                near.push_back(k);
-        });
         std::sort(partners.begin(), partners.end());
         std::sort(near.begin(), near.end());
         for (int b : partners) {

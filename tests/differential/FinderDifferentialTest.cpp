@@ -3,6 +3,7 @@
 // entities left in the list and the same extents.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "FinderOutcome.h"
@@ -64,6 +65,22 @@ TEST(FinderAgainstScan, ArmsOfDifferentCrosshairsNeverPair)
     const Outcome want = RunFinder(drawing, FindCrosshairs);
     ASSERT_EQ(want.points, (std::vector<Point>{{0, 0}, {3, 5}}));
     EXPECT_TRUE(want.left.empty());
+    EXPECT_EQ(Difference(want, RunFinder(drawing, FindCrosshairsIndexed)), "");
+}
+
+// Circles centred where only lines far beyond every window end name them:
+// their keys get no usable cell (and must not break the index), while the
+// far lines still pair with every candidate.
+TEST(FinderAgainstScan, KeysNamedOnlyByFarLines)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const Drawing drawing = {
+        {Figure::Line, {1e300, 0}, {1e300, 2}}, {Figure::Line, {1e300 - 1e290, 1}, {1e300 + 1e290, 1}},
+        {Figure::Circle, {1e300, 1}, {}},      {Figure::Line, {inf, 0}, {inf, 2}},
+        {Figure::Circle, {inf, 1}, {}},        {Figure::Line, {-1, 0}, {1, 0}},
+        {Figure::Line, {0, -1}, {0, 1}},       {Figure::Circle, {0, 0}, {}},
+    };
+    const Outcome want = RunFinder(drawing, FindCrosshairs);
     EXPECT_EQ(Difference(want, RunFinder(drawing, FindCrosshairsIndexed)), "");
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <vector>
 
 #include "geometry/EntityList.h"
@@ -91,5 +92,55 @@ TEST_P(KindByKind, JobHoldsEveryMark)
 
 INSTANTIATE_TEST_SUITE_P(Layouts, KindByKind, testing::ValuesIn(kLayouts),
                          [](const testing::TestParamInfo<Layout>& info) { return std::string(info.param.name); });
+
+// The benchmark arrays' layout (pitch 10, arms of 4) with every entity in
+// random order: arms of different marks meet in every order, and every
+// mark is still found, by the finder on 100 x 100 and by both on 20 x 20.
+std::vector<Point> FoundInShuffledArray(int side, FinderFunction finder)
+{
+    struct Record {
+        bool line;
+        Point a, b;
+    };
+    std::vector<Record> records;
+    for (int i = 0; i < side * side; ++i) {
+        const Point c((i % side) * 10.0, (i / side) * 10.0);
+        records.push_back({true, Point(c.x - 2, c.y), Point(c.x + 2, c.y)});
+        records.push_back({true, Point(c.x, c.y - 2), Point(c.x, c.y + 2)});
+        records.push_back({false, c, Point()});
+    }
+    std::mt19937_64 rng(static_cast<std::uint64_t>(side));
+    std::shuffle(records.begin(), records.end(), rng);
+    EntityList entities;
+    for (const Record& r : records) {
+        if (r.line) {
+            entities.Append(new LineEntity(r.a, r.b));
+        } else {
+            auto* circle = new CircleEntity;
+            circle->centre = r.a;
+            circle->radius = 1;
+            entities.Append(circle);
+        }
+    }
+    CQvo1Doc doc;
+    GenericList* points = ListCreate(sizeof(Point), nullptr);
+    finder(entities, points, doc);
+    EXPECT_EQ(entities.count, 0);
+    std::vector<Point> found;
+    while (void* p = ListFirst(points)) {
+        found.push_back(*static_cast<Point*>(p));
+        ListRemove(points, p);
+    }
+    ListDestroy(points);
+    return found;
+}
+
+TEST(ShuffledArray, EveryMarkFound)
+{
+    EXPECT_EQ(FoundInShuffledArray(100, FindCrosshairsIndexed).size(), 10000u);
+    const std::vector<Point> small = FoundInShuffledArray(20, FindCrosshairsIndexed);
+    EXPECT_EQ(small.size(), 400u);
+    EXPECT_EQ(small, FoundInShuffledArray(20, FindCrosshairs));
+}
 
 }  // namespace

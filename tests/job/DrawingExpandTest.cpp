@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <ostream>
 #include <tuple>
 #include <string>
 #include <vector>
@@ -252,6 +253,11 @@ const std::vector<Case>& Cases()
     return cases;
 }
 
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class ExpandCase : public ::testing::TestWithParam<Case> {};
 
 TEST_P(ExpandCase, GivesTheExpectedFigures)
@@ -375,7 +381,7 @@ TEST_F(ExpandBounds, DeepFanOutEndsWithTheMessage)
     ExpandDrawing(b.d, ExpandOptions(), r);
     EXPECT_FALSE(r.complete);
     EXPECT_EQ(r.loose.count, 0);
-    EXPECT_EQ(r.error, "The insert of block \"B1\" at line 100 makes more than 50000000 entities; the expansion stops there");
+    EXPECT_EQ(r.error, "The insert of block \"B1\" at line 100 takes the expansion past 50000000 entities; it stops there");
 }
 
 TEST_F(ExpandBounds, DeepChainOfEmptyFanOutEndsAtOnce)
@@ -398,6 +404,32 @@ TEST_F(ExpandBounds, DeepChainOfEmptyFanOutEndsAtOnce)
     EXPECT_EQ(Errors(), (std::vector<std::string>{"Block \"D65\" is nested deeper than 64 levels; the insert is left out"}));
 }
 
+TEST_F(ExpandBounds, InsertsWhollyPastTheDepthLimitCostNothingPerInsert)
+{
+    // WIDE holds a line and 2000 inserts of a chain 70 deep whose only line
+    // is at the bottom, past the limit: 90000 cells must each walk one
+    // entity, not 2001.
+    DrawingBuilder b;
+    for (int k = 1; k <= 70; ++k) {
+        const int blk = b.Block("D" + std::to_string(k));
+        if (k < 70)
+            b.Put(blk, b.Insert("D" + std::to_string(k + 1), 0, 0));
+        else
+            b.Put(blk, b.Line(0, 0, 1, 1));
+    }
+    const int wide = b.Block("WIDE");
+    b.Put(wide, b.Line(0, 0, 1, 0));
+    for (int k = 0; k < 2000; ++k)
+        b.Put(wide, b.Insert("D1", 0, 0));
+    b.Put(M, Grid(b.Insert("WIDE", 0, 0), 300, 300, 2, 2));
+    ExpandResult r;
+    ExpandDrawing(b.d, ExpandOptions(), r);
+    EXPECT_EQ(r.loose.count, 90000);
+    EXPECT_EQ(static_cast<const LineEntity*>(r.loose.tail)->start, Point(598, 598));
+    EXPECT_EQ(Errors(), (std::vector<std::string>{"Block \"D64\" is nested deeper than 64 levels; the insert is left out"}));
+    EXPECT_TRUE(r.complete);
+}
+
 TEST_F(ExpandBounds, HugeMinsertStopsNamingTheInsert)
 {
     DrawingBuilder b;
@@ -415,7 +447,7 @@ TEST_F(ExpandBounds, HugeMinsertStopsNamingTheInsert)
     EXPECT_FALSE(r.complete);
     EXPECT_EQ(Trace(r), (std::vector<std::string>{"L 0 0 0 1"}));
     const std::string message =
-        "The insert of block \"ARM\" at line 120 makes more than 50000000 entities; the expansion stops there";
+        "The insert of block \"ARM\" at line 120 takes the expansion past 50000000 entities; it stops there";
     EXPECT_EQ(r.error, message);
     EXPECT_EQ(Errors(), (std::vector<std::string>{message}));
 }
@@ -433,7 +465,7 @@ TEST_F(ExpandBounds, LimitCountsEveryEmittedFigure)
     ExpandDrawing(b.d, options, r);
     EXPECT_EQ(r.loose.count, 7);
     EXPECT_FALSE(r.complete);
-    EXPECT_EQ(r.error, "The entity at line 120 makes more than 7 entities; the expansion stops there");
+    EXPECT_EQ(r.error, "The entity at line 120 takes the expansion past 7 entities; it stops there");
 }
 
 // Two arms of length 2 through (cx, cy) and a circle there, in block
@@ -580,6 +612,11 @@ const std::vector<MarkCase>& MarkCases()
     return cases;
 }
 
+void PrintTo(const MarkCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class MarkCaseTest : public ::testing::TestWithParam<MarkCase> {};
 
 TEST_P(MarkCaseTest, GivesTheExpectedMarks)
@@ -621,6 +658,29 @@ TEST(MarkBlocks, ALargeArrayBlockGivesTheMarksOfItsNestedMarkBlock)
     const double s = std::sqrt(3.0) / 2;
     EXPECT_NEAR(r.blockMarks[102].x, 10 + 6 * 0.5 - 3 * s, 1e-12);
     EXPECT_NEAR(r.blockMarks[102].y, 10 + 6 * s + 3 * 0.5, 1e-12);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ExpandBounds, LeftOutFiguresOfAMarkBlockAreTakenOnce)
+{
+    // MARK holds a crosshair and 2000 circles squeezed into ellipses: each
+    // of 90000 cells gives its mark without going over the 2000 again.
+    DrawingBuilder b;
+    const int rings = b.Block("RINGS");
+    for (int k = 0; k < 2000; ++k)
+        b.Put(rings, b.Circle(k, 0, 1));
+    MarkBlock(b, "MARK", 0, 0);
+    b.Put(b.Block("unused"), b.Line(0, 0, 1, 1));  // not reached: not counted
+    b.Put(1, b.Insert("RINGS", 0, 0, 0, 1, 2));  // MARK is block 1
+    b.Put(M, Grid(b.Insert("MARK", 0, 0), 300, 300, 2, 2));
+    ExpandResult r;
+    ExpandDrawing(b.d, ExpandOptions(), r);
+    EXPECT_EQ(r.blockMarks.size(), 90000u);
+    EXPECT_EQ(r.loose.count, 90000);  // the texts
+    EXPECT_EQ(r.skipped, 2000);
 }
 
 }  // namespace
