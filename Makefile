@@ -2,13 +2,14 @@
 BUILD        ?= build
 ASAN_BUILD   ?= build-sanitize
 FUZZ_BUILD   ?= build-fuzz
+WIN_BUILD    ?= build-windows
 JOBS         ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 EXAMPLE      ?= examples/panel.dxf
 CMAKE_FLAGS  ?=
 PREFIX       ?= /usr/local
 
-.PHONY: all deps build run test test-sanitize fuzz bench install package clean
+.PHONY: all deps build run test test-sanitize windows-build test-windows package-windows fuzz bench install package clean
 
 all: build
 
@@ -38,6 +39,35 @@ test-sanitize: deps
 	@$(SANITIZE_ENV) cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && $(SANITIZE_ENV) ctest --output-on-failure --timeout 300 -j $(JOBS)
 
+# The Qt-free core and dxf2qvo.exe cross-built with MinGW-w64 and every test
+# run under wine, in a wine prefix of the build's own (no display needed).
+# The Linux dxf2qvo and make-array-dxf of $(BUILD) give the job files that
+# dxf2qvo.exe must match byte for byte.
+WINE_ENV = WINEPREFIX=$(CURDIR)/$(WIN_BUILD)/wine WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= DISPLAY=
+windows-build: deps
+	@scripts/install-deps --windows
+	@cmake -S . -B $(WIN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DQVO1_GUI=OFF -DQVO1_BENCH=OFF \
+	  -DQVO1_WINEPREFIX=$(CURDIR)/$(WIN_BUILD)/wine -DQVO1_HOST_BIN=$(CURDIR)/$(BUILD)/bin >/dev/null
+	@cmake --build $(WIN_BUILD) -j $(JOBS)
+
+test-windows: windows-build
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target dxf2qvo make-array-dxf
+	@[ -f $(WIN_BUILD)/wine/system.reg ] || $(WINE_ENV) wineboot --init >/dev/null 2>&1
+	cd $(WIN_BUILD) && $(WINE_ENV) ctest --output-on-failure --timeout 600 -j $(JOBS); \
+	  status=$$?; $(WINE_ENV) wineserver -k 2>/dev/null; exit $$status
+
+# dxf2qvo.exe with the README and the licence, for copying to a lab PC.
+package-windows: windows-build
+	@rm -rf $(WIN_BUILD)/package && mkdir -p $(WIN_BUILD)/package/qvo1
+	@x86_64-w64-mingw32-strip -o $(WIN_BUILD)/package/qvo1/dxf2qvo.exe $(WIN_BUILD)/bin/dxf2qvo.exe
+	@sed 's/$$/\r/' README.md >$(WIN_BUILD)/package/qvo1/README.txt
+	@sed 's/$$/\r/' LICENSE >$(WIN_BUILD)/package/qvo1/LICENSE.txt
+	@cd $(WIN_BUILD)/package && rm -f ../dxf2qvo-windows.zip && \
+	  cmake -E tar cf ../dxf2qvo-windows.zip --format=zip qvo1
+	@echo "$(WIN_BUILD)/dxf2qvo-windows.zip"
+
 # Each libFuzzer target for FUZZ_SECONDS over the committed corpus.
 fuzz: deps
 	@cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
@@ -59,4 +89,4 @@ package: build
 	@ls $(BUILD)/package/*.deb
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WIN_BUILD)

@@ -21,6 +21,7 @@
 #include "job/Qvo1Doc.h"
 #include "job/SafeSave.h"
 #include "job/dxfin.h"
+#include "platform/Files.h"
 
 namespace {
 
@@ -104,21 +105,23 @@ void NameFailedLog(const char* path, int error)
 // or a file without read permission is refused with the reason.
 bool CheckReadable(const std::string& path, std::string& problem)
 {
-    if (path == "-")
+    if (path == "-") {
+        SetBinaryMode(stdin);
         return true;
-    std::FILE* file = std::fopen(path.c_str(), "r");
+    }
+    // Asked first: Windows refuses to open a folder with "Permission denied".
+    int error = 0;
+    if (KindOf(path, error) == PathKind::Folder) {
+        problem = "cannot read '" + path + "': " + std::strerror(EISDIR);
+        return false;
+    }
+    // Binary, as the reader reads: a Ctrl-Z byte means the same everywhere.
+    std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) {
         problem = "cannot read '" + path + "': " + std::strerror(errno);
         return false;
     }
-    struct stat st;
-    const bool isFolder = fstat(fileno(file), &st) == 0 && S_ISDIR(st.st_mode);
-    const int error = isFolder ? EISDIR : errno;
     std::fclose(file);
-    if (isFolder) {
-        problem = "cannot read '" + path + "': " + std::strerror(error);
-        return false;
-    }
     return true;
 }
 
@@ -126,6 +129,11 @@ bool CheckReadable(const std::string& path, std::string& problem)
 // result line must not land inside the job.
 bool IsStandardOutput(const std::string& path)
 {
+#ifdef _WIN32
+    // No inode numbers to compare there; "-" is the way.
+    (void)path;
+    return false;
+#endif
     struct stat target, out;
     return stat(path.c_str(), &target) == 0 && fstat(fileno(stdout), &out) == 0 &&
            target.st_dev == out.st_dev && target.st_ino == out.st_ino;

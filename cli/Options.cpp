@@ -435,13 +435,16 @@ ParseResult ParseCommandLine(int argc, char* const* argv, ConverterOptions& opti
             if (kOptions[i].shortName != 0 && c == kOptions[i].shortName)
                 c = kFirstOptionValue + i;
         }
-        if (c == ':') {
+        // MinGW's getopt_long also answers ':' for a value given to a flag
+        // (--help=yes), where glibc answers '?': the option's kind decides.
+        const bool known = optopt >= kFirstOptionValue && optopt < kFirstOptionValue + kOptionCount;
+        if (c == ':' && known && kOptions[optopt - kFirstOptionValue].kind == Kind::Value) {
             error = "option " + Dashed(kOptions[optopt - kFirstOptionValue]) + " needs a value " +
                     kOptions[optopt - kFirstOptionValue].valueName;
             return ParseResult::Error;
         }
         if (c < kFirstOptionValue || c >= kFirstOptionValue + kOptionCount) {
-            if (optopt >= kFirstOptionValue && optopt < kFirstOptionValue + kOptionCount) {
+            if (known) {
                 error = "option " + Dashed(kOptions[optopt - kFirstOptionValue]) +
                         " takes no value";
                 return ParseResult::Error;

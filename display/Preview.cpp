@@ -6,13 +6,10 @@
 #include <cstring>
 #include <system_error>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "display/Qvo1View.h"
 #include "framework/SvgDC.h"
 #include "job/Qvo1Doc.h"
+#include "job/SafeSave.h"
 
 void DrawPreview(CQvo1Doc& doc, CDC& dc) {
     CQvo1View view;
@@ -69,43 +66,9 @@ PreviewFormat PreviewFormatOf(const std::string& path) {
 }
 
 bool WriteFileReplacing(const std::string& path, const std::string& bytes, std::string& error) {
-    auto fail = [&](int code) {
-        error = "cannot write preview '" + path + "': " + std::strerror(code);
-        return false;
-    };
-    struct stat st;
-    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return fail(EISDIR);
-    const std::size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    std::string temp = folder + "/." + name + ".XXXXXX";
-    const int fd = mkstemp(temp.data());
-    if (fd < 0) return fail(errno);
-    // Who may read the picture: as an existing one, else as a new file.
-    mode_t mode;
-    if (stat(path.c_str(), &st) == 0) {
-        mode = st.st_mode & 07777;
-    } else {
-        const mode_t mask = umask(0);
-        umask(mask);
-        mode = 0666 & ~mask;
-    }
-    int code = 0;
-    if (fchmod(fd, mode) != 0) code = errno;
-    for (std::size_t done = 0; code == 0 && done < bytes.size();) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno != EINTR) code = errno;
-            continue;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    if (code == 0 && fsync(fd) != 0) code = errno;
-    if (close(fd) != 0 && code == 0) code = errno;
-    if (code == 0 && std::rename(temp.c_str(), path.c_str()) != 0) code = errno;
-    if (code != 0) {
-        std::remove(temp.c_str());
-        return fail(code);
-    }
-    return true;
+    // The same safe save as the job file's: a failure never leaves a partial
+    // picture, and a device stays a device.
+    return SaveFileSafely(
+               path, "preview",
+               [&](std::FILE* stream) { std::fwrite(bytes.data(), 1, bytes.size(), stream); }, error) == 0;
 }

@@ -1,7 +1,5 @@
 #include "dxf/DxfNumbers.h"
 
-#include <locale.h>
-
 #include <cfloat>
 #include <charconv>
 #include <cstdint>
@@ -9,6 +7,8 @@
 #include <cstring>
 #include <string>
 #include <system_error>
+
+#include "platform/CNumber.h"
 
 namespace {
 
@@ -99,11 +99,6 @@ bool ParseShortDecimal(const char* p, const char* last, double& value)
 // itself, with a "C" locale of our own so the user's locale never matters.
 bool StrtodC(const char* first, const char* last, double& value)
 {
-#ifdef _WIN32
-    static const _locale_t c = _create_locale(LC_ALL, "C");
-#else
-    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-#endif
     char local[256];
     std::string big;
     const std::size_t length = static_cast<std::size_t>(last - first);
@@ -116,13 +111,7 @@ bool StrtodC(const char* first, const char* last, double& value)
         text = big.c_str();
     }
     char* end = nullptr;
-#ifdef _WIN32
-    const double v = c != nullptr ? _strtod_l(text, &end, c) : std::strtod(text, &end);
-#else
-    // Without a locale object (out of memory) the program's own locale is
-    // still "C": nothing here ever calls setlocale.
-    const double v = c != static_cast<locale_t>(0) ? strtod_l(text, &end, c) : std::strtod(text, &end);
-#endif
+    const double v = StrtodInCLocale(text, &end);
     if (end == text)
         return false;
     value = v;

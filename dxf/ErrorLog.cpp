@@ -8,11 +8,8 @@
 #include <cstring>
 #include <vector>
 
-#ifndef _WIN32
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
+#include "platform/Files.h"
+#include "platform/LogPlace.h"
 
 namespace {
 
@@ -22,6 +19,7 @@ constexpr std::size_t kComposeSize = 500;
 struct LogState {
     std::FILE* file = nullptr;
     std::string path;  // set by SetErrorLogPath; empty means the default
+    std::string openPath;  // where the open file is
     ErrorBoxHandler box = nullptr;
     bool echo = false;
     ErrorEchoHandler echoHandler = nullptr;
@@ -49,66 +47,39 @@ LogState& State()
     return state;
 }
 
-#ifndef _WIN32
-// Creates every missing folder of path's parent; errors surface at fopen.
-void MakeParentFolders(const std::string& path)
-{
-    std::string folder;
-    for (std::size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1)) {
-        folder.assign(path, 0, at);
-        if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-            return;
-    }
-}
-
-std::string HomeFolder()
-{
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] != '\0')
-        return home;
-    const passwd* pw = ::getpwuid(::getuid());
-    if (pw != nullptr && pw->pw_dir != nullptr)
-        return pw->pw_dir;
-    return {};
-}
-#endif
-
-std::string DefaultPath()
-{
-#ifdef _WIN32
-    return "c:\\error.txt";
-#else
-    // Linux has no drive letters: the XDG state folder holds the log.
-    const char* state = std::getenv("XDG_STATE_HOME");
-    if (state != nullptr && state[0] == '/')
-        return std::string(state) + "/qvo1/error.txt";
-    const std::string home = HomeFolder();
-    if (home.empty())
-        return {};
-    return home + "/.local/state/qvo1/error.txt";
-#endif
-}
-
 const char* EnvPath()
 {
     const char* env = std::getenv("QVO1_ERROR_LOG");
     return env != nullptr && env[0] != '\0' ? env : nullptr;
 }
 
+bool Chosen(const LogState& s)
+{
+    return !s.path.empty() || EnvPath() != nullptr;
+}
+
+// Lines end in "\n" alone on every system (binary mode), so logs of the
+// same drawing compare equal wherever they were written.
 bool OpenLog(LogState& s, int& error)
 {
-    const std::string path = ErrorLogPath();
     error = ENOENT;
-    if (path.empty())
-        return false;
-#ifndef _WIN32
-    // Only the default folder is ours to create; a chosen path must exist.
-    if (s.path.empty() && EnvPath() == nullptr)
-        MakeParentFolders(path);
-#endif
-    s.file = std::fopen(path.c_str(), "w");
-    error = errno;
-    return s.file != nullptr;
+    std::vector<std::string> paths;
+    if (Chosen(s))
+        paths.push_back(ErrorLogPath());
+    else
+        paths = DefaultErrorLogPaths();
+    for (const std::string& path : paths) {
+        // Only the default folders are ours to create; a chosen path must exist.
+        if (!Chosen(s))
+            MakeParentFolders(path);
+        s.file = std::fopen(path.c_str(), "wb");
+        if (s.file != nullptr) {
+            s.openPath = path;
+            return true;
+        }
+        error = errno;
+    }
+    return false;
 }
 
 // Names the log that cannot be opened, once for each path.
@@ -232,7 +203,15 @@ std::string ErrorLogPath()
         return s.path;
     if (const char* env = EnvPath())
         return env;
-    return DefaultPath();
+    if (s.file != nullptr)
+        return s.openPath;
+    // The place a report would open: the first default that can be written.
+    const std::vector<std::string> paths = DefaultErrorLogPaths();
+    for (std::size_t i = 0; i + 1 < paths.size(); ++i) {
+        if (CanWriteFile(paths[i]))
+            return paths[i];
+    }
+    return paths.empty() ? std::string() : paths.back();
 }
 
 void SetErrorEcho(bool echo)

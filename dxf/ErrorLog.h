@@ -21,8 +21,10 @@ void SetErrorBoxHandler(ErrorBoxHandler handler);
 
 // Where the log goes; an empty path restores the platform default.
 void SetErrorLogPath(const std::string& path);
-// The path a report would open now: the one set, else $QVO1_ERROR_LOG, else the
-// platform default ("c:\error.txt" on Windows, $XDG_STATE_HOME/qvo1/error.txt).
+// The path a report would open now (or has opened): the one set, else
+// $QVO1_ERROR_LOG, else the platform default (platform/LogPlace.h: on Windows
+// "c:\error.txt" when it can be written, else %LOCALAPPDATA%\qvo1\error.txt;
+// on Linux $XDG_STATE_HOME/qvo1/error.txt).
 std::string ErrorLogPath();
 // Also print every logged line on standard error (the batch converter does).
 void SetErrorEcho(bool echo);

@@ -13,12 +13,9 @@ namespace {
 const DxfReader* g_publisher = nullptr;
 std::int64_t g_finalCount = 0;
 
-#ifdef _WIN32
-constexpr const char* kReadMode = "r";
-#else
-// Text mode and binary mode are the same here; "\r" is handled by the token reader.
+// Binary on every system: a Ctrl-Z byte is read on as on Linux, and "\r"
+// before "\n" is handled by the token reader.
 constexpr const char* kReadMode = "rb";
-#endif
 
 }  // namespace
 

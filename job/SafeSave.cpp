@@ -1,17 +1,16 @@
 #include "job/SafeSave.h"
 
-#include <fcntl.h>
+#ifndef _WIN32
 #include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
 #include "job/LayoutType.h"
+#include "platform/Files.h"
 
 namespace {
 
@@ -33,52 +32,43 @@ void RegisterTemp(const char* path)
         g_tempSet = 1;
 }
 
-std::string Failure(const std::string& path, int error)
+const SaveSystemCalls kSystemCalls{SyncFile, RenameOver, SyncFolder};
+const SaveSystemCalls* g_calls = &kSystemCalls;
+
+std::string Failure(const char* what, const std::string& path, int error)
 {
-    return "cannot write job file '" + path + "': " + std::strerror(error);
+    return std::string("cannot write ") + what + " '" + path + "': " + std::strerror(error);
 }
 
-std::string FolderOf(const std::string& path)
+// Errors of writing, flushing and closing stream, the first one counting.
+int FinishStream(std::FILE* stream, bool sync)
 {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    if (slash == 0)
-        return "/";
-    return path.substr(0, slash);
-}
-
-// The mode a newly created file would get, or the existing target's, so the
-// rename does not change who may read the job.
-mode_t TargetMode(const std::string& path)
-{
-    struct stat st;
-    if (stat(path.c_str(), &st) == 0)
-        return st.st_mode & 07777;
-    const mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
+    int error = 0;
+    if (std::ferror(stream))
+        error = errno != 0 ? errno : EIO;
+    if (error == 0)
+        error = sync ? g_calls->syncFile(stream) : (std::fflush(stream) == 0 ? 0 : errno);
+    if (std::fclose(stream) != 0 && error == 0)
+        error = errno != 0 ? errno : EIO;
+    return error;
 }
 
 // A device or a pipe cannot be replaced by a renamed file without destroying
 // it (a rename over /dev/full would swap the device node for a plain file),
-// and holds no job that could be lost: the job is written straight into it.
-int WriteInPlace(LayoutType& layout, const std::string& targetPath, std::string& message)
+// and holds no file that could be lost: the content goes straight into it.
+int WriteInPlace(const std::string& targetPath, const char* what,
+                 const std::function<void(std::FILE*)>& write, std::string& message)
 {
     std::FILE* stream = std::fopen(targetPath.c_str(), "wb");
     if (stream == nullptr) {
-        message = Failure(targetPath, errno);
+        message = Failure(what, targetPath, errno);
         return -1;
     }
     errno = 0;
-    layout.WriteJob(targetPath.c_str(), stream);
-    int error = 0;
-    if (std::fflush(stream) != 0 || std::ferror(stream))
-        error = errno != 0 ? errno : EIO;
-    if (std::fclose(stream) != 0 && error == 0)
-        error = errno;
+    write(stream);
+    const int error = FinishStream(stream, false);
     if (error != 0) {
-        message = Failure(targetPath, error);
+        message = Failure(what, targetPath, error);
         return -1;
     }
     message.clear();
@@ -87,32 +77,30 @@ int WriteInPlace(LayoutType& layout, const std::string& targetPath, std::string&
 
 }  // namespace
 
-int SaveJobSafely(LayoutType& layout, const std::string& targetPath, std::string& message)
+int SaveFileSafely(const std::string& targetPath, const char* what,
+                   const std::function<void(std::FILE*)>& write, std::string& message)
 {
-    struct stat st;
-    if (stat(targetPath.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode)) {
-            message = Failure(targetPath, EISDIR);
-            return -1;
-        }
-        if (!S_ISREG(st.st_mode))
-            return WriteInPlace(layout, targetPath, message);
+    int error = 0;
+    switch (KindOf(targetPath, error)) {
+    case PathKind::Folder:
+        message = Failure(what, targetPath, EISDIR);
+        return -1;
+    case PathKind::Device:
+        return WriteInPlace(targetPath, what, write, message);
+    case PathKind::File:
+    case PathKind::Missing:
+    case PathKind::Unknown:  // the steps below say why
+        break;
     }
     const std::string folder = FolderOf(targetPath);
-    if (stat(folder.c_str(), &st) != 0) {
-        message = Failure(targetPath, errno);
-        return -1;
-    }
-    if (!S_ISDIR(st.st_mode)) {
-        message = Failure(targetPath, ENOTDIR);
+    const PathKind folderKind = KindOf(folder, error);
+    if (folderKind != PathKind::Folder) {
+        message = Failure(what, targetPath, folderKind == PathKind::Missing || error != 0 ? error : ENOTDIR);
         return -1;
     }
 
-    const std::size_t slash = targetPath.rfind('/');
-    const std::string name = slash == std::string::npos ? targetPath : targetPath.substr(slash + 1);
-    std::string pattern = folder + "/." + name + ".XXXXXX";
-    std::vector<char> tempPath(pattern.begin(), pattern.end());
-    tempPath.push_back('\0');
+    std::string tempPath;
+#ifndef _WIN32
     // A signal that ends the program between creating the file and naming it
     // here would leave it behind: SIGINT and SIGTERM wait until it is named.
     sigset_t interrupts, before;
@@ -120,48 +108,63 @@ int SaveJobSafely(LayoutType& layout, const std::string& targetPath, std::string
     sigaddset(&interrupts, SIGINT);
     sigaddset(&interrupts, SIGTERM);
     sigprocmask(SIG_BLOCK, &interrupts, &before);
-    const int fd = mkstemp(tempPath.data());
-    const int made = errno;
-    if (fd >= 0)
-        RegisterTemp(tempPath.data());
+#endif
+    std::FILE* stream = CreateTempBeside(targetPath, tempPath, error);
+    if (stream != nullptr)
+        RegisterTemp(tempPath.c_str());
+#ifndef _WIN32
     sigprocmask(SIG_SETMASK, &before, nullptr);
-    if (fd < 0) {
-        message = Failure(targetPath, made);
+#endif
+    if (stream == nullptr) {
+        message = Failure(what, targetPath, error);
         return -1;
     }
-    const mode_t mode = TargetMode(targetPath);
 
     // From here on every failure removes the temporary file.
-    int error = 0;
-    if (fchmod(fd, mode) != 0)
-        error = errno;
-    std::FILE* stream = error == 0 ? fdopen(fd, "wb") : nullptr;
-    if (stream == nullptr) {
-        if (error == 0)
-            error = errno;
-        close(fd);
-    } else {
+    error = CopyAccessOf(targetPath, stream);
+    if (error == 0) {
         errno = 0;
-        layout.WriteJob(targetPath.c_str(), stream);
-        if (std::fflush(stream) != 0 || std::ferror(stream))
-            error = errno != 0 ? errno : EIO;
-        if (error == 0 && fsync(fileno(stream)) != 0)
-            error = errno;
-        if (std::fclose(stream) != 0 && error == 0)
-            error = errno;
+        write(stream);
+        error = FinishStream(stream, true);
+    } else {
+        std::fclose(stream);
     }
-    if (error == 0 && std::rename(tempPath.data(), targetPath.c_str()) != 0)
-        error = errno;
+    if (error == 0)
+        error = g_calls->replaceFile(tempPath, targetPath);
     if (error != 0)
-        unlink(tempPath.data());
+        std::remove(tempPath.c_str());
     // After the rename a late unlink of the old name finds nothing.
     g_tempSet = 0;
     if (error != 0) {
-        message = Failure(targetPath, error);
+        message = Failure(what, targetPath, error);
+        return -1;
+    }
+    // The job is in place; without the folder on disk a power cut could
+    // still take the rename back, so that is a failure too.
+    error = g_calls->syncFolder(folder);
+    if (error != 0) {
+        message = Failure(what, targetPath, error);
         return -1;
     }
     message.clear();
     return 0;
+}
+
+int SaveJobSafely(LayoutType& layout, const std::string& targetPath, std::string& message)
+{
+    return SaveFileSafely(
+        targetPath, "job file", [&](std::FILE* stream) { layout.WriteJob(targetPath.c_str(), stream); },
+        message);
+}
+
+void SetSaveSystemCalls(const SaveSystemCalls* calls)
+{
+    g_calls = calls != nullptr ? calls : &kSystemCalls;
+}
+
+const SaveSystemCalls& SystemSaveCalls()
+{
+    return kSystemCalls;
 }
 
 const char* SaveInProgressPath()

@@ -9,6 +9,7 @@
 #include "dialogs/WarningDlg.h"
 #include "dxf/ErrorLog.h"
 #include "job/JobSettings.h"
+#include "tests/support/Portable.h"
 
 namespace {
 
@@ -110,14 +111,14 @@ TEST_F(ShellTest, OpenDxfReplacesTheBlocksOfTheLastDrawing) {
 TEST_F(ShellTest, OpenDxfFileDialogStartsInTheJobFolderWithTheDxfFilter) {
     const char* oldHome = std::getenv("HOME");
     const std::string saved = oldHome ? oldHome : "";
-    setenv("HOME", temp.Path().c_str(), 1);
+    SetEnvironment("HOME", temp.Path().string().c_str());
     Start();
     host.QueueOpenFile(std::nullopt);
     Frame().OnCmdMsg(ID_FILE_OPEN_DXF);
     std::filesystem::create_directory(temp.Path() / "QVOJOB");
     host.QueueSaveFile(std::nullopt);
     Frame().OnCmdMsg(ID_FILE_SAVE_QVO);
-    setenv("HOME", saved.c_str(), 1);
+    SetEnvironment("HOME", oldHome != nullptr ? saved.c_str() : nullptr);
 
     ASSERT_EQ(host.OpenRequests().size(), 1u);
     EXPECT_EQ(host.OpenRequests()[0].initialDir, temp.Path().string());
@@ -260,7 +261,7 @@ TEST_P(SaveTest, WritesTheJobUnderTheNameAsTyped) {
     EXPECT_NE(job.find("Block_no="), std::string::npos);
     // Nothing else appears beside it: no extension added, no temporary left.
     std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(temp.Path())) names.push_back(e.path().filename());
+    for (const auto& e : std::filesystem::directory_iterator(temp.Path())) names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     std::vector<std::string> expected{c.file, "two.dxf"};
     std::sort(expected.begin(), expected.end());

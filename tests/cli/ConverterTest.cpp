@@ -2,9 +2,6 @@
 // statuses, messages, and nothing half-written.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -14,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/RunProgram.h"
+#include "tests/support/Portable.h"
 
 namespace fs = std::filesystem;
 
@@ -108,7 +106,7 @@ TEST_F(Converter, JobNameIsTheAbsoluteOutputPathWhereverItRuns)
 {
     fs::create_directories(work / "a/b");
     fs::copy_file(kFixtures + "/grid_3x2.dxf", work / "a/grid.dxf");
-    const std::string expected = "Job..=" + work.path + "/a/grid\r\n";
+    const std::string expected = "Job..=" + (work / "a/grid") + "\r\n";
     const struct {
         std::string cwd;
         std::vector<std::string> args;
@@ -122,7 +120,7 @@ TEST_F(Converter, JobNameIsTheAbsoluteOutputPathWhereverItRuns)
         args.insert(args.end(), c.args.begin(), c.args.end());
         const ProgramRun run = RunDxf2Qvo(args, InFolder(c.cwd));
         ASSERT_EQ(run.status, 0) << run.err;
-        EXPECT_TRUE(run.out.ends_with("job file " + work.path + "/a/grid.QVO\n")) << run.out;
+        EXPECT_TRUE(run.out.ends_with("job file " + (work / "a/grid.QVO") + "\n")) << run.out;
         EXPECT_TRUE(ReadWhole(work / "a/grid.QVO").starts_with(expected));
         fs::remove(work / "a/grid.QVO");
     }
@@ -165,7 +163,7 @@ TEST_F(Converter, UnreadableInput)
 {
     fs::create_directory(work / "folder.dxf");
     fs::copy_file(kFixtures + "/grid_3x2.dxf", work / "locked.dxf");
-    chmod((work / "locked.dxf").c_str(), 0);
+    fs::permissions(work / "locked.dxf", fs::perms::none);
     const struct {
         std::string input;
         int error;
@@ -176,6 +174,8 @@ TEST_F(Converter, UnreadableInput)
         {work / "locked.dxf", EACCES, true},  // root reads anything: run as nobody
     };
     for (const auto& c : cases) {
+        if (c.asNobody && OnWindows())
+            continue;  // no other user to run as, and read-only does not stop reading
         const ProgramRun run = RunDxf2Qvo({"--log", Log(), c.input, work / "out.QVO"},
                                           Nobody(c.asNobody));
         EXPECT_EQ(run.status, 2) << c.input;
@@ -192,7 +192,8 @@ TEST_F(Converter, UnwritableOutputKeepsTheOldJob)
     fs::create_directory(work / "dir.QVO");
     fs::create_directory(work / "locked");
     WriteWhole(work / "locked/job.QVO", kOldJob);
-    chmod((work / "locked").c_str(), 0555);
+    fs::permissions(work / "locked", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                        fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
     const struct {
         std::string output;
         int error;
@@ -203,6 +204,8 @@ TEST_F(Converter, UnwritableOutputKeepsTheOldJob)
         {work / "locked/job.QVO", EACCES, true},
     };
     for (const auto& c : cases) {
+        if (c.asNobody && OnWindows())
+            continue;  // no other user to run as, and a read-only folder takes files
         const ProgramRun run =
             RunDxf2Qvo({"--log", Log(), input, c.output}, Nobody(c.asNobody));
         EXPECT_EQ(run.status, 2) << c.output;

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +9,9 @@
 
 #include "dxf/ErrorLog.h"
 #include "tests/dxf/LogCapture.h"
+#include "tests/support/Portable.h"
+#include "platform/Files.h"
+#include "platform/LogPlace.h"
 
 namespace {
 
@@ -20,39 +22,11 @@ std::string Origin(const char* label, int line)
     return std::string(label) + " in ErrorLogTest.cpp line " + std::to_string(line) + ": ";
 }
 
-// Sets or clears an environment variable for one test and restores it after.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name)
-    {
-        const char* old = std::getenv(name);
-        hadOld_ = old != nullptr;
-        if (hadOld_)
-            old_ = old;
-        if (value != nullptr)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (hadOld_)
-            setenv(name_, old_.c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    bool hadOld_ = false;
-    std::string old_;
-};
+using ScopedEnv = ScopedEnvironment;
 
 std::string TempFolder()
 {
-    char name[] = "/tmp/qvo1-state-XXXXXX";
-    const char* made = mkdtemp(name);
-    return made != nullptr ? made : "";
+    return MakeTempFolder("qvo1-state-");
 }
 
 }  // namespace
@@ -92,7 +66,7 @@ TEST_F(ErrorLog, AnyNonZeroLevelIsAnError)
 TEST_F(ErrorLog, FirstReportOfARunEmptiesTheFileThenAppends)
 {
     {
-        std::ofstream old(logPath_);
+        std::ofstream old(logPath_, std::ios::binary);
         old << "left by an earlier run\n";
     }
     LOG_PROBLEM(0, "first");
@@ -108,7 +82,7 @@ TEST_F(ErrorLog, FirstReportOfARunEmptiesTheFileThenAppends)
 TEST_F(ErrorLog, RunWithoutReportsLeavesFileAlone)
 {
     {
-        std::ofstream old(logPath_);
+        std::ofstream old(logPath_, std::ios::binary);
         old << "left by an earlier run\n";
     }
     CloseErrorLog();
@@ -152,7 +126,7 @@ TEST_F(ErrorLog, UnopenableLogDropsReportAndRetries)
     EXPECT_FALSE(std::filesystem::exists(path));
 
     // Each report tries again: once the folder exists the log opens.
-    ASSERT_EQ(mkdir((folder + "/missing").c_str(), 0700), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(folder + "/missing"));
     LOG_PROBLEM(1, "Bad Tables Section");
     EXPECT_EQ(NormalizeOrigin(ReadFile(path)), "ERROR in ErrorLogTest.cpp line N: Bad Tables Section\n");
     EXPECT_EQ(Boxes().size(), 1u);
@@ -223,17 +197,24 @@ TEST_F(ErrorLog, SourceLineComesFromThePublishedCounter)
     EXPECT_NE(Boxes()[1].body.find("\nSource line = 12\n"), std::string::npos);
 }
 
-TEST(ErrorLogPath, ResolutionOrder)
+TEST(ErrorLogPath, ChosenThenEnvironmentThenDefault)
 {
     CloseErrorLog();
-    {
-        ScopedEnv env("QVO1_ERROR_LOG", "/tmp/from-env.txt");
-        ScopedEnv state("XDG_STATE_HOME", "/tmp/state");
-        SetErrorLogPath("/tmp/chosen.txt");
-        EXPECT_EQ(ErrorLogPath(), "/tmp/chosen.txt");
-        SetErrorLogPath("");
-        EXPECT_EQ(ErrorLogPath(), "/tmp/from-env.txt");
-    }
+    ScopedEnv env("QVO1_ERROR_LOG", "from-env.txt");
+    SetErrorLogPath("chosen.txt");
+    EXPECT_EQ(ErrorLogPath(), "chosen.txt");
+    SetErrorLogPath("");
+    EXPECT_EQ(ErrorLogPath(), "from-env.txt");
+    ScopedEnv none("QVO1_ERROR_LOG", nullptr);
+    const std::vector<std::string> defaults = DefaultErrorLogPaths();
+    ASSERT_FALSE(defaults.empty());
+    EXPECT_NE(std::find(defaults.begin(), defaults.end(), ErrorLogPath()), defaults.end()) << ErrorLogPath();
+}
+
+TEST(ErrorLogPath, LinuxStateFolder)
+{
+    SKIP_ON_WINDOWS("the XDG state folder is the Linux place");
+    CloseErrorLog();
     {
         ScopedEnv env("QVO1_ERROR_LOG", nullptr);
         ScopedEnv state("XDG_STATE_HOME", "/tmp/state");
@@ -256,6 +237,7 @@ TEST(ErrorLogPath, ResolutionOrder)
 
 TEST(ErrorLogPath, DefaultFolderIsCreated)
 {
+    SKIP_ON_WINDOWS("the XDG state folder is the Linux place (WindowsFallsBackToLocalAppData)");
     const std::string folder = TempFolder();
     ASSERT_FALSE(folder.empty());
     CloseErrorLog();
@@ -414,4 +396,52 @@ TEST_F(HeldLog, UnopenableLogIsNamedOnceAndReportsStillEcho)
     EXPECT_EQ(Echoes().size(), 2u);
     EXPECT_TRUE(Boxes().empty());
     std::filesystem::remove_all(folder);
+}
+
+// c:\error.txt first; where it cannot be written (a user without
+// administrator rights, here a read-only file) the log goes to the user's
+// own %LOCALAPPDATA%\qvo1, made when missing.
+TEST(ErrorLogPath, WindowsFallsBackToLocalAppData)
+{
+    if (!OnWindows())
+        GTEST_SKIP() << "drive c: and %LOCALAPPDATA% are Windows places";
+    const std::string folder = TempFolder();
+    ASSERT_FALSE(folder.empty());
+    CloseErrorLog();
+    SetErrorLogPath("");
+    SetErrorBoxHandler(nullptr);
+    ScopedEnv env("QVO1_ERROR_LOG", nullptr);
+    ScopedEnv local("LOCALAPPDATA", folder.c_str());
+    const std::string fallback = folder + "\\qvo1\\error.txt";
+    EXPECT_EQ(DefaultErrorLogPaths(), (std::vector<std::string>{"c:\\error.txt", fallback}));
+
+    namespace fs = std::filesystem;
+    const fs::path root = "c:\\error.txt";
+    std::error_code ec;
+    // A folder of that name cannot be opened as the log, whoever runs the
+    // test (wine's drive c: is writable, also for read-only files as root).
+    const bool existed = fs::is_regular_file(root, ec);
+    const std::string before = existed ? ReadFile(root.string()) : "";
+    if (existed)
+        fs::remove(root, ec);
+    const bool madeFolder = fs::create_directory(root, ec);
+    EXPECT_EQ(ErrorLogPath(), fallback);
+    LOG_PROBLEM(0, "beside the user's files");
+    CloseErrorLog();
+    EXPECT_EQ(NormalizeOrigin(ReadFile(fallback)), "WARNING in ErrorLogTest.cpp line N: beside the user's files\n");
+    if (madeFolder)
+        fs::remove(root, ec);
+
+    // Where c:\error.txt can be written (wine's drive c:), it takes the report.
+    if (CanWriteFile(root.string())) {
+        EXPECT_EQ(ErrorLogPath(), root.string());
+        LOG_PROBLEM(0, "at the root");
+        CloseErrorLog();
+        EXPECT_EQ(NormalizeOrigin(ReadFile(root.string())), "WARNING in ErrorLogTest.cpp line N: at the root\n");
+    }
+    if (existed)
+        std::ofstream(root.string(), std::ios::binary) << before;
+    else
+        fs::remove(root, ec);
+    fs::remove_all(folder, ec);
 }

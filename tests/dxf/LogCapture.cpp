@@ -1,11 +1,11 @@
 #include "tests/dxf/LogCapture.h"
 
-#include <unistd.h>
-
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "dxf/ErrorLog.h"
+#include "tests/support/Portable.h"
 
 namespace {
 void RecordBox(const char* caption, const char* body, const char* button1, const char* button2)
@@ -23,11 +23,11 @@ std::vector<BoxCall>& RecordedBoxes()
 
 void LogCapture::SetUp()
 {
-    char name[] = "/tmp/qvo1-log-XXXXXX";
-    const int fd = mkstemp(name);
-    ASSERT_GE(fd, 0);
-    close(fd);
-    logPath_ = name;
+    static int serial = 0;
+    folder_ = MakeTempFolder("qvo1-log-");
+    ASSERT_FALSE(folder_.empty());
+    logPath_ = (std::filesystem::path(folder_) / ("error" + std::to_string(++serial) + ".txt")).string();
+    std::ofstream(logPath_, std::ios::binary).flush();
     CloseErrorLog();
     SetErrorLogPath(logPath_);
     SetErrorEcho(false);
@@ -40,7 +40,8 @@ void LogCapture::TearDown()
     CloseErrorLog();
     SetErrorBoxHandler(nullptr);
     SetErrorLogPath("");
-    std::remove(logPath_.c_str());
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
 }
 
 std::string ReadFile(const std::string& path)
@@ -92,8 +93,7 @@ std::vector<std::string> LogCapture::BoxMessages() const
 
 MemoryDrawing::MemoryDrawing(std::string text) : bytes(std::move(text))
 {
-    std::FILE* stream = bytes.empty() ? std::fopen("/dev/null", "r")
-                                      : fmemopen(bytes.data(), bytes.size(), "r");
+    std::FILE* stream = OpenBytes(bytes);
     reader = std::make_unique<DxfReader>(stream, true);
 }
 

@@ -34,6 +34,7 @@ protected:
 
     const std::vector<BoxCall>& Boxes() const { return RecordedBoxes(); }
     std::string logPath_;
+    std::string folder_;
 };
 
 std::string NormalizeOrigin(std::string line);

@@ -19,6 +19,7 @@
 #include "dxf/ErrorLog.h"
 #include "tests/dxf/LogCapture.h"
 #include "tests/dxf/Preamble.h"
+#include "tests/support/Portable.h"
 
 namespace {
 
@@ -179,7 +180,7 @@ protected:
         if (f != nullptr)
             std::fclose(f);
         std::string copy = bytes;
-        std::FILE* in = fmemopen(copy.data(), copy.size(), "r");
+        std::FILE* in = OpenBytes(copy);
         EXPECT_NE(in, nullptr);
         Transcript out;
         {
@@ -203,7 +204,7 @@ protected:
     Transcript Model(const std::string& bytes)
     {
         std::string copy = bytes;
-        std::FILE* in = fmemopen(copy.data(), copy.size(), "r");
+        std::FILE* in = OpenBytes(copy);
         EXPECT_NE(in, nullptr);
         Transcript out = ModelReader(in).ReadAll(kPreambleLines);
         std::fclose(in);

@@ -3,8 +3,6 @@
 // 2^53, 22 places) and with what may follow a number on a line.
 #include <gtest/gtest.h>
 
-#include <locale.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +11,7 @@
 
 #include "dxf/DxfNumbers.h"
 #include "dxf/PlainNumber.h"
+#include "platform/CNumber.h"
 
 namespace {
 
@@ -24,9 +23,8 @@ struct Verdict {
 
 Verdict Library(const std::string& text)
 {
-    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
     char* end = nullptr;
-    const double v = strtod_l(text.c_str(), &end, c);
+    const double v = StrtodInCLocale(text.c_str(), &end);
     std::uint64_t bits;
     std::memcpy(&bits, &v, sizeof bits);
     return {end != text.c_str(), end != text.c_str() ? bits : 0};

@@ -8,6 +8,7 @@
 #include "dxf/ErrorLog.h"
 #include "tests/dxf/LogCapture.h"
 #include "tests/dxf/Preamble.h"
+#include "tests/support/Portable.h"
 
 namespace {
 
@@ -268,7 +269,7 @@ TEST_F(TokenPushBack, CounterOutlivesTheReader)
 TEST_F(TokenPushBack, StreamNotOwnedStaysOpen)
 {
     std::string bytes = kPreamble + "0\nEOF\n";
-    std::FILE* f = fmemopen(bytes.data(), bytes.size(), "r");
+    std::FILE* f = OpenBytes(bytes);
     ASSERT_NE(f, nullptr);
     {
         DxfReader reader(f, false);

@@ -13,6 +13,7 @@
 #include "job/JobFileFormat.h"
 #include "job/JobSettings.h"
 #include "job/LayoutType.h"
+#include "tests/support/Portable.h"
 
 namespace {
 
@@ -55,14 +56,7 @@ std::string PlainJob(LayoutType& layout, const std::string& jobName)
 
 std::string Written(LayoutType& layout, const char* jobPath)
 {
-    char* text = nullptr;
-    std::size_t length = 0;
-    std::FILE* stream = open_memstream(&text, &length);
-    layout.WriteJob(jobPath, stream);
-    std::fclose(stream);
-    std::string result(text, length);
-    std::free(text);
-    return result;
+    return CaptureStream([&](std::FILE* stream) { layout.WriteJob(jobPath, stream); });
 }
 
 TEST(JobFileBatch, ThousandsOfBlocksAsThePlainWriterGivesThem)

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "job/JobFileFormat.h"
+#include "tests/support/Portable.h"
 
 namespace {
 
@@ -82,9 +83,7 @@ TEST(JobNumber, Integers)
 // tie (where only the rounding rule differs).
 std::string LibraryText(double value)
 {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%-4.3g", value);
-    std::string text = buffer;
+    std::string text = CLibraryFormat("%-4.3g", value);
     const std::size_t e = text.find('e');
     if (e != std::string::npos && text.size() - (e + 2) < 3)
         text.insert(e + 2, 3 - (text.size() - (e + 2)), '0');

@@ -9,19 +9,13 @@
 #include "job/ImageBlock.h"
 #include "job/JobSettings.h"
 #include "job/LayoutType.h"
+#include "tests/support/Portable.h"
 
 namespace {
 
 std::string Written(LayoutType& layout, const char* jobPath)
 {
-    char* text = nullptr;
-    std::size_t length = 0;
-    std::FILE* stream = open_memstream(&text, &length);
-    layout.WriteJob(jobPath, stream);
-    std::fclose(stream);
-    std::string result(text, length);
-    std::free(text);
-    return result;
+    return CaptureStream([&](std::FILE* stream) { layout.WriteJob(jobPath, stream); });
 }
 
 std::string ReadFixture(const std::string& name)

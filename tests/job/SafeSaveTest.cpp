@@ -1,24 +1,19 @@
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "job/ImageBlock.h"
 #include "job/LayoutType.h"
 #include "job/SafeSave.h"
+#include "platform/Files.h"
+#include "tests/support/Portable.h"
+#include "tests/support/RunProgram.h"
 
 namespace fs = std::filesystem;
 
@@ -26,74 +21,24 @@ namespace {
 
 const std::string kOldJob = "Job..=OLD\r\n";
 
-std::string Read(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void Write(const std::string& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::vector<std::string> Names(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 std::string Expected(LayoutType& layout, const std::string& path)
 {
-    char* text = nullptr;
-    std::size_t length = 0;
-    std::FILE* stream = open_memstream(&text, &length);
-    layout.WriteJob(path.c_str(), stream);
-    std::fclose(stream);
-    std::string result(text, length);
-    std::free(text);
-    return result;
+    return CaptureStream([&](std::FILE* stream) { layout.WriteJob(path.c_str(), stream); });
 }
 
-// Runs body in a child process (limits and user changes stay there) and
-// gives the message it wrote, or "" when body's save succeeded.
-template <typename Body>
-std::string InChild(Body body)
+int Mode(const std::string& path)
 {
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0)
-        return "pipe failed";
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(pipeFds[0]);
-        const std::string message = body();
-        const ssize_t written = write(pipeFds[1], message.data(), message.size());
-        _exit(written == static_cast<ssize_t>(message.size()) ? 0 : 3);
-    }
-    close(pipeFds[1]);
-    std::string message;
-    char buffer[512];
-    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;)
-        message.append(buffer, n);
-    close(pipeFds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    return message;
+    return static_cast<int>(fs::status(path).permissions() & fs::perms::mask);
 }
 
 struct SafeSave : ::testing::Test {
     void SetUp() override
     {
-        char pattern[] = "/tmp/qvo1-safesave-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
-        chmod(folder.c_str(), 0755);  // reachable for the unprivileged case
+        folder = MakeTempFolder("qvo1-safesave-");
+        ASSERT_FALSE(folder.empty());
+        // Reachable for the unprivileged case.
+        fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                    fs::perms::others_read | fs::perms::others_exec);
         for (int i = 0; i < 20; ++i) {
             ImageBlock t;
             t.SetCenter(Point(i, 2 * i));
@@ -102,107 +47,192 @@ struct SafeSave : ::testing::Test {
     }
     void TearDown() override
     {
+        SetSaveSystemCalls(nullptr);
         std::error_code ec;
         fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, ec);
         for (const auto& e : fs::recursive_directory_iterator(folder, ec))
             fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
         fs::remove_all(folder, ec);
     }
+    std::string Path(const std::string& name) const { return JoinPath(folder, name); }
     std::string folder;
     LayoutType layout;
 };
 
 TEST_F(SafeSave, WritesTheJobUnderTheTargetName)
 {
-    const std::string target = folder + "/PANEL.QVO";
+    const std::string target = Path("PANEL.QVO");
     std::string message = "x";
     ASSERT_EQ(SaveJobSafely(layout, target, message), 0) << message;
     EXPECT_EQ(message, "");
-    EXPECT_EQ(Read(target), Expected(layout, target));
-    EXPECT_TRUE(Read(target).starts_with("Job..=" + folder + "/PANEL\r\n"));
+    EXPECT_EQ(ReadWhole(target), Expected(layout, target));
+    EXPECT_TRUE(ReadWhole(target).starts_with("Job..=" + Path("PANEL") + "\r\n"));
     EXPECT_EQ(Names(folder), std::vector<std::string>{"PANEL.QVO"});
-    const mode_t mask = umask(0);
-    umask(mask);
-    struct stat st;
-    ASSERT_EQ(stat(target.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0666 & ~mask);
+    if (!OnWindows()) {
+        EXPECT_EQ(Mode(target), NewFileMode());
+    }
 }
 
-TEST_F(SafeSave, ReplacesAnExistingJobAndKeepsItsMode)
+// Windows' own rename refuses an existing target; the save replaces it.
+TEST_F(SafeSave, ReplacesAnExistingJob)
 {
-    const std::string target = folder + "/PANEL.QVO";
-    Write(target, kOldJob);
-    chmod(target.c_str(), 0640);
+    const std::string target = Path("PANEL.QVO");
+    WriteWhole(target, kOldJob);
     std::string message;
     ASSERT_EQ(SaveJobSafely(layout, target, message), 0) << message;
-    EXPECT_EQ(Read(target), Expected(layout, target));
-    struct stat st;
-    ASSERT_EQ(stat(target.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(ReadWhole(target), Expected(layout, target));
     EXPECT_EQ(Names(folder), std::vector<std::string>{"PANEL.QVO"});
+    // And again over the new one.
+    ASSERT_EQ(SaveJobSafely(layout, target, message), 0) << message;
+    EXPECT_EQ(Names(folder), std::vector<std::string>{"PANEL.QVO"});
+}
+
+TEST_F(SafeSave, ReplacingKeepsTheMode)
+{
+    SKIP_ON_WINDOWS("files have no mode bits");
+    const std::string target = Path("PANEL.QVO");
+    WriteWhole(target, kOldJob);
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    std::string message;
+    ASSERT_EQ(SaveJobSafely(layout, target, message), 0) << message;
+    EXPECT_EQ(ReadWhole(target), Expected(layout, target));
+    EXPECT_EQ(Mode(target), 0640);
 }
 
 TEST_F(SafeSave, Refusals)
 {
-    fs::create_directory(folder + "/PANEL.QVO");
-    Write(folder + "/PANEL.QVO/inside", "kept");
-    Write(folder + "/plain", "file");
+    fs::create_directory(Path("PANEL.QVO"));
+    WriteWhole(JoinPath(Path("PANEL.QVO"), "inside"), "kept");
+    WriteWhole(Path("plain"), "file");
     const struct {
         std::string target;
         int error;
     } cases[] = {
-        {folder + "/PANEL.QVO", EISDIR},
-        {folder + "/missing/PANEL.QVO", ENOENT},
-        {folder + "/plain/PANEL.QVO", ENOTDIR},
+        {Path("PANEL.QVO"), EISDIR},
+        {JoinPath(Path("missing"), "PANEL.QVO"), ENOENT},
+        {JoinPath(Path("plain"), "PANEL.QVO"), ENOTDIR},
     };
     for (const auto& c : cases) {
         std::string message;
         EXPECT_EQ(SaveJobSafely(layout, c.target, message), -1) << c.target;
         EXPECT_EQ(message, "cannot write job file '" + c.target + "': " + std::strerror(c.error));
     }
-    EXPECT_EQ(Read(folder + "/PANEL.QVO/inside"), "kept");
+    EXPECT_EQ(ReadWhole(JoinPath(Path("PANEL.QVO"), "inside")), "kept");
     EXPECT_EQ(Names(folder), (std::vector<std::string>{"PANEL.QVO", "plain"}));
-    EXPECT_EQ(Names(folder + "/PANEL.QVO"), std::vector<std::string>{"inside"});
+    EXPECT_EQ(Names(Path("PANEL.QVO")), std::vector<std::string>{"inside"});
+}
+
+// The null device takes the job in place and stays a device.
+TEST_F(SafeSave, NullDeviceIsWrittenInPlace)
+{
+    int error = 0;
+    ASSERT_EQ(KindOf(NullDevice(), error), PathKind::Device);
+    std::string message;
+    EXPECT_EQ(SaveJobSafely(layout, NullDevice(), message), 0) << message;
+    EXPECT_EQ(KindOf(NullDevice(), error), PathKind::Device);
+}
+
+// The durable order, watched through the system calls: the data on disk,
+// then the rename, then the folder that holds the new name.
+std::vector<std::string> g_steps;
+const SaveSystemCalls kRecording{
+    [](std::FILE* stream) {
+        g_steps.push_back("sync file");
+        return SystemSaveCalls().syncFile(stream);
+    },
+    [](const std::string& from, const std::string& to) {
+        g_steps.push_back("rename " + FileNameOf(from).substr(0, 11) + " to " + FileNameOf(to));
+        return SystemSaveCalls().replaceFile(from, to);
+    },
+    [](const std::string& folder) {
+        g_steps.push_back("sync folder " + folder);
+        return SystemSaveCalls().syncFolder(folder);
+    },
+};
+
+TEST_F(SafeSave, SyncsTheFolderAfterTheRename)
+{
+    const std::string target = Path("PANEL.QVO");
+    WriteWhole(target, kOldJob);
+    g_steps.clear();
+    SetSaveSystemCalls(&kRecording);
+    std::string message;
+    ASSERT_EQ(SaveJobSafely(layout, target, message), 0) << message;
+    EXPECT_EQ(g_steps, (std::vector<std::string>{"sync file", "rename .PANEL.QVO. to PANEL.QVO",
+                                                 "sync folder " + folder}));
+    EXPECT_EQ(ReadWhole(target), Expected(layout, target));
+}
+
+// A step that fails: the old job stays (or, once renamed, the failure to
+// make it durable is still reported), and no temporary file is left.
+TEST_F(SafeSave, FailingStepsAreReported)
+{
+    static const SaveSystemCalls failSync{[](std::FILE*) { return EIO; }, SystemSaveCalls().replaceFile,
+                                          SystemSaveCalls().syncFolder};
+    static const SaveSystemCalls failRename{SystemSaveCalls().syncFile,
+                                            [](const std::string&, const std::string&) { return EXDEV; },
+                                            SystemSaveCalls().syncFolder};
+    static const SaveSystemCalls failFolder{SystemSaveCalls().syncFile, SystemSaveCalls().replaceFile,
+                                            [](const std::string&) { return EIO; }};
+    const struct {
+        const char* name;
+        const SaveSystemCalls* calls;
+        int error;
+        bool oldJobKept;
+    } cases[] = {
+        {"file sync", &failSync, EIO, true},
+        {"rename", &failRename, EXDEV, true},
+        {"folder sync", &failFolder, EIO, false},
+    };
+    const std::string target = Path("PANEL.QVO");
+    for (const auto& c : cases) {
+        WriteWhole(target, kOldJob);
+        SetSaveSystemCalls(c.calls);
+        std::string message;
+        EXPECT_EQ(SaveJobSafely(layout, target, message), -1) << c.name;
+        SetSaveSystemCalls(nullptr);
+        EXPECT_EQ(message, "cannot write job file '" + target + "': " + std::strerror(c.error)) << c.name;
+        EXPECT_EQ(ReadWhole(target) == kOldJob, c.oldJobKept) << c.name;
+        EXPECT_EQ(Names(folder), std::vector<std::string>{"PANEL.QVO"}) << c.name;
+    }
 }
 
 // A write that fails part-way (here the file-size limit, as a full disk
 // would) leaves the old job and no temporary file.
 TEST_F(SafeSave, FailedWriteKeepsTheOldJob)
 {
-    const std::string target = folder + "/PANEL.QVO";
-    Write(target, kOldJob);
-    const std::string message = InChild([&] {
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{100, 100};
-        setrlimit(RLIMIT_FSIZE, &limit);
+    SKIP_ON_WINDOWS("no file-size limit for a child process");
+    const std::string target = Path("PANEL.QVO");
+    WriteWhole(target, kOldJob);
+    const std::string message = RunInChild({.maxFileBytes = 100}, [&] {
         std::string m;
         if (SaveJobSafely(layout, target, m) == 0)
             return std::string();
         return m;
     });
     EXPECT_EQ(message, "cannot write job file '" + target + "': " + std::strerror(EFBIG));
-    EXPECT_EQ(Read(target), kOldJob);
+    EXPECT_EQ(ReadWhole(target), kOldJob);
     EXPECT_EQ(Names(folder), std::vector<std::string>{"PANEL.QVO"});
 }
 
 // Permission bits do not stop root, so the save then runs as "nobody".
 TEST_F(SafeSave, FolderWithoutWritePermission)
 {
-    const std::string locked = folder + "/locked";
+    SKIP_ON_WINDOWS("a read-only folder attribute does not stop writing, and there is no other user to run as");
+    const std::string locked = Path("locked");
     fs::create_directory(locked);
-    const std::string target = locked + "/PANEL.QVO";
-    Write(target, kOldJob);
-    chmod(locked.c_str(), 0555);
-    const std::string message = InChild([&] {
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
-            return std::string("could not drop privileges");
+    const std::string target = JoinPath(locked, "PANEL.QVO");
+    WriteWhole(target, kOldJob);
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    const std::string message = RunInChild({.asNobody = true}, [&] {
         std::string m;
         if (SaveJobSafely(layout, target, m) == 0)
             return std::string();
         return m;
     });
     EXPECT_EQ(message, "cannot write job file '" + target + "': " + std::strerror(EACCES));
-    EXPECT_EQ(Read(target), kOldJob);
+    EXPECT_EQ(ReadWhole(target), kOldJob);
     EXPECT_EQ(Names(locked), std::vector<std::string>{"PANEL.QVO"});
 }
 

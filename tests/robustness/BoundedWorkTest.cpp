@@ -14,6 +14,7 @@
 #include "job/Qvo1Doc.h"
 #include "job/dxfin.h"
 #include "tests/robustness/ReadSupport.h"
+#include "tests/support/Portable.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ TEST(BoundedWork, TheWholeConversionOfAHugeHeaderFindsTheCrosshairs)
     LogCapture log;
     ResetJobSettings();
     CQvo1Doc doc;
-    std::FILE* in = fmemopen(const_cast<char*>(drawing.data()), drawing.size(), "r");
+    std::FILE* in = OpenBytes(drawing);
     ASSERT_NE(in, nullptr);
     {
         DxfReader reader(in, true);

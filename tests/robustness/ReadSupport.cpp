@@ -1,7 +1,5 @@
 #include "tests/robustness/ReadSupport.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,13 +11,12 @@
 #include "dxf/DxfReader.h"
 #include "dxf/ErrorLog.h"
 #include "geometry/Entity.h"
+#include "tests/support/Portable.h"
 
 LogCapture::LogCapture()
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "qvo1-log.XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr)
-        dir_ = pattern;
-    path_ = dir_ + "/error.txt";
+    dir_ = MakeTempFolder("qvo1-log.");
+    path_ = (std::filesystem::path(dir_) / "error.txt").string();
     CloseErrorLog();  // a fresh run of the log
     SetErrorBoxHandler(nullptr);
     SetErrorEcho(false);
@@ -75,10 +72,7 @@ std::vector<LoggedReport> LogCapture::Reports() const
 ReadResult ReadDrawing(const std::string& bytes)
 {
     ReadResult result;
-    // fmemopen needs a non-empty buffer; /dev/null is the empty stream.
-    std::FILE* in = bytes.empty()
-                        ? std::fopen("/dev/null", "r")
-                        : fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "r");
+    std::FILE* in = OpenBytes(bytes);
     if (in == nullptr)
         return result;
     DxfReader reader(in, true);

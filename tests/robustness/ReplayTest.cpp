@@ -17,6 +17,7 @@
 #include "job/dxfin.h"
 #include "tests/support/RunProgram.h"
 #include "tests/robustness/ReadSupport.h"
+#include "tests/support/Portable.h"
 
 namespace {
 
@@ -57,8 +58,7 @@ TEST_P(Replay, ConvertsWithoutHarm)
     // The whole conversion into a job file in memory.
     ResetJobSettings();
     CQvo1Doc doc;
-    std::FILE* in = bytes.empty() ? std::fopen("/dev/null", "r")
-                                  : fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "r");
+    std::FILE* in = OpenBytes(bytes);
     ASSERT_NE(in, nullptr);
     {
         DxfReader reader(in, true);
@@ -66,14 +66,8 @@ TEST_P(Replay, ConvertsWithoutHarm)
     }
     doc.layout.ResetSequence();
     CenterOnTable(doc);
-    char* text = nullptr;
-    std::size_t length = 0;
-    std::FILE* out = open_memstream(&text, &length);
-    ASSERT_NE(out, nullptr);
-    doc.layout.WriteJob("REPLAY.QVO", out);
-    std::fclose(out);
-    const std::string job(text, length);
-    std::free(text);
+    const std::string job =
+        CaptureStream([&](std::FILE* out) { doc.layout.WriteJob("REPLAY.QVO", out); });
 
     EXPECT_TRUE(job.starts_with("Job..=REPLAY\r\n")) << job;
     EXPECT_EQ(Count(job, "\r\n***\r\n\r\n"), static_cast<std::size_t>(doc.layout.GetCount()));

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -12,6 +11,8 @@
 
 #include "tests/support/RunProgram.h"
 #include "tests/robustness/ReadSupport.h"
+#include "tests/support/Portable.h"
+#include "platform/Files.h"
 
 namespace {
 
@@ -84,6 +85,7 @@ TEST_F(Save, DiskFullWhileWritingKeepsTheOldJob)
 {
     // The file-size limit makes the job's writes fail part-way, as a full
     // disk does; the limit stays above what the log needs.
+    SKIP_ON_WINDOWS("no file-size limit for a child process");
     const std::string output = outputs / "PANEL.QVO";
     WriteWhole(output, kOldJob);
     const ProgramRun run = Convert(output, ProgramSetup{.maxFileBytes = 100});
@@ -94,6 +96,7 @@ TEST_F(Save, DiskFullWhileWritingKeepsTheOldJob)
 
 TEST_F(Save, FolderWithoutWritePermissionKeepsTheOldJob)
 {
+    SKIP_ON_WINDOWS("a read-only folder attribute does not stop writing, and there is no other user to run as");
     // Every folder on the way stays reachable; only the last is locked.
     std::filesystem::permissions(inputs.path, std::filesystem::perms::all);
     std::filesystem::permissions(input, std::filesystem::perms::all);
@@ -118,7 +121,7 @@ TEST_F(Save, FullDeviceIsReportedAndLeftADevice)
     // A device cannot take a renamed file's place without being destroyed,
     // so the job is written into it, and the failure must still show.
     struct stat before;
-    if (stat("/dev/full", &before) != 0 || !S_ISCHR(before.st_mode))
+    if (OnWindows() || stat("/dev/full", &before) != 0 || !S_ISCHR(before.st_mode))
         GTEST_SKIP() << "this system has no /dev/full";
     const std::vector<std::string> devBefore = Names("/dev");
     const ProgramRun run = Convert("/dev/full");
@@ -132,11 +135,10 @@ TEST_F(Save, FullDeviceIsReportedAndLeftADevice)
 
 TEST_F(Save, NullDeviceTakesTheJob)
 {
-    const ProgramRun run = Convert("/dev/null");
+    const ProgramRun run = Convert(NullDevice());
     EXPECT_EQ(run.status, 0) << run.err;
-    struct stat st;
-    ASSERT_EQ(stat("/dev/null", &st), 0);
-    EXPECT_TRUE(S_ISCHR(st.st_mode));
+    int error = 0;
+    EXPECT_EQ(KindOf(NullDevice(), error), PathKind::Device);
 }
 
 TEST_F(Save, ALogThatCannotBeOpenedNeverStopsTheJob)

@@ -35,7 +35,8 @@ public:
     ~TempFolder();
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
-    std::string operator/(const std::string& name) const { return path + "/" + name; }
+    // name may hold '/' between its parts.
+    std::string operator/(const std::string& name) const;
     std::string path;
 };
 

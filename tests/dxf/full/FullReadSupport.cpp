@@ -1,16 +1,16 @@
 #include "tests/dxf/full/FullReadSupport.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "dxf/ErrorLog.h"
 #include "dxf/full/FullReader.h"
 #include "dxf/full/GroupCodes.h"
+#include "tests/support/Portable.h"
 
 std::string AsciiDxf(const DxfPairs& pairs, const std::string& lineEnd)
 {
@@ -106,13 +106,10 @@ DxfPairs DrawingPairs(const DxfPairs& entities)
 
 namespace {
 
-std::string TempPath()
+// A fresh folder for one read's log; removed with it.
+std::string TempFolder()
 {
-    char name[] = "/tmp/qvo1-full-XXXXXX";
-    const int fd = mkstemp(name);
-    if (fd >= 0)
-        close(fd);
-    return name;
+    return MakeTempFolder("qvo1-full-");
 }
 
 std::string ReadAll(const std::string& path)
@@ -126,7 +123,8 @@ std::string ReadAll(const std::string& path)
 FullRead ReadStream(std::FILE* stream, std::size_t bufferSize)
 {
     FullRead r;
-    const std::string log = TempPath();
+    const std::string folder = TempFolder();
+    const std::string log = (std::filesystem::path(folder) / "error.txt").string();
     CloseErrorLog();
     SetErrorLogPath(log);
     SetErrorBoxHandler(nullptr);
@@ -135,7 +133,8 @@ FullRead ReadStream(std::FILE* stream, std::size_t bufferSize)
     CloseErrorLog();
     SetErrorLogPath("");
     r.log = ReadAll(log);
-    std::remove(log.c_str());
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
     return r;
 }
 
@@ -143,8 +142,7 @@ FullRead ReadStream(std::FILE* stream, std::size_t bufferSize)
 
 FullRead ReadBytes(const std::string& bytes, std::size_t bufferSize)
 {
-    std::string copy = bytes;
-    std::FILE* in = copy.empty() ? std::fopen("/dev/null", "rb") : fmemopen(copy.data(), copy.size(), "rb");
+    std::FILE* in = OpenBytes(bytes);
     EXPECT_NE(in, nullptr);
     if (in == nullptr)
         return {};

@@ -1,0 +1,59 @@
+#pragma once
+
+// What differs between Linux and Windows in handling files and paths, so the
+// rest of the code never asks which system it runs on. Errors are errno
+// values (0 for success).
+
+#include <cstdio>
+#include <string>
+
+// Path separators: '/' everywhere, also '\\' on Windows, where a drive
+// ("C:") or a share ("\\server\share") starts the path.
+bool IsPathSeparator(char c);
+
+// The folder part of path as the system reads it: "." when path names no
+// folder, the root ("/", "C:\", "C:") kept whole.
+std::string FolderOf(const std::string& path);
+// The last part of path (after the last separator or drive).
+std::string FileNameOf(const std::string& path);
+// folder and name joined by the system's separator.
+std::string JoinPath(const std::string& folder, const std::string& name);
+
+enum class PathKind {
+    Missing,  // nothing of that name (or a folder of it is missing)
+    File,     // a regular file
+    Folder,
+    Device,   // a device or a pipe: /dev/null, NUL, CON
+    Unknown,  // the system would not say (error holds why)
+};
+PathKind KindOf(const std::string& path, int& error);
+
+// Creates path's missing folders (not its last part), for the user's own
+// state folders: on Linux only the user may enter the new ones.
+void MakeParentFolders(const std::string& path);
+
+// Gives a new file beside target (same folder, a hidden-looking name) opened
+// for writing in binary, or nullptr with error set. tempPath gets its name.
+std::FILE* CreateTempBeside(const std::string& target, std::string& tempPath, int& error);
+
+// Lets the temporary file keep who may read an existing target (or what a
+// new file would get). No file modes on Windows: nothing to do.
+int CopyAccessOf(const std::string& target, std::FILE* temp);
+
+// Flushes the stream and forces its data onto the disk.
+int SyncFile(std::FILE* stream);
+
+// Renames from over to, also when to exists (it is replaced in one step).
+int RenameOver(const std::string& from, const std::string& to);
+
+// Forces a folder's entries (a rename into it) onto the disk. On Windows
+// RenameOver writes through already, so this has nothing left to do.
+int SyncFolder(const std::string& folder);
+
+// True when path can be opened for writing now (an existing file is left as
+// it is; a probe file that had to be created is removed again).
+bool CanWriteFile(const std::string& path);
+
+// Makes an already open stream (standard input) pass bytes unchanged, as a
+// stream opened with "rb" does; Linux streams always do.
+void SetBinaryMode(std::FILE* stream);

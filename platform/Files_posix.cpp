@@ -1,0 +1,147 @@
+// Files and paths on Linux (and every other POSIX system).
+#include "platform/Files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+bool IsPathSeparator(char c)
+{
+    return c == '/';
+}
+
+std::string FolderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
+    return path.substr(0, slash);
+}
+
+std::string FileNameOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string JoinPath(const std::string& folder, const std::string& name)
+{
+    if (folder.empty() || folder.back() == '/')
+        return folder + name;
+    return folder + "/" + name;
+}
+
+PathKind KindOf(const std::string& path, int& error)
+{
+    error = 0;
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) {
+        error = errno;
+        return errno == ENOENT || errno == ENOTDIR ? PathKind::Missing : PathKind::Unknown;
+    }
+    if (S_ISDIR(st.st_mode))
+        return PathKind::Folder;
+    if (S_ISREG(st.st_mode))
+        return PathKind::File;
+    return PathKind::Device;
+}
+
+void MakeParentFolders(const std::string& path)
+{
+    std::string folder;
+    for (std::size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1)) {
+        folder.assign(path, 0, at);
+        if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+            return;  // the open that follows reports it
+    }
+}
+
+std::FILE* CreateTempBeside(const std::string& target, std::string& tempPath, int& error)
+{
+    const std::string pattern = JoinPath(FolderOf(target), "." + FileNameOf(target) + ".XXXXXX");
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    const int fd = mkstemp(name.data());
+    if (fd < 0) {
+        error = errno;
+        return nullptr;
+    }
+    tempPath = name.data();
+    std::FILE* stream = fdopen(fd, "wb");
+    if (stream == nullptr) {
+        error = errno;
+        close(fd);
+        unlink(tempPath.c_str());
+        return nullptr;
+    }
+    error = 0;
+    return stream;
+}
+
+int CopyAccessOf(const std::string& target, std::FILE* temp)
+{
+    mode_t mode;
+    struct stat st;
+    if (stat(target.c_str(), &st) == 0) {
+        mode = st.st_mode & 07777;
+    } else {
+        const mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
+    }
+    return fchmod(fileno(temp), mode) == 0 ? 0 : errno;
+}
+
+int SyncFile(std::FILE* stream)
+{
+    errno = 0;
+    if (std::fflush(stream) != 0 || std::ferror(stream))
+        return errno != 0 ? errno : EIO;
+    return fsync(fileno(stream)) == 0 ? 0 : errno;
+}
+
+int RenameOver(const std::string& from, const std::string& to)
+{
+    return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+int SyncFolder(const std::string& folder)
+{
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    int error = fsync(fd) == 0 ? 0 : errno;
+    // Some file systems cannot sync a folder; the rename is then as safe as
+    // they make it.
+    if (error == EINVAL || error == EROFS)
+        error = 0;
+    close(fd);
+    return error;
+}
+
+bool CanWriteFile(const std::string& path)
+{
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        close(fd);
+        unlink(path.c_str());
+        return true;
+    }
+    if (errno != EEXIST)
+        return false;
+    // Never waits for a reader of a pipe.
+    const int existing = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (existing < 0)
+        return false;
+    close(existing);
+    return true;
+}
+
+void SetBinaryMode(std::FILE*)
+{
+}

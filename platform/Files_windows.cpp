@@ -1,0 +1,219 @@
+// Files and paths on Windows: both separators, drives and shares, device
+// names, and a rename that replaces an existing file.
+#include "platform/Files.h"
+
+#include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+// Length of the root at the start of path: "C:\" 3, "C:" 2, "\" 1,
+// "\\server\share\" up to and with the separator after the share.
+std::size_t RootLength(const std::string& path)
+{
+    if (path.size() >= 2 && path[1] == ':')
+        return path.size() >= 3 && IsPathSeparator(path[2]) ? 3 : 2;
+    if (path.size() >= 2 && IsPathSeparator(path[0]) && IsPathSeparator(path[1])) {
+        std::size_t at = 2;
+        for (int part = 0; part < 2 && at < path.size(); ++part) {
+            while (at < path.size() && !IsPathSeparator(path[at]))
+                ++at;
+            if (at < path.size())
+                ++at;
+        }
+        return at;
+    }
+    return !path.empty() && IsPathSeparator(path[0]) ? 1 : 0;
+}
+
+std::size_t LastSeparator(const std::string& path, std::size_t root)
+{
+    for (std::size_t at = path.size(); at > root; --at) {
+        if (IsPathSeparator(path[at - 1]))
+            return at - 1;
+    }
+    return std::string::npos;
+}
+
+int ErrnoOf(DWORD code)
+{
+    switch (code) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+        return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_WRITE_PROTECT:
+        return EACCES;
+    case ERROR_ALREADY_EXISTS:
+    case ERROR_FILE_EXISTS:
+        return EEXIST;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return ENOSPC;
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_DIRECTORY:
+        return EINVAL;
+    case ERROR_NOT_SAME_DEVICE:
+        return EXDEV;
+    case ERROR_FILENAME_EXCED_RANGE:
+        return ENAMETOOLONG;
+    default:
+        return EIO;
+    }
+}
+
+}  // namespace
+
+bool IsPathSeparator(char c)
+{
+    return c == '/' || c == '\\';
+}
+
+std::string FolderOf(const std::string& path)
+{
+    const std::size_t root = RootLength(path);
+    const std::size_t last = LastSeparator(path, root);
+    if (last != std::string::npos)
+        return path.substr(0, last);
+    return root > 0 ? path.substr(0, root) : ".";
+}
+
+std::string FileNameOf(const std::string& path)
+{
+    const std::size_t root = RootLength(path);
+    const std::size_t last = LastSeparator(path, root);
+    return path.substr(last != std::string::npos ? last + 1 : root);
+}
+
+std::string JoinPath(const std::string& folder, const std::string& name)
+{
+    // "C:" is the drive's current folder: "C:name" stays in it.
+    if (folder.empty() || IsPathSeparator(folder.back()) || (folder.size() == 2 && folder[1] == ':'))
+        return folder + name;
+    return folder + "\\" + name;
+}
+
+PathKind KindOf(const std::string& path, int& error)
+{
+    error = 0;
+    // A handle answers for devices too (NUL, CON, COM1, also as "x\NUL.txt"),
+    // which the attribute calls do not know.
+    const HANDLE handle =
+        CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        error = ErrnoOf(GetLastError());
+        return error == ENOENT ? PathKind::Missing : PathKind::Unknown;
+    }
+    PathKind kind = PathKind::Device;
+    if (GetFileType(handle) == FILE_TYPE_DISK) {
+        BY_HANDLE_FILE_INFORMATION info;
+        if (GetFileInformationByHandle(handle, &info) == 0) {
+            error = ErrnoOf(GetLastError());
+            kind = PathKind::Unknown;
+        } else {
+            kind = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? PathKind::Folder : PathKind::File;
+        }
+    }
+    CloseHandle(handle);
+    return kind;
+}
+
+void MakeParentFolders(const std::string& path)
+{
+    const std::size_t root = RootLength(path);
+    for (std::size_t at = root; at < path.size(); ++at) {
+        if (!IsPathSeparator(path[at]) || at == 0 || IsPathSeparator(path[at - 1]))
+            continue;
+        const std::string folder = path.substr(0, at);
+        if (CreateDirectoryA(folder.c_str(), nullptr) != 0)
+            continue;
+        // An existing folder may answer "access denied" (C:\Users) rather
+        // than "already exists".
+        const DWORD attributes = GetFileAttributesA(folder.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+            return;  // the open that follows reports it
+    }
+}
+
+std::FILE* CreateTempBeside(const std::string& target, std::string& tempPath, int& error)
+{
+    const std::string pattern = JoinPath(FolderOf(target), "." + FileNameOf(target) + ".XXXXXX");
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    const int fd = mkstemp(name.data());
+    if (fd < 0) {
+        error = errno;
+        return nullptr;
+    }
+    tempPath = name.data();
+    // Binary: the job's CR LF are written as they stand.
+    _setmode(fd, _O_BINARY);
+    std::FILE* stream = _fdopen(fd, "wb");
+    if (stream == nullptr) {
+        error = errno;
+        _close(fd);
+        DeleteFileA(tempPath.c_str());
+        return nullptr;
+    }
+    error = 0;
+    return stream;
+}
+
+int CopyAccessOf(const std::string&, std::FILE*)
+{
+    // A new file inherits the folder's access rules; Windows has no modes.
+    return 0;
+}
+
+int SyncFile(std::FILE* stream)
+{
+    errno = 0;
+    if (std::fflush(stream) != 0 || std::ferror(stream))
+        return errno != 0 ? errno : EIO;
+    return _commit(_fileno(stream)) == 0 ? 0 : errno;
+}
+
+int RenameOver(const std::string& from, const std::string& to)
+{
+    // std::rename fails with EEXIST when to exists; this replaces it in one
+    // step and returns only when the rename is on the disk.
+    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0)
+        return 0;
+    return ErrnoOf(GetLastError());
+}
+
+int SyncFolder(const std::string&)
+{
+    return 0;  // RenameOver wrote through
+}
+
+bool CanWriteFile(const std::string& path)
+{
+    const HANDLE handle = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                      nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    const bool created = GetLastError() != ERROR_ALREADY_EXISTS;
+    CloseHandle(handle);
+    if (created)
+        DeleteFileA(path.c_str());
+    return true;
+}
+
+void SetBinaryMode(std::FILE* stream)
+{
+    _setmode(_fileno(stream), _O_BINARY);
+}

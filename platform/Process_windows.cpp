@@ -1,0 +1,5 @@
+#include "platform/Process.h"
+
+void IgnoreFileSizeSignal()
+{
+}

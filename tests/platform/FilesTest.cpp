@@ -1,0 +1,188 @@
+// Paths and files as each system reads them: folders of paths with drive
+// letters and both separators, renames over existing files, device names.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/Files.h"
+#include "tests/support/Portable.h"
+
+namespace {
+
+struct PathCase {
+    const char* path;
+    const char* folder;
+    const char* name;
+};
+
+void ExpectSplits(const PathCase* cases, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        EXPECT_EQ(FolderOf(cases[i].path), cases[i].folder) << cases[i].path;
+        EXPECT_EQ(FileNameOf(cases[i].path), cases[i].name) << cases[i].path;
+    }
+}
+
+TEST(PathParts, Linux)
+{
+    if (OnWindows())
+        GTEST_SKIP() << "Windows reads '\\' and drives (PathParts.Windows)";
+    const PathCase cases[] = {
+        {"PANEL.QVO", ".", "PANEL.QVO"},
+        {"/PANEL.QVO", "/", "PANEL.QVO"},
+        {"/home/op/PANEL.QVO", "/home/op", "PANEL.QVO"},
+        {"jobs/PANEL.QVO", "jobs", "PANEL.QVO"},
+        // A backslash and a colon are parts of names here.
+        {"C:\\QVOJOB\\PANEL.QVO", ".", "C:\\QVOJOB\\PANEL.QVO"},
+        {"/tmp/a\\b.QVO", "/tmp", "a\\b.QVO"},
+    };
+    ExpectSplits(cases, std::size(cases));
+    EXPECT_EQ(JoinPath("/tmp", "x"), "/tmp/x");
+    EXPECT_EQ(JoinPath("/", "x"), "/x");
+}
+
+TEST(PathParts, Windows)
+{
+    if (!OnWindows())
+        GTEST_SKIP() << "'\\' and drives are Windows forms (PathParts.Linux)";
+    const PathCase cases[] = {
+        {"PANEL.QVO", ".", "PANEL.QVO"},
+        {"C:\\QVOJOB\\PANEL.QVO", "C:\\QVOJOB", "PANEL.QVO"},
+        {"C:/QVOJOB/PANEL.QVO", "C:/QVOJOB", "PANEL.QVO"},
+        {"C:\\QVOJOB/sub\\PANEL.QVO", "C:\\QVOJOB/sub", "PANEL.QVO"},
+        {"c:\\error.txt", "c:\\", "error.txt"},
+        {"C:/PANEL.QVO", "C:/", "PANEL.QVO"},
+        {"C:PANEL.QVO", "C:", "PANEL.QVO"},
+        {"\\PANEL.QVO", "\\", "PANEL.QVO"},
+        {"/PANEL.QVO", "/", "PANEL.QVO"},
+        {"jobs\\PANEL.QVO", "jobs", "PANEL.QVO"},
+        {"\\\\server\\share\\PANEL.QVO", "\\\\server\\share\\", "PANEL.QVO"},
+        {"\\\\server\\share\\jobs\\PANEL.QVO", "\\\\server\\share\\jobs", "PANEL.QVO"},
+        {"C:\\JOBS.V2\\PANEL", "C:\\JOBS.V2", "PANEL"},
+    };
+    ExpectSplits(cases, std::size(cases));
+    EXPECT_EQ(JoinPath("C:\\QVOJOB", "x"), "C:\\QVOJOB\\x");
+    EXPECT_EQ(JoinPath("C:/QVOJOB/", "x"), "C:/QVOJOB/x");
+    EXPECT_EQ(JoinPath("C:\\", "x"), "C:\\x");
+    EXPECT_EQ(JoinPath("C:", "x"), "C:x");  // the drive's current folder
+}
+
+class Files : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = MakeTempFolder("qvo1-files-");
+        ASSERT_FALSE(folder.empty());
+    }
+    void TearDown() override
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+    std::string Path(const std::string& name) const { return JoinPath(folder, name); }
+    static void Write(const std::string& path, const std::string& text)
+    {
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    static std::string Read(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    std::string folder;
+};
+
+TEST_F(Files, KindsOfPaths)
+{
+    Write(Path("file.txt"), "x");
+    std::filesystem::create_directory(Path("sub"));
+    const struct {
+        std::string path;
+        PathKind kind;
+    } cases[] = {
+        {Path("file.txt"), PathKind::File},
+        {Path("sub"), PathKind::Folder},
+        {folder, PathKind::Folder},
+        {Path("missing.txt"), PathKind::Missing},
+        {JoinPath(Path("missing"), "x.txt"), PathKind::Missing},
+        {NullDevice(), PathKind::Device},
+    };
+    for (const auto& c : cases) {
+        int error = -1;
+        EXPECT_EQ(KindOf(c.path, error), c.kind) << c.path;
+        EXPECT_EQ(error, c.kind == PathKind::Missing ? ENOENT : 0) << c.path;
+    }
+}
+
+// Windows also knows its devices by name in every folder and with any
+// extension.
+TEST_F(Files, WindowsDeviceNames)
+{
+    if (!OnWindows())
+        GTEST_SKIP() << "NUL is a Windows device name in every folder";
+    for (const std::string& path : std::vector<std::string>{"NUL", "nul", "NUL.txt", Path("NUL"), Path("nul.QVO")}) {
+        int error = 0;
+        EXPECT_EQ(KindOf(path, error), PathKind::Device) << path;
+    }
+}
+
+TEST_F(Files, RenameOverAnExistingFile)
+{
+    Write(Path("new"), "new job");
+    Write(Path("old"), "old job");
+    EXPECT_EQ(RenameOver(Path("new"), Path("old")), 0);
+    EXPECT_EQ(Read(Path("old")), "new job");
+    EXPECT_FALSE(std::filesystem::exists(Path("new")));
+    // Onto a name that is free, too.
+    EXPECT_EQ(RenameOver(Path("old"), Path("free")), 0);
+    EXPECT_EQ(Read(Path("free")), "new job");
+    // Nothing to rename.
+    EXPECT_EQ(RenameOver(Path("gone"), Path("free")), ENOENT);
+    EXPECT_EQ(Read(Path("free")), "new job");
+}
+
+TEST_F(Files, TempFileBesideTheTarget)
+{
+    const std::string target = Path("PANEL.QVO");
+    std::string temp;
+    int error = -1;
+    std::FILE* stream = CreateTempBeside(target, temp, error);
+    ASSERT_NE(stream, nullptr) << std::strerror(error);
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(FolderOf(temp), folder);
+    EXPECT_TRUE(FileNameOf(temp).starts_with(".PANEL.QVO.")) << temp;
+    // Binary: a line end goes out as it stands.
+    std::fputs("a\r\nb\n\x1a" "c", stream);
+    EXPECT_EQ(SyncFile(stream), 0);
+    std::fclose(stream);
+    EXPECT_EQ(Read(temp), "a\r\nb\n\x1a" "c");
+    EXPECT_EQ(SyncFolder(folder), 0);
+
+    stream = CreateTempBeside(JoinPath(Path("missing"), "PANEL.QVO"), temp, error);
+    EXPECT_EQ(stream, nullptr);
+    EXPECT_EQ(error, ENOENT);
+}
+
+TEST_F(Files, MakesMissingParentFolders)
+{
+    const std::string path = JoinPath(JoinPath(Path("a"), "b"), "error.txt");
+    MakeParentFolders(path);
+    EXPECT_TRUE(std::filesystem::is_directory(JoinPath(Path("a"), "b")));
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_TRUE(CanWriteFile(path));
+    EXPECT_FALSE(std::filesystem::exists(path)) << "the probe is removed again";
+    Write(path, "kept");
+    EXPECT_TRUE(CanWriteFile(path));
+    EXPECT_EQ(Read(path), "kept");
+    EXPECT_FALSE(CanWriteFile(JoinPath(Path("missing"), "error.txt")));
+}
+
+}  // namespace
