@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/support/JsonCheck.h"
+#include "tests/support/Portable.h"
 #include "tests/support/RunProgram.h"
 
 namespace fs = std::filesystem;
@@ -218,6 +219,8 @@ TEST_F(Scripting, OutputDashWritesTheJobToStandardOutput)
     EXPECT_EQ(ParsedObject(Lines(json.err).at(0))["job"].text, "-");
 
     // /dev/stdout as OUTPUT: the result line goes to standard error, not into the job.
+    if (OnWindows())
+        return;
     const ProgramRun device = RunDxf2Qvo({"--log", Log(), drawing, "/dev/stdout"});
     EXPECT_EQ(device.status, 0) << device.err;
     EXPECT_TRUE(device.out.starts_with("Job..=/dev/stdout\r\n")) << device.out.substr(0, 40);
@@ -227,6 +230,7 @@ TEST_F(Scripting, OutputDashWritesTheJobToStandardOutput)
 
 TEST_F(Scripting, AWriteProtectedJobIsReplacedOnlyWithForce)
 {
+    SKIP_ON_WINDOWS("file modes");
     const std::string output = work / "panel.QVO";
     WriteWhole(output, "Job..=OLD\r\n");
     chmod(output.c_str(), 0444);
@@ -241,6 +245,7 @@ TEST_F(Scripting, AWriteProtectedJobIsReplacedOnlyWithForce)
 
 TEST_F(Scripting, AJobFileLinkIsWrittenThrough)
 {
+    SKIP_ON_WINDOWS("symbolic links");
     // The link stays a link; the file it points to (through another link,
     // not yet there) gets the job.
     fs::create_directory(work / "machine");
@@ -291,6 +296,7 @@ std::string ArrayDrawing(int columns, int rows)
 
 TEST_F(Scripting, AnInterruptedRunLeavesNoTemporaryFile)
 {
+    SKIP_ON_WINDOWS("SIGTERM and SIGINT sent to a child process");
     const std::string drawing = work / "array.dxf";
     WriteWhole(drawing, ArrayDrawing(400, 400));
     fs::create_directory(work / "jobs");
@@ -314,6 +320,7 @@ TEST_F(Scripting, AnInterruptedRunLeavesNoTemporaryFile)
 // scaled, and a MINSERT.
 TEST_F(Scripting, EzdxfDrawingsGiveEveryMark)
 {
+    SKIP_ON_WINDOWS("python3-ezdxf runs on the build machine");
     const std::string script = std::string(QVO1_CLI_TESTS) + "/ezdxf_crosshairs.py";
     const std::string command = "/usr/bin/python3 " + script + " " + work.path + " 2>/dev/null";
     if (std::system(command.c_str()) != 0)
