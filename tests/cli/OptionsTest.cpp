@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -214,7 +215,7 @@ TEST(Options, ReadingAndBatchOptions)
         EXPECT_EQ(q.options.output, c.output) << c.args[0];
     }
     EXPECT_EQ(BatchOutputPath("d/panel.dxf", std::nullopt), "d/panel.QVO");
-    EXPECT_EQ(BatchOutputPath("d/panel.dxf", std::string("jobs")), "jobs/panel.QVO");
+    EXPECT_EQ(BatchOutputPath("d/panel.dxf", std::string("jobs")), (std::filesystem::path("jobs") / "panel.QVO").string());
     EXPECT_EQ(Parse({"-h"}).result, ParseResult::Help);
     EXPECT_EQ(Parse({"-V", "a.dxf"}).result, ParseResult::Version);
 }

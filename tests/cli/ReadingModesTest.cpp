@@ -154,11 +154,13 @@ TEST_F(Modes, APartialReadWritesNoJobUnlessAskedTo)
         EXPECT_EQ(refused.run.status, 3) << mode;
         EXPECT_FALSE(refused.jobWritten) << mode;
         EXPECT_EQ(refused.run.out, "") << mode;
-        const std::regex message("dxf2qvo: " + input +
-                                 ": reading stopped at drawing line [0-9]+, before the end of ENTITIES( \\(.*\\))?; "
-                                 "no job file written \\(--keep-partial writes what was read\\)\n");
+        // The path stays out of the pattern (backslashes on Windows).
         const std::string last = refused.run.err.substr(refused.run.err.rfind("dxf2qvo: "));
-        EXPECT_TRUE(std::regex_match(last, message)) << mode << ": " << refused.run.err;
+        const std::string head = "dxf2qvo: " + input + ": reading stopped at drawing line ";
+        ASSERT_TRUE(last.starts_with(head)) << mode << ": " << refused.run.err;
+        const std::regex message("[0-9]+, before the end of ENTITIES( \\(.*\\))?; "
+                                 "no job file written \\(--keep-partial writes what was read\\)\n");
+        EXPECT_TRUE(std::regex_match(last.substr(head.size()), message)) << mode << ": " << refused.run.err;
 
         const Result kept = Convert({mode, "--keep-partial"}, input, output);
         EXPECT_EQ(kept.run.status, 0) << mode << ": " << kept.run.err;
