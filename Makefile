@@ -58,10 +58,12 @@ test-windows: windows-build
 	cd $(WIN_BUILD) && $(WINE_ENV) ctest --output-on-failure --timeout 600 -j $(JOBS); \
 	  status=$$?; $(WINE_ENV) wineserver -k 2>/dev/null; exit $$status
 
-# dxf2qvo.exe with the README and the licence, for copying to a lab PC.
+# dxf2qvo.exe and the desktop program qvo1.exe with the README and the
+# licence, for copying to a lab PC.
 package-windows: windows-build
 	@rm -rf $(WIN_BUILD)/package && mkdir -p $(WIN_BUILD)/package/qvo1
 	@x86_64-w64-mingw32-strip -o $(WIN_BUILD)/package/qvo1/dxf2qvo.exe $(WIN_BUILD)/bin/dxf2qvo.exe
+	@x86_64-w64-mingw32-strip -o $(WIN_BUILD)/package/qvo1/qvo1.exe $(WIN_BUILD)/bin/qvo1.exe
 	@sed 's/$$/\r/' README.md >$(WIN_BUILD)/package/qvo1/README.txt
 	@sed 's/$$/\r/' LICENSE >$(WIN_BUILD)/package/qvo1/LICENSE.txt
 	@cd $(WIN_BUILD)/package && rm -f ../dxf2qvo-windows.zip && \
