@@ -43,12 +43,12 @@ test-sanitize: deps
 # run under wine, in a wine prefix of the build's own (no display needed).
 # The Linux dxf2qvo and make-array-dxf of $(BUILD) give the job files that
 # dxf2qvo.exe must match byte for byte.
-WINE_ENV = WINEPREFIX=$(CURDIR)/$(WIN_BUILD)/wine WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= DISPLAY=
+WINE_ENV = WINEPREFIX=$(abspath $(WIN_BUILD))/wine WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= DISPLAY=
 windows-build: deps
 	@scripts/install-deps --windows
 	@cmake -S . -B $(WIN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DQVO1_GUI=OFF -DQVO1_BENCH=OFF \
-	  -DQVO1_WINEPREFIX=$(CURDIR)/$(WIN_BUILD)/wine -DQVO1_HOST_BIN=$(CURDIR)/$(BUILD)/bin >/dev/null
+	  -DQVO1_WINEPREFIX=$(abspath $(WIN_BUILD))/wine -DQVO1_HOST_BIN=$(abspath $(BUILD))/bin >/dev/null
 	@cmake --build $(WIN_BUILD) -j $(JOBS)
 
 test-windows: windows-build
