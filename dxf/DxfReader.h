@@ -5,6 +5,7 @@
 #include <memory>
 
 class Entity;
+class EntityArena;
 struct DxfEntityKind;  // the accepted codes of one entity kind (entites.cpp)
 
 // One group code / value pair. The value's type follows from the code alone.
@@ -42,6 +43,9 @@ public:
     void PushBack(const DxfToken& token);
 
     Entity* NextEntity();                 // caller owns the result; null ends reading
+    // The same made in arena (for the list that owns it): no allocation of
+    // its own.
+    Entity* NextEntity(EntityArena& arena);
 
     std::int64_t LinesRead() const { return lines_; }
     // True once NextEntity has met the ENDSEC that closes the ENTITIES
@@ -91,4 +95,5 @@ private:
     bool eof_ = false;
     bool entitiesComplete_ = false;
     bool entitiesHeadingFound_ = false;
+    EntityArena* arena_ = nullptr;  // where NextEntity makes entities; null: the heap
 };

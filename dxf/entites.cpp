@@ -5,7 +5,7 @@
 #include "dxf/DxfReader.h"
 #include "dxf/ErrorLog.h"
 #include "dxf/TokenMatch.h"
-#include "geometry/Entity.h"
+#include "geometry/EntityArena.h"
 
 namespace {
 
@@ -41,14 +41,14 @@ constexpr CodeRule kTextCodes[] = {
     {50, kIgnored}, {51, kIgnored}, {71, kIgnored}, {72, kIgnored}, {73, kIgnored},
 };
 
-Entity* MakeLine(const double* f)
+Entity* MakeLine(const double* f, EntityArena* arena)
 {
-    return new LineEntity(Point(f[0], f[1]), Point(f[2], f[3]));
+    return MakeEntity<LineEntity>(arena, Point(f[0], f[1]), Point(f[2], f[3]));
 }
 
-Entity* MakeArc(const double* f)
+Entity* MakeArc(const double* f, EntityArena* arena)
 {
-    auto* arc = new ArcEntity;
+    auto* arc = MakeEntity<ArcEntity>(arena);
     arc->centre = Point(f[0], f[1]);
     arc->radius = f[2];
     arc->start_angle = f[3];
@@ -56,17 +56,17 @@ Entity* MakeArc(const double* f)
     return arc;
 }
 
-Entity* MakeCircle(const double* f)
+Entity* MakeCircle(const double* f, EntityArena* arena)
 {
-    auto* circle = new CircleEntity;
+    auto* circle = MakeEntity<CircleEntity>(arena);
     circle->centre = Point(f[0], f[1]);
     circle->radius = f[2];
     return circle;
 }
 
-Entity* MakeText(const double*)
+Entity* MakeText(const double*, EntityArena* arena)
 {
-    return new Entity;
+    return MakeEntity<Entity>(arena);
 }
 
 }  // namespace
@@ -76,7 +76,7 @@ struct DxfEntityKind {
     const char* name;       // text of the kind's code-0 token
     const char* badEntity;  // warning for a code the kind does not accept
     CodeTable fields;       // field of each code, kIgnored or kRejected
-    Entity* (*make)(const double* fields);
+    Entity* (*make)(const double* fields, EntityArena* arena);
 };
 
 namespace {
@@ -180,7 +180,7 @@ Entity* DxfReader::ReadKind(const DxfEntityKind& kind)
             return nullptr;
         if (token.code == 0) {
             PushBack(token);
-            return kind.make(fields);
+            return kind.make(fields, arena_);
         }
         // Negative codes wrap round to large ones: rejected like any other
         // code beyond the table.
@@ -193,4 +193,12 @@ Entity* DxfReader::ReadKind(const DxfEntityKind& kind)
         if (field != kIgnored)
             fields[field] = token.value.real;
     }
+}
+
+Entity* DxfReader::NextEntity(EntityArena& arena)
+{
+    arena_ = &arena;
+    Entity* e = NextEntity();
+    arena_ = nullptr;
+    return e;
 }

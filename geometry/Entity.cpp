@@ -17,6 +17,34 @@ Entity::~Entity()
     }
 }
 
+void* Entity::operator new(std::size_t size)
+{
+    return ::operator new(size);
+}
+
+void* Entity::operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    return ::operator new(size, std::nothrow);
+}
+
+void Entity::operator delete(void* memory) noexcept
+{
+    ::operator delete(memory);
+}
+
+void Entity::operator delete(void* memory, const std::nothrow_t&) noexcept
+{
+    ::operator delete(memory);
+}
+
+void Entity::operator delete(Entity* e, std::destroying_delete_t)
+{
+    const bool inArena = e->inArena_;
+    e->~Entity();  // virtual: the whole entity, whatever its kind
+    if (!inArena)
+        ::operator delete(e);
+}
+
 int Entity::CrossingPointWithLine(const LineEntity&, Point&) const
 {
     return 0;

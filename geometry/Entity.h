@@ -1,7 +1,11 @@
 #pragma once
 
+#include <cstddef>
+#include <new>
+
 #include "geometry/Point.h"
 
+class EntityArena;
 class LineEntity;
 
 // A figure of the drawing. Owns the entity linked after it (the rest of its
@@ -17,7 +21,22 @@ public:
     virtual int CrossingPointWith(const Entity& other, Point& out) const;
     virtual int IsCentredOn(const Point& p) const;
 
+    // delete ends any entity; only one from the heap gives its memory back
+    // (an arena gives back its own all at once).
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
+    static void* operator new(std::size_t, void* where) noexcept { return where; }
+    void operator delete(Entity* e, std::destroying_delete_t);
+    // Only for a constructor that does not finish (none does today).
+    static void operator delete(void* memory) noexcept;
+    static void operator delete(void* memory, const std::nothrow_t&) noexcept;
+    static void operator delete(void*, void*) noexcept {}
+
     Entity* next = nullptr;
+
+private:
+    friend class EntityArena;
+    bool inArena_ = false;
 };
 
 class LineEntity : public Entity {

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "geometry/Entity.h"
+#include "geometry/EntityArena.h"
 
-// Owning singly linked list of entities in file order.
+// Owning singly linked list of entities in file order. Entities appended may
+// come from the heap or from the list's own arena (a reader fills it there);
+// the arena outlives the chain.
 class EntityList {
 public:
     EntityList() = default;
@@ -19,4 +22,5 @@ public:
     Entity* head = nullptr;
     Entity* cursor = nullptr;
     Entity* tail = nullptr;
+    EntityArena arena;  // for entities of this list only
 };

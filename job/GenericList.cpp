@@ -20,6 +20,18 @@ void* ElementOf(Node* node)
     return reinterpret_cast<unsigned char*>(node) + kElementOffset;
 }
 
+// Nodes come from chunks of growing size and go back to a list of spare
+// ones, instead of one allocation each: the finder appends a node per
+// crosshair, a few hundred thousand of them.
+struct NodeChunk {
+    NodeChunk* previous;
+};
+
+constexpr std::size_t kChunkHeader = (sizeof(NodeChunk) + alignof(std::max_align_t) - 1) /
+                                     alignof(std::max_align_t) * alignof(std::max_align_t);
+constexpr std::size_t kFirstChunkNodes = 16;
+constexpr std::size_t kLargestChunkNodes = 8192;
+
 }  // namespace
 
 struct GenericList {
@@ -28,9 +40,46 @@ struct GenericList {
     ListRelease release;
     Node* first;
     Node* last;
+    std::size_t nodeSize;  // node and element, a multiple of the alignment
+    Node* spare;           // given back, linked through next
+    NodeChunk* chunks;     // the newest; each links the one before
+    std::size_t chunkNodes;
+    unsigned char* at;     // the newest chunk's unused part
+    unsigned char* end;
 };
 
 namespace {
+
+Node* NewNode(GenericList* list)
+{
+    if (list->spare != nullptr) {
+        Node* node = list->spare;
+        list->spare = node->next;
+        return node;
+    }
+    if (static_cast<std::size_t>(list->end - list->at) < list->nodeSize) {
+        const std::size_t nodes = list->chunks == nullptr ? kFirstChunkNodes
+                                  : list->chunkNodes < kLargestChunkNodes ? list->chunkNodes * 2
+                                                                          : kLargestChunkNodes;
+        auto* chunk = static_cast<NodeChunk*>(std::malloc(kChunkHeader + nodes * list->nodeSize));
+        if (chunk == nullptr)
+            return nullptr;
+        chunk->previous = list->chunks;
+        list->chunks = chunk;
+        list->chunkNodes = nodes;
+        list->at = reinterpret_cast<unsigned char*>(chunk) + kChunkHeader;
+        list->end = list->at + nodes * list->nodeSize;
+    }
+    auto* node = reinterpret_cast<Node*>(list->at);
+    list->at += list->nodeSize;
+    return node;
+}
+
+void FreeNode(GenericList* list, Node* node)
+{
+    node->next = list->spare;
+    list->spare = node;
+}
 
 // Unlinks node (whose predecessor is previous, or null at the head), passes
 // its element to the release callback and frees it.
@@ -47,7 +96,7 @@ void Unlink(GenericList* list, Node* previous, Node* node)
     }
     if (list->release != nullptr)
         list->release(0, ElementOf(node));
-    std::free(node);
+    FreeNode(list, node);
     --list->count;
 }
 
@@ -60,7 +109,10 @@ GenericList* ListCreate(int elementSize, ListRelease release)
     auto* list = static_cast<GenericList*>(std::malloc(sizeof(GenericList)));
     if (list == nullptr)
         return nullptr;
-    *list = GenericList{elementSize, 0, release, nullptr, nullptr};
+    const std::size_t nodeSize = (kElementOffset + static_cast<std::size_t>(elementSize) +
+                                  alignof(std::max_align_t) - 1) /
+                                 alignof(std::max_align_t) * alignof(std::max_align_t);
+    *list = GenericList{elementSize, 0, release, nullptr, nullptr, nodeSize, nullptr, nullptr, 0, nullptr, nullptr};
     return list;
 }
 
@@ -73,15 +125,19 @@ void ListDestroy(GenericList* list)
         Node* following = node->next;
         if (list->release != nullptr)
             list->release(0, ElementOf(node));
-        std::free(node);
         node = following;
+    }
+    while (list->chunks != nullptr) {
+        NodeChunk* chunk = list->chunks;
+        list->chunks = chunk->previous;
+        std::free(chunk);
     }
     std::free(list);
 }
 
 void* ListAppend(GenericList* list, const void* source)
 {
-    auto* node = static_cast<Node*>(std::malloc(kElementOffset + list->elementSize));
+    Node* node = NewNode(list);
     if (node == nullptr)
         return nullptr;
     node->next = nullptr;

@@ -2,12 +2,14 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "job/ImageBlock.h"
 #include "job/JobFileFormat.h"
 #include "job/JobSettings.h"
 #include "job/LayoutType.h"
+#include "platform/Files.h"
 
 namespace {
 
@@ -157,13 +159,18 @@ void LayoutType::WriteJob(const char* jobPath, std::FILE* stream)
     std::fputs(jobName.c_str(), stream);
     std::fputs(kJobLineEnd, stream);
 
-    // Records go out 64 KiB at a time.
-    char buffer[std::size_t{1} << 16];
-    JobText text(buffer, sizeof buffer, job_digits);
+    // Records go out a MiB at a time, and the disk is set to work on each
+    // MiB while the next is built: a safe save's sync at the end then finds
+    // almost nothing left to wait for.
+    constexpr std::size_t kPiece = std::size_t{1} << 20;
+    const std::unique_ptr<char[]> buffer(new char[kPiece]);
+    JobText text(buffer.get(), kPiece, job_digits);
     int number = 1;
     for (Rewind(); GetCurrent() != nullptr; MoveNext()) {
-        if (!text.RoomForRecord())
+        if (!text.RoomForRecord()) {
             text.WriteTo(stream);
+            StartWriteback(stream);
+        }
         AppendRecord(*GetCurrent(), number++, text);
     }
     text.WriteTo(stream);

@@ -7,7 +7,10 @@
 #include "job/ImageBlock.h"
 
 // The job's blocks in list (import) order, with a cursor, the start block
-// and the exposure path through path_next/path_prev.
+// and the exposure path through path_next/path_prev. Each block is an
+// allocation of its own: the open command hands a whole list from one
+// layout to another by its links, so no layout may keep its blocks' memory
+// apart from them.
 class LayoutType : public CObject {
 public:
     LayoutType() = default;

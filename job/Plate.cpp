@@ -18,9 +18,8 @@ Plate& Plate::operator=(const Plate& other)
     index1 = other.index1;
     index2 = other.index2;
     index3 = other.index3;
-    delete[] cells;
     const int count = size1 * size2 * size3;
-    cells = new char[count > 0 ? count : 1];
+    cells = Room(count);
     if (count > 0)
         std::memcpy(cells, other.cells, count);
     SelectCell();
@@ -29,7 +28,18 @@ Plate& Plate::operator=(const Plate& other)
 
 Plate::~Plate()
 {
-    delete[] cells;
+    if (cells != inline_)
+        delete[] cells;
+}
+
+// Storage for count cells (at least one), the former storage given up.
+char* Plate::Room(int count)
+{
+    if (cells != inline_)
+        delete[] cells;
+    if (count <= kInlineCells)
+        return inline_;
+    return new char[count];
 }
 
 void Plate::Init(int s1, int s2, int s3)
@@ -38,9 +48,8 @@ void Plate::Init(int s1, int s2, int s3)
     size2 = s2;
     size3 = s3;
     index1 = index2 = index3 = 0;
-    delete[] cells;
     const int count = size1 * size2 * size3;
-    cells = new char[count > 0 ? count : 1];
+    cells = Room(count);
     std::memset(cells, '.', count > 0 ? count : 1);
     SelectCell();
 }

@@ -17,4 +17,11 @@ public:
     int index1 = 0, index2 = 0, index3 = 0;
     char* cell = nullptr;
     char* cells = nullptr;
+
+private:
+    // A block's plate of sixteen codes lives here instead of in an
+    // allocation of its own; larger grids are allocated.
+    static constexpr int kInlineCells = 16;
+    char* Room(int count);
+    char inline_[kInlineCells] = {};
 };

@@ -36,7 +36,7 @@ void ReadBasicEntities(DxfReader& reader, EntityList& entities, ImportResult& re
 {
     std::array<std::int64_t, kBasicKinds.size()> counts{};
     if (reader.IsOpen()) {
-        while (Entity* e = reader.NextEntity()) {
+        while (Entity* e = reader.NextEntity(entities.arena)) {
             entities.Append(e);
             ++counts[static_cast<std::size_t>(BasicKind(*e))];
         }

@@ -43,6 +43,13 @@ int CopyAccessOf(const std::string& target, std::FILE* temp);
 // Flushes the stream and forces its data onto the disk.
 int SyncFile(std::FILE* stream);
 
+// Flushes the stream and asks the system to start writing what it holds so
+// far to the disk without waiting, so that a large file written in pieces is
+// mostly on the disk already when SyncFile comes. Only a hint: a stream that
+// is no file on a disk (a pipe, a device) ignores it, and errors show at
+// SyncFile.
+void StartWriteback(std::FILE* stream);
+
 // Renames from over to, also when to exists (it is replaced in one step).
 int RenameOver(const std::string& from, const std::string& to);
 

@@ -105,6 +105,17 @@ int SyncFile(std::FILE* stream)
     return fsync(fileno(stream)) == 0 ? 0 : errno;
 }
 
+void StartWriteback(std::FILE* stream)
+{
+    if (std::fflush(stream) != 0)
+        return;
+#ifdef __linux__
+    // Writes out the dirty pages not yet under way, the whole file's worth:
+    // the earlier pieces are under way or done, so only the new ones go.
+    (void)sync_file_range(fileno(stream), 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+}
+
 int RenameOver(const std::string& from, const std::string& to)
 {
     return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;

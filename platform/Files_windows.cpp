@@ -186,6 +186,11 @@ int SyncFile(std::FILE* stream)
     return _commit(_fileno(stream)) == 0 ? 0 : errno;
 }
 
+void StartWriteback(std::FILE*)
+{
+    // The system writes back on its own; _commit at the end does the rest.
+}
+
 int RenameOver(const std::string& from, const std::string& to)
 {
     // std::rename fails with EEXIST when to exists; this replaces it in one

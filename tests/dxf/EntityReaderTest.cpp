@@ -8,6 +8,7 @@
 
 #include "dxf/ErrorLog.h"
 #include "geometry/Entity.h"
+#include "geometry/EntityList.h"
 #include "tests/dxf/EntityTrace.h"
 #include "tests/dxf/LogCapture.h"
 #include "tests/dxf/Preamble.h"
@@ -90,6 +91,15 @@ TEST_P(EntityReader, Reads)
     // Complete exactly when reading ended on the section's ENDSEC.
     const bool endsOnEndsec = c.log.empty() && c.body.find("ENDSEC") != std::string::npos;
     EXPECT_EQ(drawing.reader->EntitiesComplete(), endsOnEndsec);
+
+    // Made in a list's arena: the same entities, the same messages.
+    MemoryDrawing again(kPreamble + c.body);
+    EntityList list;
+    EXPECT_EQ(ReadEntitiesInto(*again.reader, list), c.entities);
+    EXPECT_EQ(list.count, static_cast<int>(c.entities.size()));
+    std::vector<std::string> twice = c.log;
+    twice.insert(twice.end(), c.log.begin(), c.log.end());
+    EXPECT_EQ(LogLines(), twice);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EntityReader, ::testing::ValuesIn(kEntityCases),

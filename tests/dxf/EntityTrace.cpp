@@ -5,6 +5,7 @@
 #include <typeinfo>
 
 #include "geometry/Entity.h"
+#include "geometry/EntityList.h"
 
 namespace {
 std::string Describe(const Entity& e)
@@ -34,6 +35,18 @@ std::vector<std::string> ReadEntities(DxfReader& reader)
     while (std::unique_ptr<Entity> e{reader.NextEntity()}) {
         if (e->next != nullptr)
             out.push_back("linked!");
+        out.push_back(Describe(*e));
+        if (out.size() > 100000)
+            break;
+    }
+    return out;
+}
+
+std::vector<std::string> ReadEntitiesInto(DxfReader& reader, EntityList& list)
+{
+    std::vector<std::string> out;
+    while (Entity* e = reader.NextEntity(list.arena)) {
+        list.Append(e);
         out.push_back(Describe(*e));
         if (out.size() > 100000)
             break;

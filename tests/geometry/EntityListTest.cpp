@@ -188,3 +188,40 @@ TEST(EntityList, MillionEntitiesDestroyIteratively)
     }
     EXPECT_EQ(g_destroyed, 1000000);
 }
+
+// Entities made in the list's arena and on the heap, side by side: Remove
+// and delete end each one exactly once, whichever memory it lives in, and
+// the list's end ends the rest (the sanitizer suite finds a leak or a
+// double free).
+TEST(EntityList, ArenaAndHeapEntitiesTogether)
+{
+    g_destroyed = 0;
+    {
+        EntityList list;
+        std::vector<Entity*> made;
+        for (int i = 0; i < 3000; ++i) {
+            Entity* e = i % 3 == 0 ? static_cast<Entity*>(new Counted) : list.arena.Make<Counted>();
+            made.push_back(e);
+            list.Append(e);
+        }
+        EXPECT_GT(list.arena.Reserved(), 2000 * sizeof(Counted));
+        // Line entities keep what they were made with.
+        auto* line = list.arena.Make<LineEntity>(Point(1, 2), Point(3, 4));
+        EXPECT_EQ(line->start, Point(1, 2));
+        EXPECT_EQ(line->end, Point(3, 4));
+        list.Append(line);
+        EXPECT_EQ(list.Remove(made[1]), 0);     // arena
+        EXPECT_EQ(list.Remove(made[3]), 0);     // heap
+        EXPECT_EQ(list.Remove(made[1]), -1);    // gone already
+        EXPECT_EQ(g_destroyed, 2);
+        // A finder unlinks what it takes and deletes it itself.
+        Entity* taken = made[5];
+        made[4]->next = taken->next;
+        taken->next = nullptr;
+        --list.count;
+        delete taken;
+        EXPECT_EQ(g_destroyed, 3);
+        EXPECT_EQ(list.count, 3000 + 1 - 3);
+    }
+    EXPECT_EQ(g_destroyed, 3000);
+}

@@ -108,6 +108,33 @@ TEST(Plate, AssignmentCopiesCellsAndFollowsTheSourceIndex)
     EXPECT_EQ(constructed.cell, constructed.cells + 2);
 }
 
+// Sixteen cells fit inside the plate, more are allocated: assignment and
+// Init move between both kinds and keep every code of the source.
+TEST(Plate, SmallAndLargeGridsEitherWay)
+{
+    Plate large;
+    large.Init(2, 3, 4);
+    large.cells[23] = 'S';
+    Plate small;
+    small.Init(1, 1, 16);
+    small.cells[15] = 'M';
+    Plate p;
+    p = large;
+    EXPECT_EQ(Cells(p), Cells(large));
+    p = small;
+    EXPECT_EQ(Cells(p), std::string(15, '.') + "M");
+    p = large;
+    EXPECT_EQ(Cells(p), std::string(23, '.') + "S");
+    EXPECT_NE(p.cells, large.cells);
+    p.Init(1, 1, 16);
+    EXPECT_EQ(Cells(p), std::string(16, '.'));
+    p.Init(1, 2, 9);
+    EXPECT_EQ(Cells(p), std::string(18, '.'));
+    Plate copy(p);
+    EXPECT_EQ(Cells(copy), std::string(18, '.'));
+    EXPECT_NE(copy.cells, p.cells);
+}
+
 TEST(Plate, SelfAssignmentKeepsCodes)
 {
     ImageBlock a;

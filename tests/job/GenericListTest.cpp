@@ -147,4 +147,35 @@ TEST(GenericList, HoldsPointsWithoutRelease)
     ListDestroy(points);
 }
 
+// Nodes come from shared chunks and removed ones are used again: across many
+// chunks every element keeps its bytes, and new elements after removals land
+// at the end in order.
+TEST(GenericList, ThousandsOfElementsRemovedAndAddedAgain)
+{
+    GenericList* points = ListCreate(sizeof(Point), nullptr);
+    std::vector<Point*> stored;
+    for (int i = 0; i < 20000; ++i) {
+        const Point p(i, -i);
+        stored.push_back(static_cast<Point*>(ListAppend(points, &p)));
+    }
+    for (int i = 0; i < 20000; i += 2)
+        ASSERT_EQ(ListRemove(points, stored[static_cast<std::size_t>(i)]), 0) << i;
+    for (int i = 0; i < 3; ++i) {
+        const Point p(-1, i);
+        ListAppend(points, &p);
+    }
+    EXPECT_EQ(ListCount(points), 10003);
+    std::vector<Point> seen;
+    ListVisit(points, [](void* out, void* e) {
+        static_cast<std::vector<Point>*>(out)->push_back(*static_cast<Point*>(e));
+        return 0;
+    }, &seen);
+    ASSERT_EQ(seen.size(), 10003u);
+    for (std::size_t k = 0; k < 10000; ++k)
+        ASSERT_EQ(seen[k], Point(2.0 * k + 1, -(2.0 * k + 1))) << k;
+    EXPECT_EQ(seen[10000], Point(-1, 0));
+    EXPECT_EQ(seen[10002], Point(-1, 2));
+    ListDestroy(points);
+}
+
 }  // namespace

@@ -1,18 +1,25 @@
 // A job of thousands of blocks, written in batches, against the plain
 // line-by-line writer it replaced: the same bytes, whatever the record
-// lengths and wherever a batch ends; and the plate left on slot 7.
+// lengths and wherever a batch ends, in memory and through a safe save to a
+// file (where writeback is started after every batch); and the plate left on
+// slot 7.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 
 #include "job/ImageBlock.h"
 #include "job/JobFileFormat.h"
 #include "job/JobSettings.h"
 #include "job/LayoutType.h"
+#include "job/SafeSave.h"
+#include "platform/Files.h"
 #include "tests/support/Portable.h"
 
 namespace {
@@ -67,7 +74,7 @@ TEST(JobFileBatch, ThousandsOfBlocksAsThePlainWriterGivesThem)
     std::mt19937_64 random(5);
     std::uniform_real_distribution<double> place(-5000.0, 5000.0);
     LayoutType layout;
-    for (int i = 0; i < 6000; ++i) {
+    for (int i = 0; i < 20000; ++i) {
         ImageBlock t;
         t.SetCenter(Point(i % 3 == 0 ? std::floor(place(random)) : place(random), place(random)));
         layout.AppendBlock(t);
@@ -84,8 +91,19 @@ TEST(JobFileBatch, ThousandsOfBlocksAsThePlainWriterGivesThem)
             b.plate.cells[slot] = "FMPS.xF"[random() % 7];
     }
     const std::string expected = PlainJob(layout, "/jobs/BIG");
-    ASSERT_GT(expected.size(), 3u * 65536u);  // several batches
+    ASSERT_GT(expected.size(), 3u << 20);  // several batches
     EXPECT_EQ(Written(layout, "/jobs/BIG.QVO"), expected);
+
+    const std::string folder = MakeTempFolder("qvo1-batch-");
+    ASSERT_FALSE(folder.empty());
+    const std::string target = JoinPath(folder, "BIG.QVO");
+    std::string message;
+    EXPECT_EQ(SaveJobSafely(layout, target, message), 0) << message;
+    std::stringstream saved;
+    saved << std::ifstream(target, std::ios::binary).rdbuf();
+    EXPECT_EQ(saved.str(), PlainJob(layout, JoinPath(folder, "BIG")));
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
     for (layout.Rewind(); ImageBlock* b = layout.GetCurrent(); layout.MoveNext()) {
         ASSERT_EQ(b->plate.index3, 7);
         ASSERT_EQ(b->plate.cell, b->plate.cells + 7);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "job/ImageBlock.h"
@@ -57,6 +58,34 @@ TEST(LayoutTypeEmpty, CountAppendAndRemoveAll)
     EXPECT_EQ(layout.start_block, nullptr);
     EXPECT_EQ(layout.anchor_block, nullptr);
     EXPECT_EQ(layout.GetCount(), 0);
+}
+
+// Thousands of blocks each keep their own place, plate and links, and a
+// layout emptied takes new blocks.
+TEST(LayoutTypeEmpty, ThousandsOfBlocksThenEmptyAndAgain)
+{
+    LayoutType layout;
+    for (int round = 0; round < 2; ++round) {
+        const int count = round == 0 ? 5000 : 3;
+        for (int i = 0; i < count; ++i) {
+            ImageBlock t;
+            t.SetCenter(Point(i, -i));
+            ASSERT_EQ(layout.AppendBlock(t), 0);
+            layout.last_block->plate.cells[i % 16] = 'M';
+        }
+        ASSERT_EQ(layout.GetCount(), count);
+        int i = 0;
+        ImageBlock* previous = nullptr;
+        for (ImageBlock* b = layout.first_block; b != nullptr; previous = b, b = b->list_next, ++i) {
+            ASSERT_EQ(b->center, Point(i, -i));
+            ASSERT_EQ(b->list_prev, previous);
+            ASSERT_EQ(b->plate.cells[i % 16], 'M');
+            ASSERT_EQ(std::count(b->plate.cells, b->plate.cells + 16, '.'), 15);
+        }
+        EXPECT_EQ(previous, layout.last_block);
+        if (round == 0)
+            layout.RemoveAll();
+    }
 }
 
 TEST_F(Layout, WalkWithCursor)

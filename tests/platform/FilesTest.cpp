@@ -171,6 +171,36 @@ TEST_F(Files, TempFileBesideTheTarget)
     EXPECT_EQ(error, ENOENT);
 }
 
+// Writeback started halfway changes nothing of what the file holds, and a
+// stream that is no file on a disk takes the hint without harm.
+TEST_F(Files, WritebackStartedWhileWriting)
+{
+    std::string temp;
+    int error = -1;
+    std::FILE* stream = CreateTempBeside(Path("BIG.QVO"), temp, error);
+    ASSERT_NE(stream, nullptr) << std::strerror(error);
+    const std::string piece(300000, 'x');
+    std::string expected;
+    for (int i = 0; i < 4; ++i) {
+        std::fputs(piece.c_str(), stream);
+        std::fputc('0' + i, stream);  // still in the stream's buffer
+        StartWriteback(stream);
+        expected += piece;
+        expected += static_cast<char>('0' + i);
+    }
+    EXPECT_FALSE(std::ferror(stream));
+    EXPECT_EQ(SyncFile(stream), 0);
+    std::fclose(stream);
+    EXPECT_EQ(Read(temp), expected);
+
+    std::FILE* device = std::fopen(NullDevice(), "wb");
+    ASSERT_NE(device, nullptr);
+    std::fputs("job", device);
+    StartWriteback(device);
+    EXPECT_FALSE(std::ferror(device));
+    EXPECT_EQ(std::fclose(device), 0);
+}
+
 TEST_F(Files, MakesMissingParentFolders)
 {
     const std::string path = JoinPath(JoinPath(Path("a"), "b"), "error.txt");
