@@ -8,8 +8,9 @@ FUZZ_SECONDS ?= 60
 EXAMPLE      ?= examples/panel.dxf
 CMAKE_FLAGS  ?=
 CTEST_FLAGS  ?=
+PREFIX       ?= /usr/local
 
-.PHONY: all deps build run test format-check test-sanitize windows-build test-windows package-windows fuzz bench clean
+.PHONY: all deps build run test format-check test-sanitize windows-build test-windows package-windows fuzz bench install package clean
 
 all: build
 
@@ -83,6 +84,16 @@ fuzz: deps
 
 bench: build
 	scripts/run-bench $(BUILD)
+
+# The programs, desktop entry, icons, man pages, completion and README under
+# PREFIX (DESTDIR is honoured as usual).
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The Debian package, in $(BUILD)/package/.
+package: build
+	cmake --build $(BUILD) --target package
+	@ls $(BUILD)/package/*.deb
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WIN_BUILD)

@@ -8,6 +8,7 @@
 #include "app/DrawingImport.h"
 #include "app/ImportReports.h"
 #include "app/ImportStatus.h"
+#include "app/JobCheckPrompt.h"
 #include "app/MainFrm.h"
 #include "app/PathOrder.h"
 #include "app/ResourceIds.h"
@@ -180,6 +181,7 @@ bool CMainFrame::SaveJob(bool pathOrder) {
     CQvo1Doc* doc = GetDocument();
     CUiHost* host = UiHost();
     if (!doc || !host) return false;
+    if (!ConfirmJobChecks(doc->layout, pathOrder)) return false;
     FileDialogRequest request{DialogFolder(), "QVO Files (*.QVO)", ".QVO", ""};
     if (!drawingPath_.empty()) {
         // The drawing's own name and folder.

@@ -1,24 +1,26 @@
 // The job file writer alone: the blocks of a square array (as the import of
 // an array drawing leaves them, centred on the table) written to /dev/null;
-// and the number text of the positions on its own.
+// the number text of the positions on its own; and the job checks of the
+// same blocks.
 #include <cmath>
 #include <cstdio>
 
 #include "bench/BenchSupport.h"
 #include "job/ImageBlock.h"
+#include "job/JobChecks.h"
 #include "job/JobFileFormat.h"
 #include "job/JobSettings.h"
 #include "job/LayoutType.h"
 
 namespace {
 
-void BM_WriteJob(benchmark::State& state)
+// A side x side array at pitch 10, centred on the table as the import
+// leaves it.
+void MakeArray(int side, LayoutType& layout)
 {
-    const int side = static_cast<int>(state.range(0));
     ResetJobSettings();
     global_offset_x = -(side - 1) * 10.0 / 2.0;
     global_offset_y = 30.0 - (side - 1) * 10.0 / 2.0;
-    LayoutType layout;
     for (int c = 0; c < side; ++c) {
         for (int r = 0; r < side; ++r) {
             ImageBlock t;
@@ -27,6 +29,15 @@ void BM_WriteJob(benchmark::State& state)
             layout.AppendBlock(t);
         }
     }
+}
+
+void BM_WriteJob(benchmark::State& state)
+{
+    const int side = static_cast<int>(state.range(0));
+    LayoutType layout;
+    MakeArray(side, layout);
+    if (state.range(1) != 0)
+        job_digits = static_cast<int>(state.range(1));
     std::FILE* sink = std::fopen("/dev/null", "wb");
     long long bytes = 0;
     for (auto _ : state) {
@@ -56,7 +67,29 @@ void BM_JobNumber(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
+// At three digits the positions beyond 100 of a 577-wide array merge:
+// the checks then also gather the shared positions.
+void BM_JobChecks(benchmark::State& state)
+{
+    const int side = static_cast<int>(state.range(0));
+    LayoutType layout;
+    MakeArray(side, layout);
+    std::size_t shared = 0;
+    for (auto _ : state) {
+        const JobCheckResult result = CheckJob(layout);
+        shared = result.shared.size();
+        benchmark::DoNotOptimize(shared);
+    }
+    state.counters["blocks/s"] = benchmark::Counter(static_cast<double>(side) * side,
+                                                    benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["shared"] = static_cast<double>(shared);
+    ResetJobSettings();
+}
+
 }  // namespace
 
-BENCHMARK(BM_WriteJob)->ArgName("side")->Arg(100)->Arg(577)->Unit(benchmark::kMillisecond);
+// Side 100 and 577 at the machine's three digits (0: the default), 577 at nine.
+BENCHMARK(BM_WriteJob)->ArgNames({"side", "digits"})->Args({100, 0})->Args({577, 0})->Args({577, 9})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JobChecks)->ArgName("side")->Arg(100)->Arg(577)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JobNumber);

@@ -38,15 +38,16 @@ std::string Trimmed(std::string text)
     return text;
 }
 
-// Digits 4 to 17 of the 17-digit image are exactly a half: "50000000000000".
-bool ImageIsATie(double value)
+// Digits digits + 1 to 17 of the 17-digit image are exactly a half:
+// "5000...".
+bool ImageIsATie(double value, int digits = 3)
 {
     char image[64];
     std::snprintf(image, sizeof image, "%.16e", std::fabs(value));
-    // d.dddddddddddddddde...: digit 4 is image[4].
-    if (image[4] != '5')
+    // d.dddddddddddddddde...: digit k (from 1) is image[k] for k >= 2.
+    if (image[digits + 1] != '5')
         return false;
-    for (int i = 5; i < 18; ++i)
+    for (int i = digits + 2; i < 18; ++i)
         if (image[i] != '0')
             return false;
     return true;
@@ -83,5 +84,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // Padding: blanks up to four characters, never more.
     FUZZ_CHECK(ours.size() == 4 || ours.back() != ' ');
+
+    // More digits ("%-4.Ng"): the same agreement, and the text fits its room.
+    FUZZ_CHECK(FormatJobNumber(value, 3) == ours);
+    for (int digits = kJobDigitsMin + 1; digits <= kJobDigitsMax; ++digits) {
+        const std::string more = FormatJobNumber(value, digits);
+        FUZZ_CHECK(more.size() >= 4 && more.size() <= kJobNumberRoom);
+        std::snprintf(buffer, sizeof buffer, "%-4.*g", digits, value);
+        const std::string library = WithThreeDigitExponent(buffer);
+        if (Trimmed(more) != Trimmed(library)) {
+            if (!ImageIsATie(value, digits))
+                std::fprintf(stderr, "value %.17g at %d digits: ours \"%s\", C library \"%s\"\n", value,
+                             digits, more.c_str(), library.c_str());
+            FUZZ_CHECK(ImageIsATie(value, digits));
+        }
+    }
     return 0;
 }

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr int kSignificant = 3;
 // The decimal image the rounding works on: 17 significant digits.
 constexpr int kImageDigits = 17;
 constexpr std::uint64_t kImageLow = 10'000'000'000'000'000u;    // 10^16
@@ -116,10 +115,20 @@ std::size_t PadToFour(char* out, std::size_t length)
     return length;
 }
 
-}  // namespace
-
-std::size_t FormatJobNumberTo(double value, char* out)
+constexpr std::uint64_t PowerOfTen(int n)
 {
+    std::uint64_t p = 1;
+    for (int i = 0; i < n; ++i)
+        p *= 10;
+    return p;
+}
+
+// One form for every digit count: a template, so the three digits of the
+// machine's format keep their constant divisions.
+template <int N>
+std::size_t FormatDigits(double value, char* out)
+{
+    static_assert(N >= kJobDigitsMin && N <= kJobDigitsMax && N < kImageDigits);
     if (std::isnan(value)) {
         std::memcpy(out, "nan ", 4);
         return 4;
@@ -134,30 +143,33 @@ std::size_t FormatJobNumberTo(double value, char* out)
         out[length++] = '-';
     const double magnitude = std::fabs(value);
 
-    // digits[0..2] become the three significant digits; exponent is the
-    // decimal exponent of digits[0].
-    char digits[kSignificant] = {'0', '0', '0'};
+    // digits[0..N) become the significant digits; exponent is the decimal
+    // exponent of digits[0].
+    char digits[N];
+    std::memset(digits, '0', N);
     int exponent = 0;
     if (magnitude != 0.0) {
         std::uint64_t image = 0;
         if (!ImageByIntegers(magnitude, image, exponent))
             ImageByLibrary(magnitude, image, exponent);
-        // Half away from zero on the image's fourth digit.
-        constexpr std::uint64_t kRest = 100'000'000'000'000u;  // 10^14
+        // Half away from zero on the image's digit N + 1.
+        constexpr std::uint64_t kRest = PowerOfTen(kImageDigits - N);
         std::uint64_t leading = image / kRest;
         if (image % kRest >= kRest / 2)
             ++leading;
-        if (leading == 1000) {  // 999 -> 1000: one decimal place more
-            leading = 100;
+        if (leading == PowerOfTen(N)) {  // 999 -> 1000: one decimal place more
+            leading = PowerOfTen(N - 1);
             ++exponent;
         }
-        digits[0] = static_cast<char>('0' + leading / 100);
-        digits[1] = static_cast<char>('0' + leading / 10 % 10);
-        digits[2] = static_cast<char>('0' + leading % 10);
+        for (int i = N - 1; i >= 0; --i, leading /= 10)
+            digits[i] = static_cast<char>('0' + leading % 10);
     }
 
-    if (exponent < -4 || exponent >= kSignificant) {
-        char mantissa[4] = {digits[0], '.', digits[1], digits[2]};
+    if (exponent < -4 || exponent >= N) {
+        char mantissa[N + 1];
+        mantissa[0] = digits[0];
+        mantissa[1] = '.';
+        std::memcpy(mantissa + 2, digits + 1, N - 1);
         const std::size_t kept = CropZeros(mantissa, sizeof mantissa);
         std::memcpy(out + length, mantissa, kept);
         length += kept;
@@ -174,19 +186,46 @@ std::size_t FormatJobNumberTo(double value, char* out)
             for (int i = 0; i <= exponent; ++i)
                 fixed[n++] = digits[i];
             fixed[n++] = '.';
-            for (int i = exponent + 1; i < kSignificant; ++i)
+            for (int i = exponent + 1; i < N; ++i)
                 fixed[n++] = digits[i];
         } else {
             fixed[n++] = '0';
             fixed[n++] = '.';
             for (int i = 0; i < -exponent - 1; ++i)
                 fixed[n++] = '0';
-            for (int i = 0; i < kSignificant; ++i)
+            for (int i = 0; i < N; ++i)
                 fixed[n++] = digits[i];
         }
         length += CropZeros(fixed, n);
     }
     return PadToFour(out, length);
+}
+
+}  // namespace
+
+std::size_t FormatJobNumberTo(double value, char* out)
+{
+    return FormatDigits<kJobDigitsDefault>(value, out);
+}
+
+std::size_t FormatJobNumberTo(double value, int digits, char* out)
+{
+    switch (digits <= kJobDigitsMin ? kJobDigitsMin : digits >= kJobDigitsMax ? kJobDigitsMax : digits) {
+    case 3:
+        return FormatDigits<3>(value, out);
+    case 4:
+        return FormatDigits<4>(value, out);
+    case 5:
+        return FormatDigits<5>(value, out);
+    case 6:
+        return FormatDigits<6>(value, out);
+    case 7:
+        return FormatDigits<7>(value, out);
+    case 8:
+        return FormatDigits<8>(value, out);
+    default:
+        return FormatDigits<9>(value, out);
+    }
 }
 
 std::size_t FormatJobIntTo(int value, char* out)
@@ -198,6 +237,12 @@ std::string FormatJobNumber(double value)
 {
     char text[kJobNumberRoom];
     return std::string(text, FormatJobNumberTo(value, text));
+}
+
+std::string FormatJobNumber(double value, int digits)
+{
+    char text[kJobNumberRoom];
+    return std::string(text, FormatJobNumberTo(value, digits, text));
 }
 
 std::string FormatJobInt(int value)

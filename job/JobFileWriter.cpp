@@ -22,7 +22,8 @@ public:
     // control lines and the end mark.
     static constexpr std::size_t kRecordRoom = 1024;
 
-    JobText(char* buffer, std::size_t size) : buffer_(buffer), size_(size) {}
+    // digits: significant digits of every number with a fraction.
+    JobText(char* buffer, std::size_t size, int digits) : buffer_(buffer), size_(size), digits_(digits) {}
 
     template <std::size_t N>
     void Key(const char (&key)[N])
@@ -40,7 +41,7 @@ public:
         Memo& memo = memos_[field];
         const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
         if (!memo.valid || memo.bits != bits) {
-            memo.length = FormatJobNumberTo(value, memo.text);
+            memo.length = FormatJobNumberTo(value, digits_, memo.text);
             memo.bits = bits;
             memo.valid = true;
         }
@@ -70,6 +71,7 @@ private:
     char* buffer_;
     std::size_t size_;
     std::size_t used_ = 0;
+    int digits_;
 };
 
 bool IsControlCode(char code)
@@ -138,7 +140,7 @@ void AppendRecord(ImageBlock& block, int blockNumber, JobText& out)
 void ImageBlock::WriteJobRecord(int blockNumber, std::FILE* stream)
 {
     char buffer[JobText::kRecordRoom];
-    JobText text(buffer, sizeof buffer);
+    JobText text(buffer, sizeof buffer, job_digits);
     AppendRecord(*this, blockNumber, text);
     text.WriteTo(stream);
 }
@@ -162,7 +164,7 @@ void LayoutType::WriteJob(const char* jobPath, std::FILE* stream)
     // almost nothing left to wait for.
     constexpr std::size_t kPiece = std::size_t{1} << 20;
     const std::unique_ptr<char[]> buffer(new char[kPiece]);
-    JobText text(buffer.get(), kPiece);
+    JobText text(buffer.get(), kPiece, job_digits);
     int number = 1;
     for (Rewind(); GetCurrent() != nullptr; MoveNext()) {
         if (!text.RoomForRecord()) {

@@ -8,6 +8,9 @@ extern double table_min_x;
 extern double table_max_x;
 extern double table_min_y;
 extern double table_max_y;
+// Significant digits of the job file's positions, pitches and sizes
+// (kJobDigitsMin..kJobDigitsMax of job/JobFileFormat.h; 3 is the machine's).
+extern int job_digits;
 
 // Back to the start values (tests, and the converter before each job).
 void ResetJobSettings();

@@ -1,0 +1,170 @@
+#include "job/JobChecks.h"
+
+#include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+
+#include "job/ImageBlock.h"
+#include "job/JobFileFormat.h"
+#include "job/JobSettings.h"
+#include "job/LayoutType.h"
+
+namespace {
+
+// A sum of decimal numbers in binary is off its decimal value by a few units
+// in the last place (8.645000000000001 for 12.345 - 3.7); writing the
+// decimal is no move. A coordinate moved by less than 1e-12 of itself (of
+// one unit, below one) counts as such noise: a coordinate of up to eleven
+// significant digits that the job's digits cannot hold moves by more.
+constexpr double kNoise = 1e-12;
+
+// The value the job file's text of value reads back as. A job repeats its
+// coordinates (a column shares its x, the columns of an array their ys), so
+// recent values are remembered in a small direct-mapped table.
+class ReadBack {
+public:
+    explicit ReadBack(int digits) : digits_(digits), entries_(kEntries) {}
+    double operator()(double value)
+    {
+        const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+        Entry& e = entries_[(bits ^ (bits >> 29) ^ (bits >> 41)) & (kEntries - 1)];
+        if (!e.valid || e.bits != bits) {
+            char text[kJobNumberRoom];
+            std::size_t length = FormatJobNumberTo(value, digits_, text);
+            while (length > 0 && text[length - 1] == ' ')
+                --length;
+            double read = std::nan("");
+            std::from_chars(text, text + length, read);  // "nan", "inf" too
+            e = {true, bits, read};
+        }
+        return e.written;
+    }
+
+private:
+    static constexpr std::size_t kEntries = 4096;
+    struct Entry {
+        bool valid = false;
+        std::uint64_t bits = 0;
+        double written = 0.0;
+    };
+    int digits_;
+    std::vector<Entry> entries_;
+};
+
+struct Place {
+    double x, y;
+    int block;
+};
+
+bool OnTable(const Point& p)
+{
+    return table_min_x <= p.x && p.x <= table_max_x && table_min_y <= p.y && p.y <= table_max_y;
+}
+
+// -0 and 0 are the same place for the machine: one key for both.
+std::uint64_t KeyBits(double v)
+{
+    return std::bit_cast<std::uint64_t>(v == 0.0 ? 0.0 : v);
+}
+
+std::uint64_t Mix(std::uint64_t x, std::uint64_t y)
+{
+    std::uint64_t h = x * 0x9E3779B97F4A7C15u ^ (y + 0x632BE59BD9B4E019u + (x << 6) + (x >> 2));
+    h ^= h >> 31;
+    h *= 0xBF58476D1CE4E5B9u;
+    return h ^ (h >> 29);
+}
+
+// Equal written positions by one pass over an open-addressing table of the
+// places (no sort: an array of a few hundred thousand blocks costs a few
+// milliseconds this way). Groups come out by their first block, each in
+// list order, since places are in list order.
+void FindShared(const std::vector<Place>& places, JobCheckResult& result)
+{
+    std::size_t size = 16;
+    while (size < places.size() * 2)
+        size *= 2;
+    std::vector<int> table(size, -1);           // index of the first place at a position
+    std::vector<int> groupOf(places.size(), -1);  // a first place's group in result.shared
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        const Place& p = places[i];
+        std::size_t slot = Mix(KeyBits(p.x), KeyBits(p.y)) & (size - 1);
+        for (;; slot = (slot + 1) & (size - 1)) {
+            const int first = table[slot];
+            if (first < 0) {
+                table[slot] = static_cast<int>(i);
+                break;
+            }
+            const Place& q = places[static_cast<std::size_t>(first)];
+            if (q.x == p.x && q.y == p.y) {
+                int& group = groupOf[static_cast<std::size_t>(first)];
+                if (group < 0) {
+                    group = static_cast<int>(result.shared.size());
+                    result.shared.push_back({Point(q.x, q.y), {q.block}});
+                    ++result.sharedBlocks;
+                }
+                result.shared[static_cast<std::size_t>(group)].blocks.push_back(p.block);
+                ++result.sharedBlocks;
+                break;
+            }
+        }
+    }
+    std::sort(result.shared.begin(), result.shared.end(),
+              [](const SharedJobPosition& a, const SharedJobPosition& b) {
+                  return a.blocks.front() < b.blocks.front();
+              });
+}
+
+}  // namespace
+
+JobCheckResult CheckJob(LayoutType& layout)
+{
+    return CheckJob(layout, job_digits);
+}
+
+JobCheckResult CheckJob(LayoutType& layout, int digits)
+{
+    JobCheckResult result;
+    result.digits = std::clamp(digits, kJobDigitsMin, kJobDigitsMax);
+    ReadBack readX(result.digits), readY(result.digits);
+    std::vector<Place> places;
+    double largest2 = 0.0;
+    ImageBlock* const cursor = layout.current;
+    int number = 0;
+    for (layout.Rewind(); ImageBlock* block = layout.GetCurrent(); layout.MoveNext()) {
+        ++number;
+        // The very sums the writer writes.
+        const Point intended(block->center.x + global_offset_x, block->center.y + global_offset_y);
+        const Point written(readX(intended.x), readY(intended.y));
+        if (!OnTable(written))
+            result.outside.push_back({number, written});
+        if (std::isnan(written.x) || std::isnan(written.y))
+            continue;
+        places.push_back({written.x, written.y, number});
+        if (!std::isfinite(intended.x) || !std::isfinite(intended.y))
+            continue;
+        // Squares order the moves as the distances do; the root is taken
+        // once, of the largest. (Beyond 1e150, far off any table, squares
+        // overflow: such moves tie and the first one stands.)
+        const double dx = written.x - intended.x, dy = written.y - intended.y;
+        const double move2 = dx * dx + dy * dy;
+        const bool moved = std::fabs(dx) > kNoise * std::max(1.0, std::fabs(intended.x)) ||
+                           std::fabs(dy) > kNoise * std::max(1.0, std::fabs(intended.y));
+        if (moved && move2 > largest2) {
+            largest2 = move2;
+            result.movedBlock = number;
+            result.movedFrom = intended;
+            result.movedTo = written;
+        }
+    }
+    layout.current = cursor;
+    result.blocks = number;
+    if (result.movedBlock != 0) {
+        result.largestMove = std::hypot(result.movedTo.x - result.movedFrom.x,
+                                        result.movedTo.y - result.movedFrom.y);
+    }
+    FindShared(places, result);
+    return result;
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "geometry/Point.h"
+
+class LayoutType;
+
+// What the job file will make of the block positions: each block's table
+// position (centre plus global offset, as the writer computes it) against
+// the value its text at the job's digit count reads back as. Blocks are
+// named by their number in the job file (list order, from 1).
+
+// Two or more blocks whose texts read back as the same position: the
+// machine would expose them on top of each other.
+struct SharedJobPosition {
+    Point written;
+    std::vector<int> blocks;  // ascending
+};
+
+struct JobBlockAt {
+    int block;
+    Point written;
+};
+
+struct JobCheckResult {
+    int digits = 3;
+    int blocks = 0;
+    // In the order of their first block.
+    std::vector<SharedJobPosition> shared;
+    int sharedBlocks = 0;  // blocks in all the shared positions
+    // The block the rounding moved farthest (0 when none moved beyond the
+    // binary noise of a decimal number), from where to where, and how far.
+    int movedBlock = 0;
+    double largestMove = 0.0;
+    Point movedFrom;
+    Point movedTo;
+    // Blocks whose written position lies off the table extents (edges
+    // belong to the table), or is not a number at all; ascending.
+    std::vector<JobBlockAt> outside;
+
+    bool Clean() const { return shared.empty() && movedBlock == 0 && outside.empty(); }
+};
+
+// Checks the layout as the job settings (global offset, table extents,
+// job_digits) would have it written now.
+JobCheckResult CheckJob(LayoutType& layout);
+// The same at another digit count.
+JobCheckResult CheckJob(LayoutType& layout, int digits);
+
+// One line per finding, for a terminal or a box: at most a few of each kind
+// are named, the rest counted. Empty when the result is clean.
+std::vector<std::string> DescribeJobChecks(const JobCheckResult& result);
