@@ -18,8 +18,8 @@ ImportFacts FactsOf(const std::string& path, int crosshairs, const DrawingReadRe
     facts.path = path;
     facts.complete = read.complete;
     facts.linesRead = read.linesRead;
-    // The one reader this import has; its units are not read.
-    facts.reader = "basic";
+    facts.reader = read.reader;
+    facts.insUnits = read.insUnits;
     return facts;
 }
 

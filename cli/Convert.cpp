@@ -1,15 +1,19 @@
 #include "cli/Convert.h"
 #include "cli/JobCheckReport.h"
+#include "cli/Outcome.h"
 #include "cli/PreviewFile.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cinttypes>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
-#include "dxf/DxfReader.h"
 #include "dxf/ErrorLog.h"
 #include "job/ImageBlock.h"
 #include "job/JobSettings.h"
@@ -21,9 +25,28 @@
 
 namespace {
 
+// One report, one terminal line: a line end echoed from the drawing is
+// written \n or \r, other control bytes as '?' (the log keeps them).
+std::string OnOneLine(const char* message)
+{
+    std::string text;
+    for (const char* p = message; *p != '\0'; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c == '\n')
+            text += "\\n";
+        else if (c == '\r')
+            text += "\\r";
+        else if ((c < 0x20 && c != '\t') || c == 0x7f)
+            text += '?';
+        else
+            text += *p;
+    }
+    return text;
+}
+
 void Report(std::FILE* err, const std::string& text)
 {
-    std::fprintf(err, "dxf2qvo: %s\n", text.c_str());
+    std::fprintf(err, "dxf2qvo: %s\n", OnOneLine(text.c_str()).c_str());
 }
 
 // Shortest text that reads back as the same double; no locale.
@@ -34,27 +57,94 @@ std::string NumberText(double value)
     return std::string(buffer, end);
 }
 
+// The echo of the log on standard error names the drawing and its line:
+// "dxf2qvo: panel.dxf:57: Invalid group number 370". The log file keeps its
+// own format.
+std::FILE* g_echoStream = nullptr;
+std::string g_echoName;
+
+// The full reader's log lines begin "Drawing line N: " (or "Drawing byte
+// N: "); the echo names the place itself, so that goes.
+const char* WithoutPlace(const char* message)
+{
+    for (const char* lead : {"Drawing line ", "Drawing byte "}) {
+        const std::size_t n = std::strlen(lead);
+        if (std::strncmp(message, lead, n) != 0)
+            continue;
+        const char* p = message + n;
+        const char* digits = p;
+        while (*p >= '0' && *p <= '9')
+            ++p;
+        if (p > digits && p[0] == ':' && p[1] == ' ')
+            return p + 2;
+    }
+    return message;
+}
+
+void EchoReport(int, const char* message, std::int64_t sourceLine)
+{
+    if (g_echoStream == nullptr)
+        return;
+    const std::string text = OnOneLine(WithoutPlace(message));
+    if (sourceLine > 0)
+        std::fprintf(g_echoStream, "dxf2qvo: %s:%" PRId64 ": %s\n", g_echoName.c_str(), sourceLine, text.c_str());
+    else
+        std::fprintf(g_echoStream, "dxf2qvo: %s: %s\n", g_echoName.c_str(), text.c_str());
+    std::fflush(g_echoStream);
+}
+
+void NameFailedLog(const char* path, int error)
+{
+    if (g_echoStream == nullptr)
+        return;
+    std::fprintf(g_echoStream, "dxf2qvo: cannot open error log '%s': %s\n", path, std::strerror(error));
+    std::fflush(g_echoStream);
+}
+
 // The drawing's stream, checked before importing: a missing file, a folder
 // or a file without read permission is refused with the reason.
-std::FILE* OpenDrawing(const std::string& path, std::string& problem)
+bool CheckReadable(const std::string& path, std::string& problem)
 {
     if (path == "-") {
         SetBinaryMode(stdin);
-        return stdin;
+        return true;
     }
     // Asked first: Windows refuses to open a folder with "Permission denied".
     int error = 0;
     if (KindOf(path, error) == PathKind::Folder) {
         problem = "cannot read '" + path + "': " + std::strerror(EISDIR);
-        return nullptr;
+        return false;
     }
     // Binary, as the reader reads: a Ctrl-Z byte means the same everywhere.
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) {
         problem = "cannot read '" + path + "': " + std::strerror(errno);
-        return nullptr;
+        return false;
     }
-    return file;
+    std::fclose(file);
+    return true;
+}
+
+// OUTPUT names the file standard output writes to (/dev/stdout, say): the
+// result line must not land inside the job.
+bool IsStandardOutput(const std::string& path)
+{
+#ifdef _WIN32
+    // No inode numbers to compare there; "-" is the way.
+    (void)path;
+    return false;
+#endif
+    struct stat target, out;
+    return stat(path.c_str(), &target) == 0 && fstat(fileno(stdout), &out) == 0 &&
+           target.st_dev == out.st_dev && target.st_ino == out.st_ino;
+}
+
+// A job file nobody may write (its read-only mode) is not replaced unless
+// --force says so.
+bool WriteProtected(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0;
 }
 
 void ApplyOverrides(const BlockOverrides& o, LayoutType& layout)
@@ -86,83 +176,231 @@ void ApplyOverrides(const BlockOverrides& o, LayoutType& layout)
     }
 }
 
-}  // namespace
-
-int RunConversion(const ConverterOptions& options, std::FILE* out, std::FILE* err)
+std::string Plural(long long n, const char* one, const char* many)
 {
-    // Every report also reaches the terminal; no box waits for anyone.
-    SetErrorEcho(true);
-    SetErrorBoxHandler(nullptr);
-    if (options.logPath)
-        SetErrorLogPath(*options.logPath);
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
 
-    // The job name is the absolute path of the output, so it does not depend
-    // on the folder the command runs in.
-    std::error_code ec;
-    const std::filesystem::path outputPath =
-        std::filesystem::absolute(options.output, ec).lexically_normal();
-    if (ec) {
-        Report(err, "cannot write job file '" + options.output + "': " + ec.message());
-        return kExitFailure;
-    }
-    if (options.input != "-" && std::filesystem::equivalent(options.input, outputPath, ec)) {
-        Report(err, "OUTPUT '" + options.output + "' is the input drawing itself");
-        return kExitFailure;
-    }
+// "drawing line 57", or the byte offset where a binary drawing stopped.
+std::string StopPlace(const ImportResult& r)
+{
+    return (r.binary ? "byte " : "drawing line ") + std::to_string(r.linesRead);
+}
 
-    std::string problem;
-    std::FILE* drawing = OpenDrawing(options.input, problem);
-    if (drawing == nullptr) {
-        Report(err, problem);
-        return kExitFailure;
-    }
+std::string PartialText(const ImportResult& r)
+{
+    std::string text = "reading stopped at " + StopPlace(r) + ", before the end of ENTITIES";
+    if (!r.firstReport.empty())
+        text += " (" + r.firstReport + ")";
+    return text;
+}
 
+// Reads one drawing into doc, its reports going to the log under its name.
+void ReadOne(const ConverterOptions& options, const std::string& input, CQvo1Doc& doc, DrawingOutcome& o)
+{
     ResetJobSettings();
     table_min_x = options.table_min_x;
     table_max_x = options.table_max_x;
     table_min_y = options.table_min_y;
     table_max_y = options.table_max_y;
     job_digits = options.precision;
-
-    CQvo1Doc doc;
+    ImportOptions import = options.import;
+    import.describe = options.info;
+    ResetReportTally();
     doc.layout.RemoveAll();
-    {
-        DxfReader reader(drawing, drawing != stdin);
-        ImportDxf(reader, doc);
-    }
+    o.import = input == "-" ? ImportDrawingStream(stdin, doc, import) : ImportDrawingFile(input, doc, import);
+    o.read = true;
     doc.layout.ResetSequence();
-    const int blocks = doc.layout.GetCount();
-    doc.layout_ready = blocks >= 2 ? 1 : 0;
+    o.blocks = doc.layout.GetCount();
+    doc.layout_ready = o.blocks >= 2 ? 1 : 0;
     if (options.offset) {
         global_offset_x = options.offset->x;
         global_offset_y = options.offset->y;
     } else {
         CenterOnTable(doc);
     }
+    o.offset = Point(global_offset_x, global_offset_y);
+    o.minX = doc.min_x;
+    o.maxX = doc.max_x;
+    o.minY = doc.min_y;
+    o.maxY = doc.max_y;
+}
+
+// One drawing of the run, from its checks to its job file.
+void ConvertOne(const ConverterOptions& options, const std::string& input, const std::string& output,
+                std::FILE* err, DrawingOutcome& o)
+{
+    o.input = input;
+    o.name = input == "-" ? "standard input" : input;
+    o.jobToStdout = output == "-";
+    o.summaryToStderr = o.jobToStdout;
+    const auto fail = [&](int status, const std::string& message) {
+        o.status = status;
+        o.message = message;
+        Report(err, message);
+    };
+
+    // The job name is the absolute path of the output, so it does not depend
+    // on the folder the command runs in.
+    std::error_code ec;
+    std::filesystem::path outputPath;
+    if (!o.jobToStdout) {
+        outputPath = std::filesystem::absolute(output, ec).lexically_normal();
+        if (ec)
+            return fail(kExitFailure, "cannot write job file '" + output + "': " + ec.message());
+        if (input != "-" && std::filesystem::equivalent(input, outputPath, ec))
+            return fail(kExitFailure, "OUTPUT '" + output + "' is the input drawing itself");
+        if (!options.force && WriteProtected(outputPath.string()))
+            return fail(kExitFailure, "job file '" + output + "' is write-protected (--force replaces it)");
+        // /dev/stdout and the like: the job is written into standard output
+        // itself (a rename there would replace the link) and the result line
+        // goes to standard error, not into the job.
+        o.summaryToStderr = IsStandardOutput(outputPath.string());
+    }
+    // A link is not replaced by the saved job: the file it points to is.
+    std::filesystem::path savePath = outputPath;
+    if (!o.jobToStdout && !o.summaryToStderr) {
+        // Links to links are followed too, a loop of them only so far.
+        for (int hop = 0; hop < 40 && std::filesystem::is_symlink(savePath, ec); ++hop) {
+            const std::filesystem::path target = std::filesystem::read_symlink(savePath, ec);
+            if (ec)
+                return fail(kExitFailure, "cannot write job file '" + output + "': " + ec.message());
+            savePath = (target.is_absolute() ? target : savePath.parent_path() / target).lexically_normal();
+        }
+    }
+    std::string problem;
+    if (!CheckReadable(input, problem))
+        return fail(kExitFailure, problem);
+
+    CQvo1Doc doc;
+    ReadOne(options, input, doc, o);
+    o.reports = CurrentReportTally();
+    const ImportResult& r = o.import;
+    if (!r.opened)
+        return fail(kExitFailure, "cannot read '" + o.name + "'");
+    if (!r.isDxf)
+        return fail(kExitNotDxf, o.name + ": not a DXF drawing" + (r.firstReport.empty() ? "" : " (" + r.firstReport + ")"));
+    if (!r.complete) {
+        if (!options.keepPartial)
+            return fail(kExitPartial, o.name + ": " + PartialText(r) + "; no job file written (--keep-partial writes what was read)");
+        o.message = o.name + ": warning: " + PartialText(r) + "; the job holds only what was read";
+        Report(err, o.message);
+    }
     // The picture shows what the view would: also the "No DXF File loaded"
     // frame of a drawing without a layout.
-    if (options.previewPath && !WritePreviewFile(doc, options, problem)) {
-        Report(err, problem);
-        return kExitFailure;
-    }
+    if (options.previewPath && !WritePreviewFile(doc, options, problem))
+        return fail(kExitFailure, problem);
     if (doc.layout_ready == 0) {
-        const std::string name = options.input == "-" ? "standard input" : options.input;
-        Report(err, name + ": This DXF file doesn't contain crosshairs.");
-        return kExitNoCrosshairs;
+        return fail(kExitNoCrosshairs, o.name + ": This DXF file doesn't contain crosshairs. Found " +
+                                           std::to_string(r.Crosshairs()) + "; a job needs at least two.");
     }
 
     ApplyOverrides(options.block, doc.layout);
-    if (!ReportJobChecks(CheckJob(doc.layout), options.input == "-" ? "standard input" : options.input,
-                         options.strict, err))
-        return kExitChecks;
-    if (SaveJobSafely(doc.layout, outputPath.string(), problem) != 0) {
-        Report(err, problem);
-        return kExitFailure;
+    o.checks = CheckJob(doc.layout);
+    o.checked = true;
+    if (!ReportJobChecks(o.checks, o.name, options.strict, err)) {
+        o.status = kExitChecks;
+        o.message = o.name + ": no job file written: the job checks found problems (--strict)";
+        return;
     }
-    std::fprintf(out, "%d crosshairs, global offset %s,%s, job file %s\n", blocks,
-                 NumberText(global_offset_x).c_str(), NumberText(global_offset_y).c_str(),
-                 outputPath.string().c_str());
-    return kExitWritten;
+    if (o.summaryToStderr) {
+        // With OUTPUT "-" the job name is the drawing's own path without its
+        // extension; with /dev/stdout, that path.
+        const std::string name = !o.jobToStdout ? outputPath.string()
+                                 : input == "-" ? std::string("stdin")
+                                                : std::filesystem::absolute(input, ec).lexically_normal().string();
+        errno = 0;
+        doc.layout.WriteJob(name.c_str(), stdout);
+        if (std::fflush(stdout) != 0 || std::ferror(stdout))
+            return fail(kExitFailure, std::string("cannot write the job to standard output: ") +
+                                          std::strerror(errno != 0 ? errno : EIO));
+        o.job = o.jobToStdout ? "" : outputPath.string();
+        return;
+    }
+    if (SaveJobSafely(doc.layout, savePath.string(), problem) != 0)
+        return fail(kExitFailure, problem);
+    o.job = savePath.string();
+}
+
+std::string ResultLine(const DrawingOutcome& o, bool batch)
+{
+    std::string line = batch ? o.name + ": " : "";
+    line += Plural(o.blocks, "crosshair", "crosshairs");
+    if (o.import.leftoverCircles > 0)
+        line += "; " + Plural(o.import.leftoverCircles, "circle", "circles") + " without a crosshair";
+    line += ", global offset " + NumberText(o.offset.x) + "," + NumberText(o.offset.y);
+    line += o.jobToStdout ? std::string(", job file on standard output") : ", job file " + o.job;
+    return line + "\n";
+}
+
+void DescribeOne(const ConverterOptions& options, const std::string& input, std::FILE* out,
+                 std::FILE* err, DrawingOutcome& o)
+{
+    o.input = input;
+    o.name = input == "-" ? "standard input" : input;
+    std::string problem;
+    if (!CheckReadable(input, problem)) {
+        o.status = kExitFailure;
+        Report(err, problem);
+        return;
+    }
+    CQvo1Doc doc;
+    ReadOne(options, input, doc, o);
+    o.reports = CurrentReportTally();
+    o.status = o.import.isDxf ? kExitWritten : kExitNotDxf;
+    std::fputs((InfoJson(o) + "\n").c_str(), out);
+    std::fflush(out);
+}
+
+}  // namespace
+
+int RunConversion(const ConverterOptions& options, std::FILE* out, std::FILE* err)
+{
+    // Every report also reaches the terminal, naming its drawing; no box
+    // waits for anyone.
+    SetErrorEcho(true);
+    SetErrorEchoHandler(EchoReport);
+    SetLogOpenFailureHandler(NameFailedLog);
+    g_echoStream = err;
+    SetErrorBoxHandler(nullptr);
+    if (options.logPath)
+        SetErrorLogPath(*options.logPath);
+
+    if (options.outputDir) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(*options.outputDir, ec)) {
+            Report(err, "output folder '" + *options.outputDir + "' is not a folder" +
+                            (ec ? ": " + ec.message() : std::string()));
+            return kExitFailure;
+        }
+    }
+
+    const std::vector<std::string>& inputs =
+        options.inputs.empty() ? std::vector<std::string>{options.input} : options.inputs;
+    const bool several = inputs.size() > 1;
+    int worst = kExitWritten;
+    for (const std::string& input : inputs) {
+        DrawingOutcome o;
+        g_echoName = input == "-" ? "standard input" : input;
+        // One log for the run: each drawing's reports after a line naming it.
+        SetReportHeading(several ? "DRAWING " + input : "");
+        if (options.info) {
+            DescribeOne(options, input, out, err, o);
+        } else {
+            const std::string output = options.batch ? BatchOutputPath(input, options.outputDir) : options.output;
+            ConvertOne(options, input, output, err, o);
+            // With the job on standard output, the summary goes to standard error.
+            std::FILE* summary = o.summaryToStderr ? err : out;
+            if (options.report == ReportFormat::Json)
+                std::fputs((ConversionJson(o) + "\n").c_str(), summary);
+            else if (o.status == kExitWritten)
+                std::fputs(ResultLine(o, options.batch).c_str(), summary);
+            std::fflush(summary);
+        }
+        worst = std::max(worst, o.status);
+    }
+    SetReportHeading("");
+    return worst;
 }
 
 int Dxf2QvoMain(int argc, char* const* argv, std::FILE* out, std::FILE* err)

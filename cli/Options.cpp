@@ -178,6 +178,87 @@ bool ApplyControl(ConverterOptions& o, std::string_view v)
     return true;
 }
 
+bool ApplyDxfMode(ConverterOptions& o, std::string_view v)
+{
+    if (v == "auto")
+        o.import.mode = DxfMode::Auto;
+    else if (v == "basic")
+        o.import.mode = DxfMode::Basic;
+    else if (v == "full")
+        o.import.mode = DxfMode::Full;
+    else
+        return false;
+    return true;
+}
+
+// Patterns accumulate over repeated --layer options.
+bool ApplyLayer(ConverterOptions& o, std::string_view v)
+{
+    const auto parts = SplitCommas(v);
+    for (std::string_view part : parts) {
+        if (part.empty())
+            return false;
+    }
+    for (std::string_view part : parts)
+        o.import.layerPatterns.emplace_back(part);
+    return true;
+}
+
+bool ApplyTolerance(ConverterOptions& o, std::string_view v)
+{
+    double d = 0.0;
+    if (!ParseDouble(v, d) || d < 0.0)
+        return false;
+    o.import.tolerance = d;
+    return true;
+}
+
+bool ApplyScale(ConverterOptions& o, std::string_view v)
+{
+    double f = 0.0;
+    if (!ParseDouble(v, f) || !(f > 0.0))
+        return false;
+    o.import.scale = f;
+    return true;
+}
+
+bool ApplyReport(ConverterOptions& o, std::string_view v)
+{
+    if (v == "json")
+        o.report = ReportFormat::Json;
+    else if (v == "text")
+        o.report = ReportFormat::Text;
+    else
+        return false;
+    return true;
+}
+
+bool ApplyOutputDir(ConverterOptions& o, std::string_view v)
+{
+    if (v.empty())
+        return false;
+    o.outputDir = std::string(v);
+    return true;
+}
+
+bool ApplyInfo(ConverterOptions& o, std::string_view)
+{
+    o.info = true;
+    return true;
+}
+
+bool ApplyKeepPartial(ConverterOptions& o, std::string_view)
+{
+    o.keepPartial = true;
+    return true;
+}
+
+bool ApplyForce(ConverterOptions& o, std::string_view)
+{
+    o.force = true;
+    return true;
+}
+
 bool ApplyPreview(ConverterOptions& o, std::string_view v)
 {
     if (PreviewFormatOf(std::string(v)) == PreviewFormat::None)
@@ -214,6 +295,7 @@ struct OptionEntry {
     const char* valueName;  // the form of the value, shown in help and errors
     const char* help;
     Apply apply;
+    char shortName = 0;
 };
 
 // The one table of options: help text, parsing and errors all come from it.
@@ -232,6 +314,26 @@ constexpr OptionEntry kOptions[] = {
     {"control", Kind::Value, "C=CODE[,C=CODE...]",
      "control code per colour C (1..8) of every block: M Mask, F Film, S Skip, P Pause",
      ApplyControl},
+    {"dxf", Kind::Value, "auto|basic|full",
+     "reader (default auto: basic, then full when basic stops early)",
+     ApplyDxfMode},
+    {"layer", Kind::Value, "PATTERN[,PATTERN...]",
+     "only matching layers make crosshairs (shell patterns, any case)",
+     ApplyLayer},
+    {"tolerance", Kind::Value, "D",
+     "arms and circle may miss by D (0: exact, the default of basic reads)",
+     ApplyTolerance},
+    {"scale", Kind::Value, "F", "multiply the drawing's coordinates by F (25.4: inch to mm)",
+     ApplyScale},
+    {"info", Kind::Flag, nullptr, "describe each drawing in JSON, convert nothing",
+     ApplyInfo},
+    {"keep-partial", Kind::Flag, nullptr,
+     "write the job of a partial read (a warning, not exit 3)",
+     ApplyKeepPartial},
+    {"output-dir", Kind::Value, "DIR", "write each job as DIR/NAME.QVO",
+     ApplyOutputDir},
+    {"report", Kind::Value, "text|json", "json: one JSON object per drawing", ApplyReport},
+    {"force", Kind::Flag, nullptr, "replace a write-protected OUTPUT", ApplyForce},
     {"log", Kind::Value, "PATH", "error log file (also $QVO1_ERROR_LOG)", ApplyLog},
     {"preview", Kind::Value, "FILE.svg|FILE.png",
      "also draw the layout as the view shows it (the job file is not changed by it)",
@@ -244,8 +346,8 @@ constexpr OptionEntry kOptions[] = {
     {"strict", Kind::Flag, nullptr,
      "no job file when the job checks warn (exit status 5)",
      ApplyStrict},
-    {"help", Kind::Help, nullptr, "show this help and exit", nullptr},
-    {"version", Kind::Version, nullptr, "show the version and exit", nullptr},
+        {"help", Kind::Help, nullptr, "show this help and exit", nullptr, 'h'},
+    {"version", Kind::Version, nullptr, "show the version and exit", nullptr, 'V'},
 };
 constexpr int kOptionCount = static_cast<int>(std::size(kOptions));
 constexpr int kFirstOptionValue = 256;
@@ -255,19 +357,34 @@ std::string Dashed(const OptionEntry& entry)
     return std::string("--") + entry.name;
 }
 
+bool EndsWithDxf(const std::string& name)
+{
+    if (name.size() < 4)
+        return false;
+    std::string tail = name.substr(name.size() - 4);
+    for (char& c : tail)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return tail == ".dxf";
+}
+
 }  // namespace
 
 std::string UsageText()
 {
     std::string text =
         "Usage: dxf2qvo [options] INPUT.dxf [OUTPUT.QVO]\n"
+        "       dxf2qvo [options] A.dxf B.dxf ... [--output-dir DIR]\n"
+        "       dxf2qvo --info DRAWING...\n"
         "Turns the crosshairs of a DXF layout drawing into a QVO job file.\n"
         "OUTPUT defaults to INPUT with the extension .QVO; INPUT - reads standard\n"
-        "input and then needs OUTPUT.\n"
+        "input and then needs OUTPUT; OUTPUT - writes the job to standard output.\n"
+        "Several drawings (a second name ending in .dxf, or --output-dir) are each\n"
+        "written to DIR/NAME.QVO, or beside the drawing.\n"
         "\n"
         "Options (a value goes after '=' or as the next argument):\n";
     for (const OptionEntry& entry : kOptions) {
-        std::string left = "  " + Dashed(entry);
+        std::string left = entry.shortName != 0 ? std::string("  -") + entry.shortName + ", " + Dashed(entry)
+                                                : "  " + Dashed(entry);
         if (entry.valueName != nullptr)
             left += std::string(" ") + entry.valueName;
         text += left;
@@ -277,9 +394,11 @@ std::string UsageText()
     }
     text +=
         "\n"
-        "Exit status: 0 job file written, 1 no crosshairs (fewer than two blocks),\n"
-        "2 bad usage, unreadable INPUT or unwritable OUTPUT, 5 job checks failed\n"
-        "under --strict (no job file written).\n";
+        "Exit status: 0 job file written, 1 fewer than two crosshairs, 2 bad usage,\n"
+        "unreadable INPUT or unwritable OUTPUT, 3 reading stopped before the end of\n"
+        "ENTITIES (no job written), 4 not a DXF drawing, 5 job checks failed under\n"
+        "--strict (no job written), 130/143 interrupted; with several drawings the\n"
+        "highest of them.\n";
     return text;
 }
 
@@ -297,6 +416,11 @@ ParseResult ParseCommandLine(int argc, char* const* argv, ConverterOptions& opti
                                kOptions[i].kind == Kind::Value ? required_argument : no_argument,
                                nullptr, kFirstOptionValue + i});
     }
+    std::string shortOptions = ":";
+    for (const OptionEntry& entry : kOptions) {
+        if (entry.shortName != 0)
+            shortOptions += entry.shortName;
+    }
     longOptions.push_back({nullptr, 0, nullptr, 0});
 
     // getopt keeps its state in globals: start afresh on every call, print
@@ -304,9 +428,13 @@ ParseResult ParseCommandLine(int argc, char* const* argv, ConverterOptions& opti
     optind = 0;
     opterr = 0;
     for (;;) {
-        const int c = getopt_long(argc, argv, ":", longOptions.data(), nullptr);
+        int c = getopt_long(argc, argv, shortOptions.c_str(), longOptions.data(), nullptr);
         if (c == -1)
             break;
+        for (int i = 0; i < kOptionCount; ++i) {
+            if (kOptions[i].shortName != 0 && c == kOptions[i].shortName)
+                c = kFirstOptionValue + i;
+        }
         // MinGW's getopt_long also answers ':' for a value given to a flag
         // (--help=yes), where glibc answers '?': the option's kind decides.
         const bool known = optopt >= kFirstOptionValue && optopt < kFirstOptionValue + kOptionCount;
@@ -332,7 +460,11 @@ ParseResult ParseCommandLine(int argc, char* const* argv, ConverterOptions& opti
             return ParseResult::Help;
         if (entry.kind == Kind::Version)
             return ParseResult::Version;
-        if (!entry.apply(options, optarg != nullptr ? optarg : "")) {
+        if (entry.kind == Kind::Flag) {
+            entry.apply(options, "");
+            continue;
+        }
+        if (!entry.apply(options, optarg)) {
             error = "option " + Dashed(entry) + " needs " + entry.valueName + ", not '" + optarg +
                     "'";
             return ParseResult::Error;
@@ -344,21 +476,44 @@ ParseResult ParseCommandLine(int argc, char* const* argv, ConverterOptions& opti
         error = "missing INPUT";
         return ParseResult::Error;
     }
-    if (positional > 2) {
-        error = std::string("too many arguments, starting at '") + argv[optind + 2] + "'";
+    for (int i = optind; i < argc; ++i) {
+        if (argv[i][0] == '\0') {
+            error = i == optind ? "INPUT is an empty name" : positional == 2 ? "OUTPUT is an empty name"
+                                                                             : "an empty drawing name";
+            return ParseResult::Error;
+        }
+    }
+    if (options.import.mode == DxfMode::Basic && !options.import.layerPatterns.empty()) {
+        error = "option --layer needs the full reader (--dxf=auto or --dxf=full)";
         return ParseResult::Error;
     }
     options.input = argv[optind];
-    if (options.input.empty()) {
-        error = "INPUT is an empty name";
+    options.inputs.clear();
+    // --info reads every name; so does a run of several drawings. Two names
+    // are INPUT and OUTPUT unless the second is a drawing too.
+    const bool secondIsDrawing = positional == 2 && EndsWithDxf(argv[optind + 1]);
+    options.batch = !options.info && (positional > 2 || options.outputDir || secondIsDrawing);
+    if (options.batch && options.previewPath) {
+        error = "option --preview draws one drawing, not several";
         return ParseResult::Error;
     }
-    if (positional == 2) {
-        options.output = argv[optind + 1];
-        if (options.output.empty()) {
-            error = "OUTPUT is an empty name";
+    if (options.info || options.batch) {
+        for (int i = optind; i < argc; ++i) {
+            options.inputs.emplace_back(argv[i]);
+            if (options.batch && options.inputs.back() == "-") {
+                error = "standard input (-) is converted alone, with OUTPUT";
+                return ParseResult::Error;
+            }
+        }
+        if (options.info && options.outputDir) {
+            error = "option --info writes no job file (no --output-dir)";
             return ParseResult::Error;
         }
+        return ParseResult::Convert;
+    }
+    options.inputs.push_back(options.input);
+    if (positional == 2) {
+        options.output = argv[optind + 1];
     } else if (options.input == "-") {
         error = "reading standard input (-) needs OUTPUT";
         return ParseResult::Error;
@@ -366,4 +521,12 @@ ParseResult ParseCommandLine(int argc, char* const* argv, ConverterOptions& opti
         options.output = std::filesystem::path(options.input).replace_extension(".QVO").string();
     }
     return ParseResult::Convert;
+}
+
+std::string BatchOutputPath(const std::string& input, const std::optional<std::string>& outputDir)
+{
+    std::filesystem::path job = std::filesystem::path(input).replace_extension(".QVO");
+    if (outputDir)
+        job = std::filesystem::path(*outputDir) / job.filename();
+    return job.string();
 }

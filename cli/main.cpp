@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "cli/Convert.h"
+#include "cli/Signals.h"
 #include "platform/Process.h"
 #include "platform/Files.h"
 
@@ -13,5 +14,6 @@ int main(int argc, char** argv)
     // Messages end in "\n" alone on every system, as the error log's lines do.
     SetBinaryMode(stdout);
     SetBinaryMode(stderr);
+    InstallInterruptHandlers();
     return Dxf2QvoMain(argc, argv, stdout, stderr);
 }

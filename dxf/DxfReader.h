@@ -52,6 +52,10 @@ public:
     // section: every entity of the drawing was read. The desktop program
     // tells the operator where reading stopped when it is false.
     bool EntitiesComplete() const { return entitiesComplete_; }
+    // EntitiesComplete, and the section it read was found by its heading: not
+    // the ENDSEC of another section that a broken preamble left the reader in.
+    // The reading mode auto lets the basic reader's result stand only then.
+    bool EntitiesSectionRead() const { return entitiesComplete_ && entitiesHeadingFound_; }
 
     // Section steps: 0 success, -1 failure.
     int ReadHeader();
@@ -90,5 +94,6 @@ private:
     std::size_t bufLen_ = 0;
     bool eof_ = false;
     bool entitiesComplete_ = false;
+    bool entitiesHeadingFound_ = false;
     EntityArena* arena_ = nullptr;  // where NextEntity makes entities; null: the heap
 };

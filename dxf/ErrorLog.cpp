@@ -22,6 +22,15 @@ struct LogState {
     std::string openPath;  // where the open file is
     ErrorBoxHandler box = nullptr;
     bool echo = false;
+    ErrorEchoHandler echoHandler = nullptr;
+    LogOpenFailureHandler openFailure = nullptr;
+    std::vector<std::string> failedPaths;  // named once each
+    std::string heading;
+    bool holding = false;
+    std::vector<HeldReport> held;
+    ReportTally tally;
+    bool marked = false;
+    std::string firstSinceMark;
     const std::int64_t* sourceLine = nullptr;
 
     ~LogState()
@@ -51,8 +60,9 @@ bool Chosen(const LogState& s)
 
 // Lines end in "\n" alone on every system (binary mode), so logs of the
 // same drawing compare equal wherever they were written.
-bool OpenLog(LogState& s)
+bool OpenLog(LogState& s, int& error)
 {
+    error = ENOENT;
     std::vector<std::string> paths;
     if (Chosen(s))
         paths.push_back(ErrorLogPath());
@@ -67,8 +77,70 @@ bool OpenLog(LogState& s)
             s.openPath = path;
             return true;
         }
+        error = errno;
     }
     return false;
+}
+
+// Names the log that cannot be opened, once for each path.
+void NameFailedLog(LogState& s, int error)
+{
+    const std::string path = ErrorLogPath();
+    for (const std::string& named : s.failedPaths) {
+        if (named == path)
+            return;
+    }
+    s.failedPaths.push_back(path);
+    s.openFailure(path.c_str(), error);
+}
+
+// One composed report on its way out: the log line, the echo, the box.
+void Deliver(LogState& s, int level, const std::string& message, const std::string& logLine,
+             std::int64_t sourceLine)
+{
+    if (level == 0)
+        ++s.tally.warnings;
+    else
+        ++s.tally.errors;
+    if (s.tally.warnings + s.tally.errors == 1)
+        s.tally.first = message;
+    if (s.marked) {
+        s.firstSinceMark = message;
+        s.marked = false;
+    }
+
+    int error = 0;
+    const bool logged = s.file != nullptr || OpenLog(s, error);
+    if (!logged) {
+        if (s.openFailure == nullptr) {
+            std::fputs("Can't open error.txt\n", stdout);
+            std::fflush(stdout);
+            return;
+        }
+        NameFailedLog(s, error);
+    } else {
+        if (!s.heading.empty()) {
+            std::fputs(s.heading.c_str(), s.file);
+            std::fputc('\n', s.file);
+            s.heading.clear();
+        }
+        // The text goes out as it stands: it may carry '%' echoed from a drawing.
+        std::fputs(logLine.c_str(), s.file);
+        std::fflush(s.file);
+    }
+    if (s.echoHandler != nullptr) {
+        s.echoHandler(level, message.c_str(), sourceLine);
+    } else if (s.echo) {
+        std::fputs(logLine.c_str(), stderr);
+        std::fflush(stderr);
+    }
+
+    // No box without a log line, as when the log cannot be opened at all.
+    if (logged && level != 0 && s.box != nullptr) {
+        char body[kComposeSize + 48];
+        std::snprintf(body, sizeof body, "%sSource line = %" PRId64 "\n", logLine.c_str(), sourceLine);
+        s.box("ERROR", body, "Great", "Tragic");
+    }
 }
 
 }  // namespace
@@ -76,11 +148,6 @@ bool OpenLog(LogState& s)
 void LogProblem(const char* sourceFile, int sourceLine, int level, const char* format, ...)
 {
     LogState& s = State();
-    if (s.file == nullptr && !OpenLog(s)) {
-        std::fputs("Can't open error.txt\n", stdout);
-        std::fflush(stdout);
-        return;
-    }
 
     char line[kComposeSize];
     int used = std::snprintf(line, sizeof line, "%s in %s line %d: ", level == 0 ? "WARNING" : "ERROR",
@@ -90,6 +157,7 @@ void LogProblem(const char* sourceFile, int sourceLine, int level, const char* f
     // Room is kept for the "\n", so a cut report still ends its line.
     const std::size_t limit = sizeof line - 1;
     std::size_t length = static_cast<std::size_t>(used) < limit ? static_cast<std::size_t>(used) : limit - 1;
+    const std::size_t prefix = length;
     if (length < limit - 1) {
         va_list args;
         va_start(args, format);
@@ -102,19 +170,16 @@ void LogProblem(const char* sourceFile, int sourceLine, int level, const char* f
     line[length] = '\n';
     line[length + 1] = '\0';
 
-    // The text goes out as it stands: it may carry '%' echoed from a drawing.
-    std::fputs(line, s.file);
-    std::fflush(s.file);
-    if (s.echo) {
-        std::fputs(line, stderr);
-        std::fflush(stderr);
+    HeldReport report;
+    report.level = level;
+    report.message.assign(line + prefix, length - prefix);
+    report.logLine.assign(line, length + 1);
+    report.sourceLine = CurrentSourceLine();
+    if (s.holding) {
+        s.held.push_back(std::move(report));
+        return;
     }
-
-    if (level != 0 && s.box != nullptr) {
-        char body[kComposeSize + 48];
-        std::snprintf(body, sizeof body, "%sSource line = %" PRId64 "\n", line, CurrentSourceLine());
-        s.box("ERROR", body, "Great", "Tragic");
-    }
+    Deliver(s, report.level, report.message, report.logLine, report.sourceLine);
 }
 
 void SetErrorBoxHandler(ErrorBoxHandler handler)
@@ -163,6 +228,79 @@ std::int64_t CurrentSourceLine()
 {
     const std::int64_t* counter = State().sourceLine;
     return counter != nullptr ? *counter : 0;
+}
+
+void SetErrorEchoHandler(ErrorEchoHandler handler)
+{
+    State().echoHandler = handler;
+}
+
+void SetLogOpenFailureHandler(LogOpenFailureHandler handler)
+{
+    State().openFailure = handler;
+}
+
+void SetReportHeading(const std::string& line)
+{
+    State().heading = line;
+}
+
+void HoldReports()
+{
+    LogState& s = State();
+    s.holding = true;
+    s.held.clear();
+}
+
+const std::vector<HeldReport>& HeldReports()
+{
+    return State().held;
+}
+
+void SetHeldReportLine(std::size_t index, std::int64_t sourceLine)
+{
+    LogState& s = State();
+    if (index < s.held.size())
+        s.held[index].sourceLine = sourceLine;
+}
+
+void ReleaseHeldReports()
+{
+    LogState& s = State();
+    s.holding = false;
+    std::vector<HeldReport> held;
+    held.swap(s.held);
+    for (const HeldReport& r : held)
+        Deliver(s, r.level, r.message, r.logLine, r.sourceLine);
+}
+
+void DiscardHeldReports()
+{
+    LogState& s = State();
+    s.holding = false;
+    s.held.clear();
+}
+
+ReportTally CurrentReportTally()
+{
+    return State().tally;
+}
+
+void ResetReportTally()
+{
+    State().tally = ReportTally{};
+}
+
+void MarkReports()
+{
+    LogState& s = State();
+    s.marked = true;
+    s.firstSinceMark.clear();
+}
+
+std::string FirstReportSinceMark()
+{
+    return State().firstSinceMark;
 }
 
 void CloseErrorLog()

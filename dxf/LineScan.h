@@ -64,3 +64,18 @@ inline LinePiece ScanPiece(const char* text)
         return {kMaxPiece, kMaxPiece};
     }
 }
+
+// The text-mode reading the drawings were made for sees a CR LF line end as
+// one character, so a line of 198 characters (397, 596, ...) with CR LF is
+// one piece there. Here the CR fills the piece: it takes its LF too, so the
+// pieces, the pairing and the line count are those of that reading.
+// [text, text + kMaxPiece + 1) must be readable.
+inline LinePiece TakeLineFeed(const char* text, LinePiece piece)
+{
+    if (piece.bytes == kMaxPiece && text[kMaxPiece - 1] == '\r' && text[kMaxPiece] == '\n') {
+        piece.bytes = kMaxPiece + 1;
+        if (piece.length == kMaxPiece)
+            piece.length = kMaxPiece + 1;
+    }
+    return piece;
+}

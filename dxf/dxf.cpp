@@ -2,6 +2,10 @@
 #include "dxf/DxfReader.h"
 #include "dxf/ErrorLog.h"
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 namespace {
 
 // The log shows the count of the reader that last opened a drawing. When
@@ -17,7 +21,17 @@ constexpr const char* kReadMode = "rb";
 
 DxfReader::DxfReader(const char* path)
 {
-    Open(path != nullptr ? std::fopen(path, kReadMode) : nullptr, true);
+    std::FILE* file = path != nullptr ? std::fopen(path, kReadMode) : nullptr;
+#ifndef _WIN32
+    // A folder opens here (reads then fail), but it is no drawing: it is
+    // treated as a file that cannot be opened, without section reports.
+    struct stat st;
+    if (file != nullptr && (fstat(fileno(file), &st) != 0 || S_ISDIR(st.st_mode))) {
+        std::fclose(file);
+        file = nullptr;
+    }
+#endif
+    Open(file, true);
 }
 
 DxfReader::DxfReader(std::FILE* stream, bool owns)
@@ -43,6 +57,7 @@ void DxfReader::Open(std::FILE* stream, bool owns)
         return;  // no report: the caller asks IsOpen
     lines_ = 0;
     entitiesComplete_ = false;
+    entitiesHeadingFound_ = false;
     g_publisher = this;
     SetSourceLineCounter(&lines_);
     ReadPreamble();
@@ -73,7 +88,8 @@ void DxfReader::ReadPreamble()
         LOG_PROBLEM(1, "Bad Tables Section");
     if (ReadBlocks() != 0)
         LOG_PROBLEM(1, "Bad Blocks Section");
-    if (ReadEntitiesStart() != 0)
+    entitiesHeadingFound_ = ReadEntitiesStart() == 0;
+    if (!entitiesHeadingFound_)
         LOG_PROBLEM(1, "Bad Entities Section");
 }
 

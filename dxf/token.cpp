@@ -17,7 +17,7 @@ constexpr std::size_t kBufferSize = 1u << 18;
 
 // The line as read, NUL-terminated, for the messages that echo it.
 struct LineText {
-    char text[kMaxPiece + 1];
+    char text[kMaxPiece + 2];  // a piece may end in CR LF (see TakeLineFeed)
     LineText(const char* data, std::size_t length)
     {
         std::memcpy(text, data, length);
@@ -96,7 +96,7 @@ inline bool DxfReader::ReadLine(const char*& data, std::size_t& length)
     if (bufLen_ - bufPos_ <= kMaxPiece)
         return ReadLineNearEnd(data, length);
     const char* const start = buf_.get() + bufPos_;
-    const LinePiece piece = ScanPiece(start);
+    const LinePiece piece = TakeLineFeed(start, ScanPiece(start));
     bufPos_ += piece.bytes;
     data = start;
     length = piece.length;
@@ -202,7 +202,8 @@ bool DxfReader::ReadLineNearEnd(const char*& data, std::size_t& length)
     if (available == 0)
         return false;
     const char* const start = buf_.get() + bufPos_;
-    const LinePiece piece = available > kMaxPiece ? ScanPiece(start) : ScanShortPiece(start, available);
+    const LinePiece piece =
+        available > kMaxPiece ? TakeLineFeed(start, ScanPiece(start)) : ScanShortPiece(start, available);
     bufPos_ += piece.bytes;
     data = start;
     length = piece.length;

@@ -13,10 +13,14 @@ enum class DxfMode { Auto, Basic, Full };
 
 struct ImportOptions {
     DxfMode mode = DxfMode::Auto;
-    std::vector<std::string> layerPatterns;  // empty: every layer
+    std::vector<std::string> layerPatterns;  // empty: every layer; only the full reader
+                                             // knows layers, so auto then reads with full
     std::optional<double> tolerance;         // unset: exact for the basic reader, a
                                              // tiny default for the full reader
     double scale = 1.0;
+    // Also find the format, $ACADVER and the units when the basic reader's
+    // result stands (it skips the header): --info asks for them.
+    bool describe = false;
 };
 
 struct ImportResult {
@@ -29,7 +33,12 @@ struct ImportResult {
     int measurement = -1;
     bool complete = false;           // read to the end of ENTITIES, expansion not cut
     std::int64_t linesRead = 0;      // where reading stopped when not complete
-    std::string firstReport;         // the first error report, for messages
+                                     // (drawing line, or byte offset of a binary drawing)
+    std::string firstReport;         // the first report of the reading that stands, for
+                                     // messages (or why the expansion stopped)
+    bool fellBack = false;           // auto: basic stopped, full read the drawing
+    std::int64_t basicStopLine = 0;  // auto fallback: where basic stopped
+    std::string basicFirstReport;    // auto fallback: basic's first report
     int looseCrosshairs = 0;
     int blockCrosshairs = 0;
     int leftoverCircles = 0;         // circles no crosshair used
@@ -37,4 +46,7 @@ struct ImportResult {
     std::map<std::string, std::int64_t> modelSpaceCounts;
     std::int64_t paperSpaceCount = 0;
     std::int64_t blockDefinitions = 0;
+    std::int64_t skippedEntities = 0;  // full: not expanded (3D, other extrusions, unknown)
+
+    int Crosshairs() const { return looseCrosshairs + blockCrosshairs; }
 };

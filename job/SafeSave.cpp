@@ -1,6 +1,11 @@
 #include "job/SafeSave.h"
 
+#ifndef _WIN32
+#include <signal.h>
+#endif
+
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -8,6 +13,24 @@
 #include "platform/Files.h"
 
 namespace {
+
+// The temporary file in progress, for SaveInProgressPath: the flag is set only
+// once the path is whole and cleared before it changes.
+char g_tempPath[4096];
+volatile std::sig_atomic_t g_tempSet = 0;
+
+void RegisterTemp(const char* path)
+{
+    g_tempSet = 0;
+    std::size_t n = 0;
+    while (path[n] != '\0' && n + 1 < sizeof g_tempPath) {
+        g_tempPath[n] = path[n];
+        ++n;
+    }
+    g_tempPath[n] = '\0';
+    if (path[n] == '\0')
+        g_tempSet = 1;
+}
 
 const SaveSystemCalls kSystemCalls{SyncFile, RenameOver, SyncFolder};
 const SaveSystemCalls* g_calls = &kSystemCalls;
@@ -77,7 +100,21 @@ int SaveFileSafely(const std::string& targetPath, const char* what,
     }
 
     std::string tempPath;
+#ifndef _WIN32
+    // A signal that ends the program between creating the file and naming it
+    // here would leave it behind: SIGINT and SIGTERM wait until it is named.
+    sigset_t interrupts, before;
+    sigemptyset(&interrupts);
+    sigaddset(&interrupts, SIGINT);
+    sigaddset(&interrupts, SIGTERM);
+    sigprocmask(SIG_BLOCK, &interrupts, &before);
+#endif
     std::FILE* stream = CreateTempBeside(targetPath, tempPath, error);
+    if (stream != nullptr)
+        RegisterTemp(tempPath.c_str());
+#ifndef _WIN32
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+#endif
     if (stream == nullptr) {
         message = Failure(what, targetPath, error);
         return -1;
@@ -94,8 +131,11 @@ int SaveFileSafely(const std::string& targetPath, const char* what,
     }
     if (error == 0)
         error = g_calls->replaceFile(tempPath, targetPath);
-    if (error != 0) {
+    if (error != 0)
         std::remove(tempPath.c_str());
+    // After the rename a late unlink of the old name finds nothing.
+    g_tempSet = 0;
+    if (error != 0) {
         message = Failure(what, targetPath, error);
         return -1;
     }
@@ -125,4 +165,9 @@ void SetSaveSystemCalls(const SaveSystemCalls* calls)
 const SaveSystemCalls& SystemSaveCalls()
 {
     return kSystemCalls;
+}
+
+const char* SaveInProgressPath()
+{
+    return g_tempSet != 0 ? g_tempPath : nullptr;
 }

@@ -34,3 +34,8 @@ struct SaveSystemCalls {
 // Saves use calls from now on; nullptr restores the system's own.
 void SetSaveSystemCalls(const SaveSystemCalls* calls);
 const SaveSystemCalls& SystemSaveCalls();
+
+// The temporary file a save is writing at this moment, or null. For a signal
+// handler ending the program: it may only unlink the file (async-signal-safe);
+// the path stays valid, never freed.
+const char* SaveInProgressPath();

@@ -142,22 +142,33 @@ TEST_F(ShellTest, OpenDxfStatusSaysHowManyCrosshairs) {
 
 TEST_F(ShellTest, OpenDxfStatusSaysWhereReadingStopped) {
     Start();
-    // An unsupported entity ends the reading: the crosshair after it is lost.
-    const std::string text = DrawingText({{2, 1}, {8, 5}}, "0\nPOLYLINE\n8\n0\n" + CrosshairEntities({{20, 20}}));
+    // An entity the basic reader does not know: the full reader reads the
+    // drawing whole, and the status says so.
+    const std::string text = DrawingText({{2, 1}, {8, 5}}, "0\nPOLYLINE\n8\n0\n0\nSEQEND\n" + CrosshairEntities({{20, 20}}));
     const std::string path = temp.Write("stops.dxf", text);
     Open(path);
-    // The POLYLINE line is the last one read.
-    int line = 0, polyline = 0;
-    for (std::size_t at = 0; at < text.size(); at = text.find('\n', at) + 1) {
-        ++line;
-        if (text.compare(at, 9, "POLYLINE\n") == 0) polyline = line;
-    }
+    EXPECT_EQ(Doc().layout.GetCount(), 3);
+    EXPECT_EQ(Frame().MessageText(), "3 crosshairs found in " + path + ". Read by the full reader; units: not given.");
+    EXPECT_EQ(Frame().StatusBar().PaneText(1), "3 crosshairs | full reader | stops.dxf");
+    // The units of a drawing that gives them (a comment first: the full reader reads it).
+    const std::string rest = DrawingText({{2, 1}, {8, 5}});
+    const std::string mm = temp.Write("mm.dxf", "999\nmade by hand\n0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n4\n0\nENDSEC\n" +
+                                                    rest.substr(rest.find("0\nSECTION\n2\nTABLES")));
+    Open(mm);
+    EXPECT_EQ(Frame().StatusBar().PaneText(1), "2 crosshairs | full reader | units: mm | mm.dxf");
+
+    // A drawing cut inside its third crosshair stops both readers.
+    const std::string cut = text.substr(0, text.rfind("0\nCIRCLE\n") + 12);
+    const std::string cutPath = temp.Write("cut.dxf", cut);
+    Open(cutPath);
     EXPECT_EQ(Doc().layout.GetCount(), 2);
-    EXPECT_EQ(Frame().MessageText(), "2 crosshairs found in " + path + ". Reading stopped at drawing line " +
-                                         std::to_string(polyline) +
-                                         ", before the end of the ENTITIES section; see the error log " +
-                                         ErrorLogPath() + ".");
-    EXPECT_TRUE(host.Runs().empty());  // no extra box
+    const std::string message = Frame().MessageText();
+    EXPECT_TRUE(message.starts_with("2 crosshairs found in " + cutPath +
+                                    ". Read by the full reader; units: not given. Reading stopped at drawing line "))
+        << message;
+    EXPECT_TRUE(message.ends_with(", before the end of the ENTITIES section; see the error log " + ErrorLogPath() + "."))
+        << message;
+    EXPECT_TRUE(host.Runs().empty());  // no box per report
 }
 
 // A file that cannot be opened or holds no drawing: one box naming the file

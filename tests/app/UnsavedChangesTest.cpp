@@ -322,26 +322,27 @@ TEST_F(UnsavedTest, SaveProposesTheDrawingNameAndAddsTheExtension) {
 
 TEST_F(UnsavedTest, OneBoxForAllTheErrorsOfAnImport) {
     Start();
-    // A drawing without its sections: each section step reports an error.
-    const std::string path = temp.Write("bad.dxf", "0\nNOT A SECTION\n0\nEOF\n");
+    // A drawing without TABLES: two section steps report an error, and the
+    // basic reader still reads it whole (so its result, reports and boxes stand).
+    const std::string path = temp.Write("bad.dxf",
+                                        "0\nSECTION\n2\nHEADER\n0\nENDSEC\n0\nSECTION\n2\nBLOCKS\n0\nENDSEC\n"
+                                        "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n");
     Open(path);
     EXPECT_TRUE(host.Runs().empty()) << "no ERROR box per report";
     ASSERT_EQ(host.MessageBoxes().size(), 1u);
     const std::string& text = host.MessageBoxes()[0].text;
     EXPECT_EQ(host.MessageBoxes()[0].caption, "Error");
-    EXPECT_EQ(text.find("This DXF file doesn't contain crosshairs.\n\nReading " + path + " reported 4 errors:\n\n"
+    EXPECT_EQ(text.find("This DXF file doesn't contain crosshairs.\n\nReading " + path + " reported 2 errors:\n\n"
                         "ERROR in dxf.cpp line "), 0u) << text;
-    EXPECT_NE(text.find("\n\n... and 1 more.\n\n"), std::string::npos) << text;
-    EXPECT_NE(ReadFile(ErrorLogPath()).find("Bad Entities Section"), std::string::npos) << "every report is logged";
+    EXPECT_NE(text.find("Bad Blocks Section"), std::string::npos) << text;
+    EXPECT_NE(ReadFile(ErrorLogPath()).find("Bad Sectioin Name"), std::string::npos) << "every report is logged";
     EXPECT_NE(text.find("Every report is in the error log " + ErrorLogPath() + "."), std::string::npos);
     // The frame's own box is back after the import.
     host.QueueDialog([](TestDialog& d) { d.Click(IDC_WARNING_BUTTON1); });
     LOG_PROBLEM(1, "after the import");
     EXPECT_EQ(host.Runs().size(), 1u);
     // The permanent field keeps what was read.
-    EXPECT_EQ(Frame().StatusBar().PaneText(1).rfind("0 crosshairs (reading stopped at line ", 0), 0u)
-        << Frame().StatusBar().PaneText(1);
-    EXPECT_NE(Frame().StatusBar().PaneText(1).find("| basic reader | bad.dxf"), std::string::npos);
+    EXPECT_EQ(Frame().StatusBar().PaneText(1), "0 crosshairs | basic reader | bad.dxf");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // statuses, messages, and nothing half-written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -19,6 +20,10 @@ namespace {
 const std::string kFixtures = QVO1_JOB_FIXTURES;
 const std::string kOldJob = "Job..=OLD\r\n";
 const std::string kNoCrosshairs = "This DXF file doesn't contain crosshairs.";
+std::string NoCrosshairs(int found)
+{
+    return kNoCrosshairs + " Found " + std::to_string(found) + "; a job needs at least two.";
+}
 
 std::string Golden(const std::string& name, const std::string& jobName)
 {
@@ -66,7 +71,7 @@ TEST_F(Converter, GoldenJobFiles)
         const char* warning = nullptr;  // the job checks' one warning, if any
     } cases[] = {
         {"panel.QVO", {}, std::string(QVO1_EXAMPLES) + "/panel.dxf",
-         "12 crosshairs, global offset -15,17.5, job file "},
+         "12 crosshairs; 1 circle without a crosshair, global offset -15,17.5, job file "},
         {"grid_3x2_options.QVO",
          {"--table=-10,30,5,45", "--vac-time", "3", "--exp-time=7", "--step", "0.5,1.25",
           "--size", "2,3", "--steps", "4,5", "--sequence", "Y", "--control", "1=M,3=P,8=F"},
@@ -133,18 +138,18 @@ TEST_F(Converter, StandardInput)
     const ProgramRun none = RunDxf2Qvo({"--log", Log(), "-", work / "none.QVO"},
                                        FromStdin(kFixtures + "/single.dxf"));
     EXPECT_EQ(none.status, 1);
-    EXPECT_EQ(none.err, "dxf2qvo: standard input: " + kNoCrosshairs + "\n");
+    EXPECT_EQ(none.err, "dxf2qvo: standard input: " + NoCrosshairs(1) + "\n");
 }
 
 TEST_F(Converter, FewerThanTwoBlocksWritesNothing)
 {
-    for (const char* drawing : {"single.dxf", "no_crosshairs.dxf"}) {
+    for (const auto& [drawing, found] : {std::pair{"single.dxf", 1}, std::pair{"no_crosshairs.dxf", 0}}) {
         const std::string output = work / "job.QVO";
         const std::string input = kFixtures + "/" + drawing;
         const ProgramRun run = RunDxf2Qvo({"--log", Log(), input, output});
         EXPECT_EQ(run.status, 1) << drawing;
         EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err, "dxf2qvo: " + input + ": " + kNoCrosshairs + "\n");
+        EXPECT_EQ(run.err, "dxf2qvo: " + input + ": " + NoCrosshairs(found) + "\n");
         EXPECT_FALSE(fs::exists(output));
         WriteWhole(output, kOldJob);  // an existing job stays as it was
         EXPECT_EQ(RunDxf2Qvo({"--log", Log(), input, output}).status, 1);
@@ -257,15 +262,22 @@ TEST_F(Converter, HelpAndVersion)
 
 TEST_F(Converter, ReaderReportsReachTheLogAndTheTerminal)
 {
-    // A drawing whose entities end in an unsupported kind, after two crosshairs.
+    // A drawing whose entities end in an unsupported kind for the basic
+    // reader, after two crosshairs.
     std::string drawing = ReadWhole(kFixtures + "/grid_3x2.dxf");
     drawing.insert(drawing.find("0\nLINE\n"), "0\nPOLYLINE\n");
     WriteWhole(work / "poly.dxf", drawing);
-    const ProgramRun run = RunDxf2Qvo({"--log", Log(), work / "poly.dxf", work / "poly.QVO"});
-    EXPECT_EQ(run.status, 1);
+    const ProgramRun run =
+        RunDxf2Qvo({"--log", Log(), "--dxf=basic", work / "poly.dxf", work / "poly.QVO"});
+    EXPECT_EQ(run.status, 3);
     const std::string logged = ReadWhole(Log());
     EXPECT_NE(logged.find("Unsupported type \"POLYLINE\""), std::string::npos) << logged;
-    EXPECT_NE(run.err.find(logged), std::string::npos) << run.err;
+    // The terminal names the drawing and the line the report was made at.
+    const long line = std::count(drawing.begin(), drawing.begin() + drawing.find("POLYLINE\n") + 9, '\n');
+    EXPECT_EQ(run.err.find("dxf2qvo: " + (work / "poly.dxf") + ":" + std::to_string(line) +
+                           ": Unsupported type \"POLYLINE\"\n"),
+              0u)
+        << run.err;
     EXPECT_FALSE(fs::exists(work / "poly.QVO"));
 }
 

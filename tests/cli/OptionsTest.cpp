@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -118,7 +119,18 @@ TEST(Options, Errors)
         const char* error;
     } cases[] = {
         {{}, "missing INPUT"},
-        {{"a", "b", "c"}, "too many arguments, starting at 'c'"},
+        {{"a.dxf", "-", "c.dxf"}, "standard input (-) is converted alone, with OUTPUT"},
+        {{"--preview=p.svg", "a.dxf", "b.dxf"}, "option --preview draws one drawing, not several"},
+        {{"--dxf=basic", "--layer=MARKS", "a.dxf"},
+         "option --layer needs the full reader (--dxf=auto or --dxf=full)"},
+        {{"--dxf=Full", "a.dxf"}, "option --dxf needs auto|basic|full, not 'Full'"},
+        {{"--layer=A,,B", "a.dxf"}, "option --layer needs PATTERN[,PATTERN...], not 'A,,B'"},
+        {{"--tolerance=-1e-9", "a.dxf"}, "option --tolerance needs D, not '-1e-9'"},
+        {{"--scale=0", "a.dxf"}, "option --scale needs F, not '0'"},
+        {{"--scale=-25.4", "a.dxf"}, "option --scale needs F, not '-25.4'"},
+        {{"--report=xml", "a.dxf"}, "option --report needs text|json, not 'xml'"},
+        {{"--info=a.dxf"}, "option --info takes no value"},
+        {{"--info", "--output-dir=x", "a.dxf"}, "option --info writes no job file (no --output-dir)"},
         {{"-"}, "reading standard input (-) needs OUTPUT"},
         {{""}, "INPUT is an empty name"},
         {{"in.dxf", ""}, "OUTPUT is an empty name"},
@@ -162,6 +174,50 @@ TEST(Options, Errors)
         EXPECT_EQ(p.result, ParseResult::Error) << c.error;
         EXPECT_EQ(p.error, c.error);
     }
+}
+
+TEST(Options, ReadingAndBatchOptions)
+{
+    const Parsed p = Parse({"--dxf", "full", "--layer=MARK*,cross", "--layer", "x?", "--tolerance=1e-6",
+                            "--scale", "25.4", "--keep-partial", "--force", "--report=json", "a.dxf"});
+    ASSERT_EQ(p.result, ParseResult::Convert) << p.error;
+    EXPECT_EQ(p.options.import.mode, DxfMode::Full);
+    EXPECT_EQ(p.options.import.layerPatterns, (std::vector<std::string>{"MARK*", "cross", "x?"}));
+    EXPECT_EQ(p.options.import.tolerance, 1e-6);
+    EXPECT_EQ(p.options.import.scale, 25.4);
+    EXPECT_TRUE(p.options.keepPartial);
+    EXPECT_TRUE(p.options.force);
+    EXPECT_EQ(p.options.report, ReportFormat::Json);
+    EXPECT_FALSE(p.options.batch);
+    EXPECT_EQ(Parse({"a.dxf"}).options.import.mode, DxfMode::Auto);
+    EXPECT_FALSE(Parse({"a.dxf"}).options.import.tolerance);
+    EXPECT_EQ(Parse({"--tolerance", "0", "a.dxf"}).options.import.tolerance, 0.0);
+
+    // Which names are drawings: INPUT OUTPUT, or several drawings.
+    const struct {
+        std::vector<std::string> args;
+        bool batch;
+        std::vector<std::string> inputs;
+        std::string output;
+    } cases[] = {
+        {{"a.dxf", "a.QVO"}, false, {"a.dxf"}, "a.QVO"},
+        {{"-", "-"}, false, {"-"}, "-"},
+        {{"a.dxf", "b.DXF"}, true, {"a.dxf", "b.DXF"}, ""},
+        {{"a.dxf", "b", "c"}, true, {"a.dxf", "b", "c"}, ""},
+        {{"--output-dir", "jobs", "a.dxf"}, true, {"a.dxf"}, ""},
+        {{"--info", "a.dxf", "b.QVO"}, false, {"a.dxf", "b.QVO"}, ""},
+    };
+    for (const auto& c : cases) {
+        const Parsed q = Parse(c.args);
+        ASSERT_EQ(q.result, ParseResult::Convert) << q.error;
+        EXPECT_EQ(q.options.batch, c.batch) << c.args[0];
+        EXPECT_EQ(q.options.inputs, c.inputs) << c.args[0];
+        EXPECT_EQ(q.options.output, c.output) << c.args[0];
+    }
+    EXPECT_EQ(BatchOutputPath("d/panel.dxf", std::nullopt), "d/panel.QVO");
+    EXPECT_EQ(BatchOutputPath("d/panel.dxf", std::string("jobs")), (std::filesystem::path("jobs") / "panel.QVO").string());
+    EXPECT_EQ(Parse({"-h"}).result, ParseResult::Help);
+    EXPECT_EQ(Parse({"-V", "a.dxf"}).result, ParseResult::Version);
 }
 
 TEST(Options, ParsingAgainStartsAfresh)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -250,6 +251,150 @@ TEST(ErrorLogPath, DefaultFolderIsCreated)
     }
     EXPECT_EQ(NormalizeOrigin(ReadFile(folder + "/deep/state/qvo1/error.txt")),
               "WARNING in ErrorLogTest.cpp line N: into the state folder\n");
+    std::filesystem::remove_all(folder);
+}
+
+namespace {
+
+struct EchoCall {
+    int level;
+    std::string message;
+    std::int64_t line;
+};
+std::vector<EchoCall>& Echoes()
+{
+    static std::vector<EchoCall> calls;
+    return calls;
+}
+void RecordEcho(int level, const char* message, std::int64_t line)
+{
+    Echoes().push_back({level, message, line});
+}
+std::vector<std::pair<std::string, int>>& OpenFailures()
+{
+    static std::vector<std::pair<std::string, int>> calls;
+    return calls;
+}
+void RecordOpenFailure(const char* path, int error)
+{
+    OpenFailures().emplace_back(path, error);
+}
+
+// The converter's log: reports echoed by message and line, held ones.
+class HeldLog : public LogCapture {
+protected:
+    void SetUp() override
+    {
+        LogCapture::SetUp();
+        Echoes().clear();
+        OpenFailures().clear();
+        SetErrorEchoHandler(RecordEcho);
+        ResetReportTally();
+    }
+    void TearDown() override
+    {
+        DiscardHeldReports();
+        SetErrorEchoHandler(nullptr);
+        SetLogOpenFailureHandler(nullptr);
+        SetReportHeading("");
+        SetSourceLineCounter(nullptr);
+        LogCapture::TearDown();
+    }
+};
+
+}  // namespace
+
+TEST_F(HeldLog, ReleasedReportsGoOutAsTheyWouldHaveThen)
+{
+    std::int64_t counter = 7;
+    SetSourceLineCounter(&counter);
+    HoldReports();
+    LOG_PROBLEM(0, "Invalid group number %d", 370);
+    counter = 9;
+    LOG_PROBLEM(1, "Bad Header Section");
+    EXPECT_EQ(LogText(), "");
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_TRUE(Echoes().empty());
+    ASSERT_EQ(HeldReports().size(), 2u);
+    EXPECT_EQ(HeldReports()[0].message, "Invalid group number 370");
+    counter = 100;
+    ReleaseHeldReports();
+    EXPECT_EQ(LogLines(), (std::vector<std::string>{"WARNING in ErrorLogTest.cpp line N: Invalid group number 370",
+                                                    "ERROR in ErrorLogTest.cpp line N: Bad Header Section"}));
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_NE(Boxes()[0].body.find("\nSource line = 9\n"), std::string::npos) << Boxes()[0].body;
+    ASSERT_EQ(Echoes().size(), 2u);
+    EXPECT_EQ(Echoes()[0].message, "Invalid group number 370");
+    EXPECT_EQ(Echoes()[0].line, 7);
+    EXPECT_EQ(Echoes()[1].level, 1);
+    EXPECT_EQ(Echoes()[1].line, 9);
+    const ReportTally tally = CurrentReportTally();
+    EXPECT_EQ(tally.warnings, 1);
+    EXPECT_EQ(tally.errors, 1);
+    EXPECT_EQ(tally.first, "Invalid group number 370");
+    // Holding is over: the next report goes out at once.
+    MarkReports();
+    EXPECT_EQ(FirstReportSinceMark(), "");
+    LOG_PROBLEM(0, "after");
+    LOG_PROBLEM(0, "later");
+    EXPECT_EQ(LogLines().size(), 4u);
+    EXPECT_EQ(FirstReportSinceMark(), "after");
+    EXPECT_EQ(CurrentReportTally().first, "Invalid group number 370");
+}
+
+TEST_F(HeldLog, DiscardedReportsLeaveNoTrace)
+{
+    HoldReports();
+    LOG_PROBLEM(1, "Bad Header Section");
+    HoldReports();  // a new hold starts empty
+    LOG_PROBLEM(1, "Bad Tables Section");
+    ASSERT_EQ(HeldReports().size(), 1u);
+    SetHeldReportLine(0, 44);
+    SetHeldReportLine(5, 1);  // no such report: nothing happens
+    DiscardHeldReports();
+    EXPECT_EQ(LogText(), "");
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_TRUE(Echoes().empty());
+    EXPECT_EQ(CurrentReportTally().warnings + CurrentReportTally().errors, 0);
+    HoldReports();
+    LOG_PROBLEM(0, "kept");
+    SetHeldReportLine(0, 44);
+    ReleaseHeldReports();
+    ASSERT_EQ(Echoes().size(), 1u);
+    EXPECT_EQ(Echoes()[0].line, 44);
+}
+
+TEST_F(HeldLog, HeadingComesBeforeTheNextReportOnly)
+{
+    SetReportHeading("DRAWING a.dxf");
+    SetReportHeading("DRAWING b.dxf");  // a.dxf reported nothing: no line for it
+    LOG_PROBLEM(0, "one");
+    LOG_PROBLEM(0, "two");
+    SetReportHeading("DRAWING c.dxf");
+    LOG_PROBLEM(0, "three");
+    EXPECT_EQ(LogLines(), (std::vector<std::string>{"DRAWING b.dxf", "WARNING in ErrorLogTest.cpp line N: one",
+                                                    "WARNING in ErrorLogTest.cpp line N: two", "DRAWING c.dxf",
+                                                    "WARNING in ErrorLogTest.cpp line N: three"}));
+    // The echo never carries the heading.
+    EXPECT_EQ(Echoes().size(), 3u);
+}
+
+TEST_F(HeldLog, UnopenableLogIsNamedOnceAndReportsStillEcho)
+{
+    const std::string folder = TempFolder();
+    ASSERT_FALSE(folder.empty());
+    const std::string path = folder + "/missing/error.txt";
+    SetErrorLogPath(path);
+    SetLogOpenFailureHandler(RecordOpenFailure);
+    testing::internal::CaptureStdout();
+    LOG_PROBLEM(0, "Invalid group number 90");
+    LOG_PROBLEM(1, "Bad Header Section");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    ASSERT_EQ(OpenFailures().size(), 1u);
+    EXPECT_EQ(OpenFailures()[0].first, path);
+    EXPECT_EQ(OpenFailures()[0].second, ENOENT);
+    EXPECT_EQ(Echoes().size(), 2u);
+    EXPECT_TRUE(Boxes().empty());
     std::filesystem::remove_all(folder);
 }
 

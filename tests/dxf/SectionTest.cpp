@@ -26,6 +26,10 @@ struct PreambleCase {
 const PreambleCase kPreambleCases[] = {
     {"well_formed", "well_formed.dxf", {}, {}, kCrosshair},
     {"well_formed_crlf", "well_formed_crlf.dxf", {}, {}, kCrosshair},
+    // Values of exactly 198 characters: one piece each with either line end,
+    // as text-mode reading on the original platform gives them.
+    {"long_lines", "long_lines.dxf", {}, {}, kCrosshair},
+    {"long_lines_crlf", "long_lines_crlf.dxf", {}, {}, kCrosshair},
     // Table entries begin with code 0 as well; only ENDTAB ends a table. The
     // definitions' own LINE and CIRCLE are skipped with their section.
     {"block_definitions", "block_definitions.dxf", {}, {}, kCrosshair},
@@ -107,6 +111,47 @@ TEST_F(Sections, UnopenablePathGivesReaderWithoutFile)
     EXPECT_TRUE(Boxes().empty());
     DxfReader none(static_cast<std::FILE*>(nullptr), true);
     EXPECT_FALSE(none.IsOpen());
+}
+
+TEST_F(Sections, CrLfCountsAsOneCharacterOfAPiece)
+{
+    // A CR LF drawing pairs and counts its lines as the same drawing with LF
+    // does, however its long lines fall into 199-character pieces.
+    for (const std::size_t length : {197, 198, 199, 200, 396, 397, 398, 595, 596}) {
+        const std::string drawing = "0\nSECTION\n2\nHEADER\n9\n$PROJECTNAME\n1\n" + std::string(length, 'P') +
+                                    "\n0\nENDSEC\n0\nSECTION\n2\nTABLES\n0\nENDSEC\n0\nSECTION\n2\nBLOCKS\n"
+                                    "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n1\n20\n2\n11\n3\n21\n4\n"
+                                    "0\nENDSEC\n0\nEOF\n";
+        std::string crlf;
+        for (const char c : drawing)
+            crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        std::vector<std::string> entities[2];
+        std::int64_t lines[2] = {0, 0};
+        std::vector<std::string> logs[2];
+        for (int form = 0; form < 2; ++form) {
+            const std::size_t logged = LogText().size();
+            MemoryDrawing memory(form == 0 ? drawing : crlf);
+            entities[form] = ReadEntities(*memory.reader);
+            lines[form] = memory.reader->LinesRead();
+            // Lines echoed in a report keep their own line end, CR included.
+            std::string text = LogText().substr(logged);
+            std::erase(text, '\r');
+            logs[form] = {text};
+        }
+        EXPECT_EQ(entities[1], entities[0]) << length;
+        EXPECT_EQ(lines[1], lines[0]) << length;
+        EXPECT_EQ(logs[1], logs[0]) << length;
+    }
+}
+
+TEST_F(Sections, FolderOpensAsNoFile)
+{
+    // Not four section errors with four boxes: a folder is no drawing.
+    DxfReader reader(FixturePath("").c_str());
+    EXPECT_FALSE(reader.IsOpen());
+    EXPECT_EQ(reader.NextEntity(), nullptr);
+    EXPECT_EQ(LogText(), "");
+    EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(Sections, BoxShowsLineReachedByTheReader)

@@ -87,7 +87,7 @@ TEST_F(Installed, ConverterWritesTheGoldenJob)
                                Quoted(work / "error.txt") + " " +
                                Quoted(kSource + "/examples/panel.dxf") + " panel.QVO");
     ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_EQ(run.output, "12 crosshairs, global offset -15,17.5, job file " + output + "\n");
+    EXPECT_EQ(run.output, "12 crosshairs; 1 circle without a crosshair, global offset -15,17.5, job file " + output + "\n");
     const std::string job = ReadText(output);
     EXPECT_TRUE(job.starts_with("Job..=" + work / "panel" + "\r\n")) << job.substr(0, 60);
     EXPECT_EQ(AfterJobLine(job),

@@ -149,7 +149,12 @@ TEST_F(Save, ALogThatCannotBeOpenedNeverStopsTheJob)
     const ProgramRun run = RunDxf2Qvo(
         {input, output}, {.environment = {"QVO1_ERROR_LOG=" + (outputs / "no-such-folder/error.txt")}});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.out.find("Can't open error.txt\n"), std::string::npos) << run.out;
+    // Named once on standard error, never in the job's stream.
+    EXPECT_EQ(run.err.find("dxf2qvo: cannot open error log '" + (outputs / "no-such-folder/error.txt") +
+                           "': No such file or directory\n"),
+              0u)
+        << run.err;
+    EXPECT_EQ(run.out.find("Can't open error.txt"), std::string::npos) << run.out;
     EXPECT_NE(ReadWhole(output).find("Block_no=2\r\n"), std::string::npos);
     EXPECT_EQ(Names(outputs.path), std::vector<std::string>{"PANEL.QVO"});
 }

@@ -10,6 +10,7 @@ struct ProgramRun {
     int status = -1;  // exit status; -1 when it did not exit normally
     std::string out;
     std::string err;
+    bool signalSent = false;  // signalOnTempFile was sent while the child ran
 };
 
 struct ProgramSetup {
@@ -18,6 +19,10 @@ struct ProgramSetup {
     bool asNobody = false;   // drop root to uid/gid 65534 (permission tests)
     std::vector<std::string> environment{};  // "NAME=value", added to the test's
     long maxFileBytes = -1;  // RLIMIT_FSIZE for the child; -1 leaves it alone
+    // Sends this signal to the child as soon as a hidden file (a save's
+    // temporary file, ".NAME.XXXXXX") appears in signalFolder; 0 sends none.
+    int signalOnTempFile = 0;
+    std::string signalFolder{};
 };
 
 // Path of the dxf2qvo program, or "" when this build has none.

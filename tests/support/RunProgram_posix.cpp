@@ -51,7 +51,26 @@ ProgramRun RunDxf2Qvo(const std::vector<std::string>& args, const ProgramSetup& 
     }
     ProgramRun run;
     int status = 0;
-    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+    bool waited = false;
+    if (pid > 0 && setup.signalOnTempFile != 0) {
+        // Polls for the temporary file; the child may finish first.
+        for (int round = 0; round < 200000 && !waited; ++round) {
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                waited = true;
+                break;
+            }
+            bool seen = false;
+            for (const std::string& name : Names(setup.signalFolder))
+                seen = seen || (name.size() > 1 && name[0] == '.');
+            if (seen) {
+                kill(pid, setup.signalOnTempFile);
+                run.signalSent = true;
+                break;
+            }
+            usleep(100);
+        }
+    }
+    if (pid > 0 && (waited || waitpid(pid, &status, 0) == pid) && WIFEXITED(status))
         run.status = WEXITSTATUS(status);
     run.out = ReadWhole(outPath);
     run.err = ReadWhole(errPath);

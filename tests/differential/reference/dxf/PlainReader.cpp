@@ -71,6 +71,30 @@ void PlainReader::Report(int level, const char* module, const char* format, ...)
     log += std::string(level == 0 ? "WARNING" : "ERROR") + " in " + module + ".cpp line 0: " + message + "\n";
 }
 
+namespace {
+
+// fgets into 200 bytes, except that a piece whose 199th byte is the CR of a
+// CR LF takes the LF too: text-mode reading sees CR LF as one character, and
+// the reader counts it so.
+bool Piece(char (&line)[201], std::FILE* in)
+{
+    const long before = std::ftell(in);
+    if (std::fgets(line, 200, in) == nullptr)
+        return false;
+    if (std::ftell(in) - before == 199 && line[198] == '\r') {
+        const int next = std::fgetc(in);
+        if (next == '\n' && std::strlen(line) == 199) {
+            line[199] = '\n';
+            line[200] = '\0';
+        } else if (next != '\n' && next != EOF) {
+            std::ungetc(next, in);
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 int PlainReader::ReadToken(PlainToken& t)
 {
     if (pushedFull_) {
@@ -78,8 +102,8 @@ int PlainReader::ReadToken(PlainToken& t)
         pushedFull_ = false;
         return 0;
     }
-    char line[200];
-    if (std::fgets(line, sizeof line, in_) == nullptr)
+    char line[201];
+    if (!Piece(line, in_))
         return -1;
     ++lines;
     char* end = nullptr;
@@ -95,7 +119,7 @@ int PlainReader::ReadToken(PlainToken& t)
     const unsigned long long magnitude = *p == '-' ? 0ull - v : v;
     t.code = errno == ERANGE || magnitude > 0xFFFFFFFFull ? -1
                                                            : static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
-    if (std::fgets(line, sizeof line, in_) == nullptr)
+    if (!Piece(line, in_))
         return -1;
     ++lines;
     t.text.clear();

@@ -1,0 +1,150 @@
+#include "job/FullImport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "dxf/ErrorLog.h"
+#include "dxf/full/FullReader.h"
+#include "job/DrawingExpand.h"
+#include "job/ImportFinding.h"
+#include "job/Qvo1Doc.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+namespace {
+
+// The largest coordinate magnitude of the block definitions' own geometry,
+// where the finder looks for mark blocks (block coordinates).
+double LargestBlockMagnitude(const dxf_full::DxfDrawing& drawing)
+{
+    double largest = 0.0;
+    const auto take = [&largest](const Point& p) {
+        largest = std::max({largest, std::fabs(p.x), std::fabs(p.y)});
+    };
+    for (const dxf_full::BlockDefinition& block : drawing.blocks) {
+        for (const dxf_full::RawEntity& e : block.entities) {
+            switch (e.kind) {
+            case dxf_full::RawKind::Line:
+                take(e.a);
+                take(e.b);
+                break;
+            case dxf_full::RawKind::Arc:
+            case dxf_full::RawKind::Circle:
+            case dxf_full::RawKind::Insert:
+                take(e.a);
+                break;
+            case dxf_full::RawKind::LwPolyline:
+            case dxf_full::RawKind::Polyline:
+                for (std::uint32_t v = 0; v < e.vertexCount && e.firstVertex + v < drawing.vertices.size(); ++v) {
+                    const dxf_full::RawVertex& vertex = drawing.vertices[e.firstVertex + v];
+                    take(Point(vertex.x, vertex.y));
+                }
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    return largest;
+}
+
+void TakeDescription(const dxf_full::DxfDrawing& drawing, ImportResult& result)
+{
+    result.binary = drawing.binary;
+    result.acadVersion = drawing.acadVersion;
+    result.insUnits = drawing.insUnits;
+    result.measurement = drawing.measurement;
+}
+
+// Reads with the full reader, its reports held and then sent on with the
+// line the reader gives each (its own count may not be the published one).
+bool ReadDrawing(std::FILE* stream, dxf_full::DxfDrawing& drawing)
+{
+    HoldReports();
+    const bool isDxf = dxf_full::ReadFullDxf(stream, drawing);
+    if (HeldReports().size() == drawing.reports.size()) {
+        for (std::size_t i = 0; i < drawing.reports.size(); ++i)
+            SetHeldReportLine(i, drawing.reports[i].line);
+    }
+    ReleaseHeldReports();
+    return isDxf;
+}
+
+}  // namespace
+
+std::FILE* OpenDrawingForFullReader(const std::string& path)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+#ifndef _WIN32
+    struct stat st;
+    if (file != nullptr && (fstat(fileno(file), &st) != 0 || S_ISDIR(st.st_mode))) {
+        std::fclose(file);
+        file = nullptr;
+    }
+#endif
+    return file;
+}
+
+void ImportWithFullReader(std::FILE* stream, CQvo1Doc& doc, const ImportOptions& options,
+                          ImportResult& result)
+{
+    result.reader = "full";
+    result.opened = true;
+    // The drawing as read goes once it is expanded: the finder needs only
+    // the figures (half the peak memory of a big array).
+    auto held = std::make_unique<dxf_full::DxfDrawing>();
+    dxf_full::DxfDrawing& drawing = *held;
+    result.isDxf = ReadDrawing(stream, drawing);
+    TakeDescription(drawing, result);
+    result.modelSpaceCounts = drawing.modelSpaceCounts;
+    result.paperSpaceCount = drawing.paperSpaceCount;
+    result.blockDefinitions = static_cast<std::int64_t>(drawing.blocks.size());
+    result.complete = drawing.complete;
+    result.linesRead = drawing.complete ? drawing.linesRead : drawing.stopLine;
+    if (!drawing.reports.empty())
+        result.firstReport = drawing.reports.front().text;
+    if (!result.isDxf) {
+        result.complete = false;
+        return;
+    }
+
+    ExpandOptions expand;
+    expand.scale = options.scale;
+    expand.layerPatterns = options.layerPatterns;
+    expand.tolerance = options.tolerance ? *options.tolerance
+                                         : DefaultTolerance(LargestBlockMagnitude(drawing));
+    ExpandResult expanded;
+    ExpandDrawing(drawing, expand, expanded);
+    const bool readWhole = drawing.complete;
+    const std::int64_t linesRead = drawing.linesRead;
+    held.reset();
+    result.skippedEntities = expanded.skipped;
+    if (!expanded.complete) {
+        result.complete = false;
+        if (readWhole) {
+            result.firstReport = expanded.error;
+            result.linesRead = linesRead;
+        }
+    }
+
+    // Tolerant by default: the full reader's drawings come from CAD programs
+    // that compute their marks' coordinates.
+    const double tolerance = options.tolerance ? *options.tolerance : DefaultTolerance(expanded.loose);
+    FindAndOrder(expanded.loose, expanded.blockMarks, doc, tolerance, result);
+}
+
+bool IsDxfDrawing(std::FILE* stream)
+{
+    dxf_full::DxfDrawing drawing;
+    return dxf_full::ReadFullDxf(stream, drawing);
+}
+
+void DescribeDrawing(std::FILE* stream, ImportResult& result)
+{
+    dxf_full::DxfDrawing drawing;
+    if (dxf_full::ReadFullDxf(stream, drawing))
+        TakeDescription(drawing, result);
+}

@@ -1,0 +1,93 @@
+#include "job/ImportFinding.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "geometry/Entity.h"
+#include "job/CrosshairIndex.h"
+#include "job/GenericList.h"
+#include "job/ImageBlock.h"
+#include "job/NearestOrder.h"
+#include "job/Qvo1Doc.h"
+#include "job/TolerantFinder.h"
+
+namespace {
+
+int CountCircles(EntityList& entities)
+{
+    int circles = 0;
+    for (Entity* e = entities.head; e != nullptr; e = e->next) {
+        if (dynamic_cast<const CircleEntity*>(e) != nullptr)
+            ++circles;
+    }
+    return circles;
+}
+
+}  // namespace
+
+void FindAndOrder(EntityList& entities, const std::vector<Point>& blockMarks, CQvo1Doc& doc,
+                  double tolerance, ImportResult& result)
+{
+    GenericList* points = ListCreate(sizeof(Point), nullptr);
+    ImageBlock templateBlock;
+    if (points != nullptr) {
+        if (tolerance > 0.0)
+            FindCrosshairsTolerant(entities, points, doc, tolerance);
+        else
+            FindCrosshairsIndexed(entities, points, doc);
+        result.looseCrosshairs = ListCount(points);
+        // Block marks follow the loose ones, so a tie in the order goes to a
+        // loose crosshair, as it would go to the one found first.
+        for (const Point& p : blockMarks) {
+            if (ListAppend(points, &p) != nullptr) {
+                doc.WidenExtents(p);
+                ++result.blockCrosshairs;
+            }
+        }
+        AppendInNearestOrder(points, Point(doc.min_x, doc.min_y), templateBlock, doc.layout);
+    }
+    ListDestroy(points);
+    result.toleranceUsed = tolerance;
+    result.leftoverCircles = CountCircles(entities);
+}
+
+double DefaultTolerance(double largestMagnitude)
+{
+    return std::max(1e-12, 1e-9 * largestMagnitude);
+}
+
+double DefaultTolerance(EntityList& entities)
+{
+    double largest = 0.0;
+    const auto take = [&largest](const Point& p) {
+        largest = std::max({largest, std::fabs(p.x), std::fabs(p.y)});
+    };
+    for (Entity* e = entities.head; e != nullptr; e = e->next) {
+        if (const auto* line = dynamic_cast<const LineEntity*>(e)) {
+            take(line->start);
+            take(line->end);
+        } else if (const auto* circle = dynamic_cast<const CircleEntity*>(e)) {
+            take(circle->centre);
+        } else if (const auto* arc = dynamic_cast<const ArcEntity*>(e)) {
+            take(arc->centre);
+        }
+    }
+    return DefaultTolerance(largest);
+}
+
+void ScaleEntities(EntityList& entities, double scale)
+{
+    const auto scaled = [scale](const Point& p) { return Point(p.x * scale, p.y * scale); };
+    for (Entity* e = entities.head; e != nullptr; e = e->next) {
+        if (auto* line = dynamic_cast<LineEntity*>(e)) {
+            line->start = scaled(line->start);
+            line->end = scaled(line->end);
+        } else if (auto* circle = dynamic_cast<CircleEntity*>(e)) {
+            circle->centre = scaled(circle->centre);
+            circle->radius *= std::fabs(scale);
+        } else if (auto* arc = dynamic_cast<ArcEntity*>(e)) {
+            arc->centre = scaled(arc->centre);
+            arc->radius *= std::fabs(scale);
+        }
+    }
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+// The steps every reading mode shares after the entities are read: the
+// finder (exact or tolerant), the block marks beside the loose crosshairs,
+// the exposure order, and what is left over.
+
+#include <vector>
+
+#include "geometry/EntityList.h"
+#include "geometry/Point.h"
+#include "job/ImportOptions.h"
+
+class CQvo1Doc;
+
+// Finds the crosshairs of entities (exact when tolerance is 0), adds the
+// block marks after them, widens the extents and appends the blocks in
+// exposure order. Fills the crosshair and leftover-circle counts of result.
+void FindAndOrder(EntityList& entities, const std::vector<Point>& blockMarks, CQvo1Doc& doc,
+                  double tolerance, ImportResult& result);
+
+// The full reader's default tolerance: a few units in the last place of the
+// coordinates involved, 1e-9 of the largest coordinate magnitude among the
+// entities, at least 1e-12.
+double DefaultTolerance(EntityList& entities);
+double DefaultTolerance(double largestMagnitude);
+
+// Multiplies every coordinate (and radius) by scale.
+void ScaleEntities(EntityList& entities, double scale);

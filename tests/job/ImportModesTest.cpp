@@ -1,0 +1,277 @@
+// ImportDrawingFile and its modes: which reader's result stands, what the
+// result says, and the full reader's default tolerance.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dxf/ErrorLog.h"
+#include "job/ImageBlock.h"
+#include "job/ImportFinding.h"
+#include "job/Qvo1Doc.h"
+#include "job/dxfin.h"
+
+namespace {
+
+std::string Pairs(const std::vector<std::pair<int, std::string>>& pairs)
+{
+    std::string text;
+    for (const auto& [code, value] : pairs)
+        text += std::to_string(code) + "\n" + value + "\n";
+    return text;
+}
+
+std::string Num(double v)
+{
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%.17g", v);
+    return buffer;
+}
+
+// A mark: two arms and a circle, the circle's centre moved by off.
+std::string Mark(double x, double y, double off = 0.0, const std::string& extra = "")
+{
+    return Pairs({{0, "LINE"}, {8, "M"}}) + extra +
+           Pairs({{10, Num(x - 1)}, {20, Num(y)}, {11, Num(x + 1)}, {21, Num(y)}, {0, "LINE"}, {8, "M"},
+                  {10, Num(x)}, {20, Num(y - 1)}, {11, Num(x)}, {21, Num(y + 1)}, {0, "CIRCLE"}, {8, "M"},
+                  {10, Num(x + off)}, {20, Num(y)}, {40, "0.5"}});
+}
+
+std::string Drawing(const std::string& entities, const std::string& header = "")
+{
+    return Pairs({{0, "SECTION"}, {2, "HEADER"}}) + header +
+           Pairs({{0, "ENDSEC"}, {0, "SECTION"}, {2, "TABLES"}, {0, "ENDSEC"}, {0, "SECTION"}, {2, "BLOCKS"},
+                  {0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"}}) +
+           entities + Pairs({{0, "ENDSEC"}, {0, "EOF"}});
+}
+
+struct Boxes {
+    static std::vector<std::string>& Shown()
+    {
+        static std::vector<std::string> shown;
+        return shown;
+    }
+    static void Record(const char*, const char* body, const char*, const char*) { Shown().push_back(body); }
+};
+
+class ImportModes : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char name[] = "/tmp/qvo1-import-log-XXXXXX";
+        const int fd = mkstemp(name);
+        ASSERT_GE(fd, 0);
+        close(fd);
+        log_ = name;
+        CloseErrorLog();
+        SetErrorLogPath(log_);
+        SetErrorBoxHandler(Boxes::Record);
+        Boxes::Shown().clear();
+    }
+    void TearDown() override
+    {
+        CloseErrorLog();
+        SetErrorBoxHandler(nullptr);
+        SetErrorLogPath("");
+        std::remove(log_.c_str());
+    }
+    std::string LogText() const
+    {
+        std::string text;
+        if (std::FILE* f = std::fopen(log_.c_str(), "rb")) {
+            char buffer[4096];
+            for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+                text.append(buffer, n);
+            std::fclose(f);
+        }
+        return text;
+    }
+    // A fresh log for the next import.
+    void NewRun()
+    {
+        CloseErrorLog();
+        std::remove(log_.c_str());
+        Boxes::Shown().clear();
+    }
+    std::string log_;
+};
+
+std::vector<Point> Centers(CQvo1Doc& doc)
+{
+    std::vector<Point> centers;
+    for (doc.layout.Rewind(); ImageBlock* b = doc.layout.GetCurrent(); doc.layout.MoveNext())
+        centers.push_back(b->center);
+    return centers;
+}
+
+ImportOptions Mode(DxfMode mode)
+{
+    ImportOptions o;
+    o.mode = mode;
+    return o;
+}
+
+TEST_F(ImportModes, WhichReadersResultStands)
+{
+    const std::string grid = Mark(0, 0) + Mark(0, 5) + Mark(10, 0);
+    const struct {
+        const char* name;
+        std::string drawing;
+        DxfMode mode;
+        const char* reader;
+        bool complete;
+        bool fellBack;
+        int crosshairs;
+    } cases[] = {
+        {"basic drawing, auto", Drawing(grid), DxfMode::Auto, "basic", true, false, 3},
+        {"basic drawing, basic", Drawing(grid), DxfMode::Basic, "basic", true, false, 3},
+        {"basic drawing, full", Drawing(grid), DxfMode::Full, "full", true, false, 3},
+        {"colour, auto", Drawing(Mark(0, 0, 0, Pairs({{62, "1"}})) + grid), DxfMode::Auto, "full", true, true, 4},
+        {"colour, basic", Drawing(Mark(0, 0, 0, Pairs({{62, "1"}})) + grid), DxfMode::Basic, "basic", false, false, 0},
+        {"header code 90, auto", Drawing(grid, Pairs({{9, "$ACADMAINTVER"}, {90, "105"}})), DxfMode::Auto, "full",
+         true, true, 3},
+        {"cut, auto", Drawing(grid).substr(0, Drawing(grid).rfind("0\nCIRCLE\n") + 10), DxfMode::Auto, "full", false,
+         true, 2},
+    };
+    for (const auto& c : cases) {
+        NewRun();
+        CQvo1Doc doc;
+        const ImportResult r = ImportDrawingBytes(c.drawing, doc, Mode(c.mode));
+        EXPECT_EQ(r.reader, c.reader) << c.name;
+        EXPECT_EQ(r.complete, c.complete) << c.name;
+        EXPECT_EQ(r.fellBack, c.fellBack) << c.name;
+        EXPECT_EQ(r.Crosshairs(), c.crosshairs) << c.name;
+        EXPECT_EQ(doc.layout.GetCount(), c.crosshairs) << c.name;
+        EXPECT_TRUE(r.isDxf) << c.name;
+        EXPECT_TRUE(r.opened) << c.name;
+        if (c.fellBack) {
+            EXPECT_GT(r.basicStopLine, 0) << c.name;
+            // A file that ends inside an entity stops the basic reader silently.
+            EXPECT_EQ(r.basicFirstReport.empty(), std::string(c.name) == "cut, auto") << c.name;
+            EXPECT_EQ(LogText().find("WARNING in dxfin.cpp line "), 0u) << c.name << ": " << LogText();
+        }
+    }
+}
+
+TEST_F(ImportModes, AutoKeepsTheBasicReadersReportsAndBoxesWhenItsResultStands)
+{
+    // No TABLES section: two warnings and two boxes, and still read whole.
+    const std::string drawing = Pairs({{0, "SECTION"}, {2, "HEADER"}, {0, "ENDSEC"}, {0, "SECTION"}, {2, "BLOCKS"},
+                                       {0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"}}) +
+                                Mark(0, 0) + Mark(4, 4) + Pairs({{0, "ENDSEC"}, {0, "EOF"}});
+    std::string logs[2];
+    std::vector<std::string> boxes[2];
+    std::vector<Point> blocks[2];
+    for (int i = 0; i < 2; ++i) {
+        NewRun();
+        CQvo1Doc doc;
+        const ImportResult r = ImportDrawingBytes(drawing, doc, Mode(i == 0 ? DxfMode::Basic : DxfMode::Auto));
+        EXPECT_TRUE(r.complete);
+        EXPECT_EQ(r.reader, "basic");
+        logs[i] = LogText();
+        boxes[i] = Boxes::Shown();
+        blocks[i] = Centers(doc);
+    }
+    EXPECT_NE(logs[0], "");
+    EXPECT_EQ(logs[1], logs[0]);
+    EXPECT_EQ(boxes[0].size(), 2u);
+    EXPECT_EQ(boxes[1], boxes[0]);
+    EXPECT_EQ(blocks[1], blocks[0]);
+}
+
+TEST_F(ImportModes, DiscardedBasicReportsLeaveOneWarning)
+{
+    // A 999 comment first: the basic reader's warnings and four boxes vanish.
+    const std::string drawing = "999\nmade by hand\n" + Drawing(Mark(0, 0) + Mark(4, 4));
+    CQvo1Doc doc;
+    const ImportResult r = ImportDrawingBytes(drawing, doc, Mode(DxfMode::Auto));
+    EXPECT_TRUE(r.complete);
+    EXPECT_EQ(r.reader, "full");
+    EXPECT_EQ(r.basicFirstReport, "Bad Section");
+    EXPECT_TRUE(Boxes::Shown().empty());
+    const std::string log = LogText();
+    EXPECT_EQ(log.find("WARNING in dxfin.cpp line "), 0u) << log;
+    EXPECT_NE(log.find(": The basic reader stopped at drawing line " + std::to_string(r.basicStopLine) +
+                       " (Bad Section); the full reader read the drawing\n"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+}
+
+TEST_F(ImportModes, FullReaderDrawingsPairCadComputedMarksByDefault)
+{
+    // Circles a few units in the last place off their arms' midpoint.
+    const double off = 4e-15;
+    const std::string drawing =
+        Drawing(Mark(10, 10, off) + Mark(10, 20, off) + Mark(20, 10, 0), Pairs({{9, "$CELWEIGHT"}, {370, "-1"}}));
+    const struct {
+        DxfMode mode;
+        std::optional<double> tolerance;
+        int crosshairs;
+        int leftover;
+    } cases[] = {
+        {DxfMode::Auto, std::nullopt, 3, 0},
+        {DxfMode::Full, std::nullopt, 3, 0},
+        {DxfMode::Full, 0.0, 1, 2},
+        {DxfMode::Full, 1e-20, 1, 2},
+    };
+    for (const auto& c : cases) {
+        CQvo1Doc doc;
+        ImportOptions o = Mode(c.mode);
+        o.tolerance = c.tolerance;
+        const ImportResult r = ImportDrawingBytes(drawing, doc, o);
+        EXPECT_EQ(r.Crosshairs(), c.crosshairs) << c.tolerance.value_or(-1);
+        EXPECT_EQ(r.leftoverCircles, c.leftover) << c.tolerance.value_or(-1);
+        if (!c.tolerance)
+            EXPECT_EQ(r.toleranceUsed, DefaultTolerance(21.0));
+    }
+    // The basic reader's drawings keep the exact rule unless asked.
+    CQvo1Doc doc;
+    const ImportResult basic = ImportDrawingBytes(Drawing(Mark(10, 10, off) + Mark(20, 10)), doc, Mode(DxfMode::Auto));
+    EXPECT_EQ(basic.reader, "basic");
+    EXPECT_EQ(basic.Crosshairs(), 1);
+    EXPECT_EQ(basic.leftoverCircles, 1);
+    EXPECT_EQ(basic.toleranceUsed, 0.0);
+}
+
+TEST_F(ImportModes, DefaultToleranceIsFarBelowTheGeometry)
+{
+    EXPECT_EQ(DefaultTolerance(0.0), 1e-12);
+    EXPECT_EQ(DefaultTolerance(1.0), 1e-9);
+    EXPECT_EQ(DefaultTolerance(1e6), 1e-9 * 1e6);
+}
+
+TEST_F(ImportModes, DescribeFindsTheHeaderOfABasicDrawing)
+{
+    const std::string drawing = Drawing(Mark(0, 0) + Mark(4, 4), Pairs({{9, "$ACADVER"}, {1, "AC1009"}}));
+    ImportOptions o;
+    o.describe = true;
+    CQvo1Doc doc;
+    const ImportResult r = ImportDrawingBytes(drawing, doc, o);
+    EXPECT_EQ(r.reader, "basic");
+    EXPECT_EQ(r.acadVersion, "AC1009");
+    EXPECT_EQ(r.modelSpaceCounts.at("LINE"), 4);
+    EXPECT_EQ(r.modelSpaceCounts.at("CIRCLE"), 2);
+    EXPECT_EQ(LogText(), "");
+}
+
+TEST_F(ImportModes, FoldersAndMissingFilesAreNotOpened)
+{
+    for (const DxfMode mode : {DxfMode::Auto, DxfMode::Basic, DxfMode::Full}) {
+        for (const std::string path : {std::string("/tmp"), std::string("/tmp/qvo1-no-such-drawing.dxf")}) {
+            CQvo1Doc doc;
+            const ImportResult r = ImportDrawingFile(path, doc, Mode(mode));
+            EXPECT_FALSE(r.opened) << path;
+            EXPECT_EQ(doc.layout.GetCount(), 0);
+        }
+    }
+    EXPECT_EQ(LogText(), "");
+    EXPECT_TRUE(Boxes::Shown().empty());
+}
+
+}  // namespace
