@@ -138,6 +138,8 @@ TEST_F(Installed, ManPagesRenderAndListEveryOption)
     const std::vector<std::string> documented = OptionsIn(tags);
     for (const std::string& option : options)
         EXPECT_TRUE(std::binary_search(documented.begin(), documented.end(), option)) << option;
+    // And nothing documented that the converter does not know.
+    EXPECT_EQ(documented, options);
     for (const char* status : {"0", "1", "2", "3", "4", "5"})
         EXPECT_NE(dxf2qvoText.find("\n       " + std::string(status) + "      "), std::string::npos)
             << "exit status " << status;
@@ -160,8 +162,7 @@ TEST_F(Installed, CompletionOffersTheOptionsAndTheirValues)
     const std::vector<std::string> words = OptionsIn(offered);
 
     const ShellRun help = Shell(Dxf2Qvo() + " --help");
-    for (const std::string& option : OptionsIn(help.output))
-        EXPECT_TRUE(std::binary_search(words.begin(), words.end(), option)) << option;
+    EXPECT_EQ(words, OptionsIn(help.output));  // each option, and only those
 
     const struct {
         std::vector<std::string> words;
