@@ -1,16 +1,15 @@
 #include "job/SafeSave.h"
 
-#ifndef _WIN32
-#include <signal.h>
-#endif
-
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "job/LayoutType.h"
 #include "platform/Files.h"
+#include "platform/Process.h"
 
 namespace {
 
@@ -75,11 +74,27 @@ int WriteInPlace(const std::string& targetPath, const char* what,
     return 0;
 }
 
+// The file a path names once its links are followed (a loop of links only so
+// far): saving renames over this file, so the link itself stays a link.
+std::string LinkTarget(const std::string& path)
+{
+    std::error_code ec;
+    std::filesystem::path p(path);
+    for (int hop = 0; hop < 40 && std::filesystem::is_symlink(p, ec); ++hop) {
+        const std::filesystem::path target = std::filesystem::read_symlink(p, ec);
+        if (ec)
+            break;
+        p = (target.is_absolute() ? target : p.parent_path() / target).lexically_normal();
+    }
+    return p.string();
+}
+
 }  // namespace
 
-int SaveFileSafely(const std::string& targetPath, const char* what,
+int SaveFileSafely(const std::string& requestedPath, const char* what,
                    const std::function<void(std::FILE*)>& write, std::string& message)
 {
+    const std::string targetPath = LinkTarget(requestedPath);
     int error = 0;
     switch (KindOf(targetPath, error)) {
     case PathKind::Folder:
@@ -100,21 +115,14 @@ int SaveFileSafely(const std::string& targetPath, const char* what,
     }
 
     std::string tempPath;
-#ifndef _WIN32
     // A signal that ends the program between creating the file and naming it
     // here would leave it behind: SIGINT and SIGTERM wait until it is named.
-    sigset_t interrupts, before;
-    sigemptyset(&interrupts);
-    sigaddset(&interrupts, SIGINT);
-    sigaddset(&interrupts, SIGTERM);
-    sigprocmask(SIG_BLOCK, &interrupts, &before);
-#endif
+    HeldInterrupts held;
+    HoldInterrupts(held);
     std::FILE* stream = CreateTempBeside(targetPath, tempPath, error);
     if (stream != nullptr)
         RegisterTemp(tempPath.c_str());
-#ifndef _WIN32
-    sigprocmask(SIG_SETMASK, &before, nullptr);
-#endif
+    ResumeInterrupts(held);
     if (stream == nullptr) {
         message = Failure(what, targetPath, error);
         return -1;

@@ -3,3 +3,11 @@
 void IgnoreFileSizeSignal()
 {
 }
+
+void HoldInterrupts(HeldInterrupts&)
+{
+}
+
+void ResumeInterrupts(const HeldInterrupts&)
+{
+}

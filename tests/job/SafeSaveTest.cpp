@@ -87,6 +87,28 @@ TEST_F(SafeSave, ReplacesAnExistingJob)
     EXPECT_EQ(Names(folder), std::vector<std::string>{"PANEL.QVO"});
 }
 
+// The desktop program's Save and the converter alike: a link to a job file
+// stays a link, and the file it names gets the new job (renaming over the
+// link would leave the named file old and turn the link into a copy).
+TEST_F(SafeSave, LinkedJobIsSavedThroughTheLink)
+{
+    SKIP_ON_WINDOWS("links need privileges there");
+    fs::create_directory(Path("jobs"));
+    const std::string real = JoinPath(Path("jobs"), "PANEL.QVO");
+    WriteWhole(real, kOldJob);
+    const std::string link = Path("LINK.QVO");
+    fs::create_symlink("jobs/PANEL.QVO", link);
+    const std::string chained = Path("CHAIN.QVO");
+    fs::create_symlink("LINK.QVO", chained);
+    std::string message;
+    ASSERT_EQ(SaveJobSafely(layout, chained, message), 0) << message;
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_TRUE(fs::is_symlink(chained));
+    // The job names the path the operator chose.
+    EXPECT_EQ(ReadWhole(real), Expected(layout, chained));
+    EXPECT_EQ(Names(Path("jobs")), std::vector<std::string>{"PANEL.QVO"});
+}
+
 TEST_F(SafeSave, ReplacingKeepsTheMode)
 {
     SKIP_ON_WINDOWS("files have no mode bits");
