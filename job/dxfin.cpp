@@ -72,10 +72,7 @@ struct Source {
             return std::make_unique<DxfReader>(path->c_str());
         return std::make_unique<DxfReader>(OpenMemoryStream(*bytes), true);
     }
-    std::FILE* Open() const
-    {
-        return path != nullptr ? OpenDrawingForFullReader(*path) : OpenMemoryStream(*bytes);
-    }
+    std::FILE* Open() const { return path != nullptr ? OpenDrawingForFullReader(*path) : OpenMemoryStream(*bytes); }
 };
 
 // The full reader over the source, with the mode's result filled in.
@@ -124,8 +121,7 @@ ImportResult Import(const Source& source, CQvo1Doc& doc, const ImportOptions& op
     doc.ResetExtents();
     ImportResult result;
     // Only the full reader knows layers.
-    const DxfMode mode =
-        options.mode == DxfMode::Auto && !options.layerPatterns.empty() ? DxfMode::Full : options.mode;
+    const DxfMode mode = options.mode == DxfMode::Auto && !options.layerPatterns.empty() ? DxfMode::Full : options.mode;
 
     if (mode == DxfMode::Full) {
         ReadWithFull(source, doc, options, result);
@@ -169,8 +165,9 @@ ImportResult Import(const Source& source, CQvo1Doc& doc, const ImportOptions& op
     DiscardHeldReports();
     held.reset();  // the basic reader's entities go before the full reader's come
     if (basicFirst.empty()) {
-        LOG_PROBLEM(0, "The basic reader stopped at drawing line %" PRId64
-                       " without a report; the full reader read the drawing",
+        LOG_PROBLEM(0,
+                    "The basic reader stopped at drawing line %" PRId64
+                    " without a report; the full reader read the drawing",
                     basicStop);
     } else {
         LOG_PROBLEM(0, "The basic reader stopped at drawing line %" PRId64 " (%s); the full reader read the drawing",

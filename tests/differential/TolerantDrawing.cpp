@@ -1,4 +1,5 @@
 #include "TolerantDrawing.h"
+#include "RandomPicks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,28 +8,7 @@
 
 namespace {
 
-using Rng = std::mt19937_64;
-
-int Uniform(Rng& rng, int lo, int hi)
-{
-    return std::uniform_int_distribution<int>(lo, hi)(rng);
-}
-
-double Real(Rng& rng, double lo, double hi)
-{
-    return std::uniform_real_distribution<double>(lo, hi)(rng);
-}
-
-bool Chance(Rng& rng, double p)
-{
-    return std::bernoulli_distribution(p)(rng);
-}
-
-template <class T>
-const T& Pick(Rng& rng, const std::vector<T>& from)
-{
-    return from[static_cast<std::size_t>(Uniform(rng, 0, static_cast<int>(from.size()) - 1))];
-}
+using namespace random_picks;
 
 Figure Line(Point a, Point b, Rng& rng)
 {

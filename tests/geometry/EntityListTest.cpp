@@ -210,9 +210,9 @@ TEST(EntityList, ArenaAndHeapEntitiesTogether)
         EXPECT_EQ(line->start, Point(1, 2));
         EXPECT_EQ(line->end, Point(3, 4));
         list.Append(line);
-        EXPECT_EQ(list.Remove(made[1]), 0);     // arena
-        EXPECT_EQ(list.Remove(made[3]), 0);     // heap
-        EXPECT_EQ(list.Remove(made[1]), -1);    // gone already
+        EXPECT_EQ(list.Remove(made[1]), 0);   // arena
+        EXPECT_EQ(list.Remove(made[3]), 0);   // heap
+        EXPECT_EQ(list.Remove(made[1]), -1);  // gone already
         EXPECT_EQ(g_destroyed, 2);
         // A finder unlinks what it takes and deletes it itself.
         Entity* taken = made[5];
