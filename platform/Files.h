@@ -64,3 +64,9 @@ bool CanWriteFile(const std::string& path);
 // Makes an already open stream (standard input) pass bytes unchanged, as a
 // stream opened with "rb" does; Linux streams always do.
 void SetBinaryMode(std::FILE* stream);
+
+// A read stream over bytes held in memory (which must outlive it), closed
+// with std::fclose; null when none could be made. Windows has no memory
+// streams: there it is a temporary file of a name no other process holds,
+// removed when it is closed.
+std::FILE* OpenBytesAsStream(const std::string& bytes);

@@ -156,3 +156,11 @@ bool CanWriteFile(const std::string& path)
 void SetBinaryMode(std::FILE*)
 {
 }
+
+std::FILE* OpenBytesAsStream(const std::string& bytes)
+{
+    // fmemopen refuses a size of 0; an empty drawing reads as /dev/null does.
+    if (bytes.empty())
+        return std::fopen("/dev/null", "rb");
+    return fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "rb");
+}

@@ -222,3 +222,28 @@ void SetBinaryMode(std::FILE* stream)
 {
     _setmode(_fileno(stream), _O_BINARY);
 }
+
+std::FILE* OpenBytesAsStream(const std::string& bytes)
+{
+    // tmpfile() names its files by a counter of its own process, so two
+    // programs at once may take the same name; GetTempFileName creates a
+    // file under a name that no other holds, and "D" removes it at fclose.
+    char folder[MAX_PATH + 1];
+    const DWORD length = GetTempPathA(sizeof folder, folder);
+    if (length == 0 || length > MAX_PATH)
+        return nullptr;
+    char path[MAX_PATH + 1];
+    if (GetTempFileNameA(folder, "qvo", 0, path) == 0)
+        return nullptr;
+    std::FILE* file = std::fopen(path, "w+bD");
+    if (file == nullptr) {
+        DeleteFileA(path);
+        return nullptr;
+    }
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() || std::fflush(file) != 0 ||
+        std::fseek(file, 0, SEEK_SET) != 0) {
+        std::fclose(file);
+        return nullptr;
+    }
+    return file;
+}
