@@ -4,8 +4,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include "dxf/ErrorLog.h"
 
@@ -186,10 +184,3 @@ std::vector<std::string> ExpandLog::Errors() const
     return Boxes();
 }
 
-std::string ExpandLog::LogText() const
-{
-    std::ifstream in(logPath_);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}

@@ -47,6 +47,5 @@ protected:
     void SetUp() override;
     void TearDown() override;
     std::vector<std::string> Errors() const;
-    std::string LogText() const;
     std::string logPath_;
 };

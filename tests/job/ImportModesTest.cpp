@@ -15,6 +15,7 @@
 #include "job/ImportFinding.h"
 #include "job/Qvo1Doc.h"
 #include "job/dxfin.h"
+#include "tests/support/WholeFile.h"
 
 namespace {
 
@@ -80,17 +81,7 @@ protected:
         SetErrorLogPath("");
         std::remove(log_.c_str());
     }
-    std::string LogText() const
-    {
-        std::string text;
-        if (std::FILE* f = std::fopen(log_.c_str(), "rb")) {
-            char buffer[4096];
-            for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
-                text.append(buffer, n);
-            std::fclose(f);
-        }
-        return text;
-    }
+    std::string LogText() const { return ReadWhole(log_); }
     // A fresh log for the next import.
     void NewRun()
     {
