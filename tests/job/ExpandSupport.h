@@ -47,5 +47,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
     std::vector<std::string> Errors() const;
+    std::string LogText() const;
+    std::string folder_;
     std::string logPath_;
 };

@@ -2,10 +2,10 @@
 // result says, and the full reader's default tolerance.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +15,8 @@
 #include "job/ImportFinding.h"
 #include "job/Qvo1Doc.h"
 #include "job/dxfin.h"
+#include "platform/Files.h"
+#include "tests/support/Portable.h"
 #include "tests/support/WholeFile.h"
 
 namespace {
@@ -64,11 +66,11 @@ class ImportModes : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char name[] = "/tmp/qvo1-import-log-XXXXXX";
-        const int fd = mkstemp(name);
-        ASSERT_GE(fd, 0);
-        close(fd);
-        log_ = name;
+        // A folder of its own per test: parallel test processes never share
+        // a log (names made from a weak random source collided under wine).
+        folder_ = MakeTempFolder("qvo1-import-log-");
+        ASSERT_FALSE(folder_.empty());
+        log_ = JoinPath(folder_, "error.txt");
         CloseErrorLog();
         SetErrorLogPath(log_);
         SetErrorBoxHandler(Boxes::Record);
@@ -79,7 +81,8 @@ protected:
         CloseErrorLog();
         SetErrorBoxHandler(nullptr);
         SetErrorLogPath("");
-        std::remove(log_.c_str());
+        std::error_code ec;
+        std::filesystem::remove_all(folder_, ec);
     }
     std::string LogText() const { return ReadWhole(log_); }
     // A fresh log for the next import.
@@ -89,6 +92,7 @@ protected:
         std::remove(log_.c_str());
         Boxes::Shown().clear();
     }
+    std::string folder_;
     std::string log_;
 };
 
