@@ -5,6 +5,7 @@
 // confirms that each pair is a crosshair.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "FinderOutcome.h"
@@ -28,9 +29,12 @@ struct BoundCase {
 double Measured(const FinderMargins& m, Depth depth)
 {
     switch (depth) {
-    case Depth::Direction: return m.direction;
-    case Depth::Offset: return m.offset;
-    case Depth::Midpoint: return m.midpoint;
+    case Depth::Direction:
+        return m.direction;
+    case Depth::Offset:
+        return m.offset;
+    case Depth::Midpoint:
+        return m.midpoint;
     }
     return 0.0;
 }
@@ -70,6 +74,12 @@ const BoundCase kCases[] = {
      0.5},
 };
 
+// A failing case names itself instead of its bytes.
+void PrintTo(const BoundCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class FinderWindowBound : public testing::TestWithParam<BoundCase> {};
 
 TEST_P(FinderWindowBound, HoldsItsDeepestPair)
@@ -92,8 +102,7 @@ TEST_P(FinderWindowBound, HoldsItsDeepestPair)
     EXPECT_EQ(Difference(want, got), "");
     ASSERT_EQ(margins.pairs, 1);
     EXPECT_LT(margins.largest, 1.0);
-    EXPECT_GT(Measured(margins, c.depth), c.atLeast)
-        << "no longer near its bound (largest " << margins.largest << ")";
+    EXPECT_GT(Measured(margins, c.depth), c.atLeast) << "no longer near its bound (largest " << margins.largest << ")";
 }
 
 INSTANTIATE_TEST_SUITE_P(Bounds, FinderWindowBound, testing::ValuesIn(kCases),
