@@ -3,6 +3,13 @@
 // a narrower window either loses the pair or measures it outside (a fraction
 // of 1 or more). Found by a search over such drawings; the reference scan
 // confirms that each pair is a crosshair.
+//
+// Two margins have no case, because no drawing can tell them apart: the
+// square root of two in the length-class bound, and the midpoint window's
+// rounding term for the search itself. Whenever the arithmetic is inexact the
+// near-parallel search runs for the pair as well, and every other passing
+// pair has its midpoints within about a quarter of the midpoint window; those
+// margins rest on the argument in job/CrosshairIndex.cpp.
 #include <gtest/gtest.h>
 
 #include <ostream>
