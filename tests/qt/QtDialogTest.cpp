@@ -20,6 +20,7 @@
 #include "dialogs/HelpDlg.h"
 #include "dialogs/NodeOptionDlg.h"
 #include "dialogs/NodeParamDlg.h"
+#include "dialogs/ReadingOptionsDlg.h"
 #include "dialogs/StartPoint.h"
 #include "dialogs/TableSizeDlg.h"
 #include "dialogs/WarningDlg.h"
@@ -81,7 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ShotCase{"About", [] { return std::make_unique<CAboutDlg>(); }},
                       ShotCase{"Help", [] { return std::make_unique<CDialog>(HelpTemplate()); }},
                       ShotCase{"NodeParam", [] { return std::make_unique<CNodeParamDlg>(); }},
-                      ShotCase{"NodeOption", [] { return std::make_unique<CNodeOptionDlg>(); }}),
+                      ShotCase{"NodeOption", [] { return std::make_unique<CNodeOptionDlg>(); }},
+                      ShotCase{"ReadingOptions", [] { return std::make_unique<CReadingOptionsDlg>(); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(QtDialog, DialogUnitsFollowTheFont) {
