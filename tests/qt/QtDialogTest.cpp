@@ -284,6 +284,49 @@ TEST(QtDialog, AutomaticCheckBoxesAndRadioGroups) {
     EXPECT_EQ(probe.clicks, expected);
 }
 
+// Reading Options: the stored choices shown, the operator's typed and
+// clicked ones taken; a bad box gets a message naming it, and the dialog
+// stays open on it.
+TEST(QtDialog, ReadingOptionsShowsTakesAndRefuses) {
+    QtUiHost host;
+    CReadingOptionsDlg dlg;
+    dlg.options.mode = DxfMode::Basic;
+    dlg.options.tolerance = 0.5;
+    QStringList shown;
+    std::vector<QString> boxes;
+    bool stillOpen = false, focusOnScale = false;
+    host.SetShownHook([&](QDialog& d) {
+        if (auto* box = qobject_cast<QMessageBox*>(&d)) {
+            boxes.push_back(box->text());
+            box->accept();
+            return;
+        }
+        for (int id : {IDC_READER_AUTO, IDC_READER_BASIC, IDC_READER_FULL})
+            shown << (ControlOf<QRadioButton>(d, id)->isChecked() ? "x" : "-");
+        for (int id : {IDC_LAYERS, IDC_TOLERANCE, IDC_DRAWING_SCALE}) shown << ControlOf<QLineEdit>(d, id)->text();
+        ClickLeft(ControlOf<QRadioButton>(d, IDC_READER_FULL));
+        QLineEdit* layers = ControlOf<QLineEdit>(d, IDC_LAYERS);
+        layers->setFocus();
+        QTest::keyClicks(layers, "MARKS, X*");
+        QLineEdit* scale = ControlOf<QLineEdit>(d, IDC_DRAWING_SCALE);
+        scale->setText("0");
+        ControlOf<QPushButton>(d, IDOK)->click();
+        stillOpen = d.isVisible();
+        focusOnScale = d.focusWidget() == scale;
+        scale->setText("25.4");
+        QTest::keyClick(scale, Qt::Key_Return);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(shown, (QStringList{"-", "x", "-", "", "0.5", "1"}));
+    EXPECT_EQ(boxes, std::vector<QString>{"Scale: please enter a number greater than 0."});
+    EXPECT_TRUE(stillOpen);
+    EXPECT_TRUE(focusOnScale);
+    EXPECT_EQ(dlg.options.mode, DxfMode::Full);
+    EXPECT_EQ(dlg.options.layerPatterns, (std::vector<std::string>{"MARKS", "X*"}));
+    EXPECT_EQ(dlg.options.tolerance, std::optional<double>(0.5));
+    EXPECT_EQ(dlg.options.scale, 25.4);
+}
+
 // ---- file dialogs
 
 TEST(QtFileDialog, ListsTheExtensionInAnyCaseAndReturnsTheTypedName) {
