@@ -35,24 +35,24 @@ const DialogTemplate& ReadingOptionsTemplate()
         true,
         {
             {IDC_STATIC, ControlKind::StaticLeft, "Reader", 7, 9, 48, 8, false, false},
-            {IDC_READER_AUTO, ControlKind::AutoRadioButton, "&Auto: basic, then full where basic stops", 58, 8, 185,
-             10, true, true},
-            {IDC_READER_BASIC, ControlKind::AutoRadioButton, "&Basic: the original reader only", 58, 20, 185, 10,
-             true, false},
-            {IDC_READER_FULL, ControlKind::AutoRadioButton, "&Full: every DXF version, blocks, polylines", 58, 32,
-             185, 10, true, false},
+            {IDC_READER_AUTO, ControlKind::AutoRadioButton, "&Auto: basic, then full where basic stops", 58, 8, 185, 10,
+             true, true},
+            {IDC_READER_BASIC, ControlKind::AutoRadioButton, "&Basic: the original reader only", 58, 20, 185, 10, true,
+             false},
+            {IDC_READER_FULL, ControlKind::AutoRadioButton, "&Full: every DXF version, blocks, polylines", 58, 32, 185,
+             10, true, false},
             {IDC_STATIC, ControlKind::StaticLeft, "Layers", 7, 50, 48, 8, false, false},
             {IDC_LAYERS, ControlKind::Edit, "", 58, 48, 185, 13, true, false},
-            {IDC_STATIC, ControlKind::StaticLeft, "Patterns such as MARK*, separated by commas; empty: every layer",
-             58, 63, 185, 16, false, false},
+            {IDC_STATIC, ControlKind::StaticLeft, "Patterns such as MARK*, separated by commas; empty: every layer", 58,
+             63, 185, 16, false, false},
             {IDC_STATIC, ControlKind::StaticLeft, "Tolerance", 7, 86, 48, 8, false, false},
             {IDC_TOLERANCE, ControlKind::Edit, "", 58, 84, 60, 13, true, false},
             {IDC_STATIC, ControlKind::StaticLeft, "empty: the reader's default; 0: the exact rule", 122, 84, 121, 16,
              false, false},
             {IDC_STATIC, ControlKind::StaticLeft, "Scale", 7, 106, 48, 8, false, false},
             {IDC_DRAWING_SCALE, ControlKind::Edit, "", 58, 104, 60, 13, true, false},
-            {IDC_STATIC, ControlKind::StaticLeft, "multiplies the coordinates (25.4: inches to mm)", 122, 104, 121,
-             16, false, false},
+            {IDC_STATIC, ControlKind::StaticLeft, "multiplies the coordinates (25.4: inches to mm)", 122, 104, 121, 16,
+             false, false},
             {IDC_STATIC, ControlKind::StaticLeft,
              "These choices apply to the next Open DXF and are kept for later runs.", 7, 126, 236, 16, false, false},
             {IDOK, ControlKind::DefPushButton, "OK", 136, 145, 50, 14, true, false},
@@ -65,9 +65,12 @@ const DialogTemplate& ReadingOptionsTemplate()
 const char* DxfModeName(DxfMode mode)
 {
     switch (mode) {
-    case DxfMode::Basic: return "basic";
-    case DxfMode::Full: return "full";
-    case DxfMode::Auto: break;
+    case DxfMode::Basic:
+        return "basic";
+    case DxfMode::Full:
+        return "full";
+    case DxfMode::Auto:
+        break;
     }
     return "auto";
 }
@@ -119,7 +122,7 @@ bool SplitLayerPatterns(const std::string& text, std::vector<std::string>& patte
 void CReadingOptionsDlg::DoDataExchange(CDataExchange* dx)
 {
     if (!dx->saveAndValidate) {
-        const int checked = options.mode == DxfMode::Basic ? IDC_READER_BASIC
+        const int checked = options.mode == DxfMode::Basic  ? IDC_READER_BASIC
                             : options.mode == DxfMode::Full ? IDC_READER_FULL
                                                             : IDC_READER_AUTO;
         CheckRadioButton(IDC_READER_AUTO, IDC_READER_FULL, checked);

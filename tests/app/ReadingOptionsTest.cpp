@@ -115,9 +115,9 @@ TEST(ReadingOptionsDialog, OkTakesWhatWasTyped)
         {"full, two patterns with blanks", IDC_READER_FULL, " MARKS , cross* ", "0", "+25.4",
          Chosen(DxfMode::Full, {"MARKS", "cross*"}, 0.0, 25.4)},
         {"basic, defaults", IDC_READER_BASIC, "", "", "1", Chosen(DxfMode::Basic, {}, std::nullopt, 1.0)},
-        {"auto, blank boxes are empty", IDC_READER_AUTO, "   ", " ", " 2 ", Chosen(DxfMode::Auto, {}, std::nullopt, 2.0)},
-        {"minus zero is zero", IDC_READER_AUTO, "[!F]*", "-0", "1e-3",
-         Chosen(DxfMode::Auto, {"[!F]*"}, 0.0, 0.001)},
+        {"auto, blank boxes are empty", IDC_READER_AUTO, "   ", " ", " 2 ",
+         Chosen(DxfMode::Auto, {}, std::nullopt, 2.0)},
+        {"minus zero is zero", IDC_READER_AUTO, "[!F]*", "-0", "1e-3", Chosen(DxfMode::Auto, {"[!F]*"}, 0.0, 0.001)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -212,8 +212,7 @@ TEST(ReadingOptionsSettings, StoredAsTextUnderTheProgramsKey)
                                                                 {at + "Reader", "full"},
                                                                 {at + "Scale", "25.4"},
                                                                 {at + "Tolerance", "1e-09"}}));
-    ExpectSameOptions(LoadReadingOptions(store, kCompany, "qvo1"),
-                      Chosen(DxfMode::Full, {"MARKS", "X*"}, 1e-9, 25.4));
+    ExpectSameOptions(LoadReadingOptions(store, kCompany, "qvo1"), Chosen(DxfMode::Full, {"MARKS", "X*"}, 1e-9, 25.4));
     // The defaults again: no patterns and no tolerance of its own leave no entry.
     SaveReadingOptions(store, kCompany, "qvo1", ImportOptions{});
     EXPECT_EQ(store.values, (std::map<std::string, std::string>{{at + "Reader", "auto"}, {at + "Scale", "1"}}));
@@ -367,8 +366,8 @@ TEST_F(ReadingOptionsOpen, BasicStopsWhereAutoFallsBack)
 TEST_F(ReadingOptionsOpen, ALayerFilterKeepsOnlyTheMarksOnItsLayers)
 {
     Start();
-    const std::string entities = OnLayer({{2, 1}, {8, 5}}, "Marks") + OnLayer({{30, 30}}, "FRAME") +
-                                 OnLayer({{40, 10}}, "MARKS-OLD");
+    const std::string entities =
+        OnLayer({{2, 1}, {8, 5}}, "Marks") + OnLayer({{30, 30}}, "FRAME") + OnLayer({{40, 10}}, "MARKS-OLD");
     const std::string path = temp.Write("layers.dxf", "0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n0\nEOF\n");
     Open(path);
     EXPECT_EQ(Doc().layout.GetCount(), 4);
