@@ -1,7 +1,8 @@
 #include "platform/Process.h"
 
-#include <shellapi.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
 
 #include <csignal>
 #include <cstdlib>
