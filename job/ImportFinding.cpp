@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
+#include "dxf/ErrorLog.h"
 #include "geometry/Entity.h"
 #include "job/CrosshairIndex.h"
+#include "job/FinderBudget.h"
 #include "job/GenericList.h"
 #include "job/ImageBlock.h"
 #include "job/NearestOrder.h"
@@ -23,6 +26,22 @@ int CountCircles(EntityList& entities)
     return circles;
 }
 
+// A search cut by its budget is reported as an expansion past the entity
+// bound is: one error, and the import counts as incomplete (the converter
+// writes no job unless told to keep what was found).
+void ReportFinderStopped(const FinderBudget& budget, ImportResult& result)
+{
+    char message[160];
+    std::snprintf(message, sizeof message,
+                  "Too many figures at one place to search for crosshairs: stopped after %lld pair tests",
+                  static_cast<long long>(budget.tests));
+    LOG_PROBLEM(1, "%s", message);
+    // A reading that stopped earlier keeps its own first report.
+    if (result.complete)
+        result.firstReport = message;
+    result.complete = false;
+}
+
 }  // namespace
 
 void FindAndOrder(EntityList& entities, const std::vector<Point>& blockMarks, CQvo1Doc& doc,
@@ -31,10 +50,13 @@ void FindAndOrder(EntityList& entities, const std::vector<Point>& blockMarks, CQ
     GenericList* points = ListCreate(sizeof(Point), nullptr);
     ImageBlock templateBlock;
     if (points != nullptr) {
+        FinderBudget budget;
         if (tolerance > 0.0)
-            FindCrosshairsTolerant(entities, points, doc, tolerance);
+            FindCrosshairsTolerant(entities, points, doc, tolerance, &budget);
         else
             FindCrosshairsIndexed(entities, points, doc);
+        if (budget.exhausted)
+            ReportFinderStopped(budget, result);
         result.looseCrosshairs = ListCount(points);
         // Block marks follow the loose ones, so a tie in the order goes to a
         // loose crosshair, as it would go to the one found first.

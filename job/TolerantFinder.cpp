@@ -1,8 +1,10 @@
 #include "job/TolerantFinder.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <typeinfo>
 #include <vector>
 
@@ -96,6 +98,108 @@ private:
     std::vector<int> next_;
 };
 
+// Open addressing over the raw bits of N doubles: items whose coordinates
+// are bit for bit the same share one group. Sized once for the count it
+// will hold.
+template <std::size_t N>
+class BitsMap {
+public:
+    using Key = std::array<std::uint64_t, N>;
+
+    explicit BitsMap(std::size_t expected)
+    {
+        std::size_t capacity = 16;
+        while (capacity < 2 * expected)
+            capacity <<= 1;
+        slots_.assign(capacity, Slot{Key{}, -1});
+        mask_ = capacity - 1;
+    }
+
+    // The value under key; a new key gets value.
+    int FindOrInsert(const Key& key, int value)
+    {
+        std::uint64_t h = 0;
+        for (std::uint64_t word : key)
+            h = (h ^ word) * 0x9E3779B97F4A7C15ull, h ^= h >> 29;
+        for (std::size_t i = static_cast<std::size_t>(h) & mask_;; i = (i + 1) & mask_) {
+            Slot& s = slots_[i];
+            if (s.value < 0) {
+                s = Slot{key, value};
+                return value;
+            }
+            if (s.key == key)
+                return s.value;
+        }
+    }
+
+private:
+    struct Slot {
+        Key key;
+        int value;
+    };
+    std::vector<Slot> slots_;
+    std::size_t mask_ = 0;
+};
+
+std::uint64_t Bits(double v)
+{
+    std::uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+// Identical items in ascending order. Every test of the rule depends only on
+// coordinates, so a group answers each test once for all its members, and
+// the member a search takes is the first one still free.
+class Groups {
+public:
+    explicit Groups(std::size_t items) : group_(items, -1), next_(items, -1) {}
+
+    // Items must come in ascending order.
+    void Add(int item, int group)
+    {
+        group_[static_cast<std::size_t>(item)] = group;
+        if (static_cast<std::size_t>(group) == first_.size()) {
+            first_.push_back(item);
+            last_.push_back(item);
+            cursor_.push_back(item);
+            failed_.push_back(0);
+        } else {
+            next_[static_cast<std::size_t>(last_[static_cast<std::size_t>(group)])] = item;
+            last_[static_cast<std::size_t>(group)] = item;
+        }
+    }
+
+    std::size_t Count() const { return first_.size(); }
+    int Of(int item) const { return group_[static_cast<std::size_t>(item)]; }
+    int First(int group) const { return first_[static_cast<std::size_t>(group)]; }
+
+    // The first member that is not used and lies after after; members
+    // passed over are never asked for again (used stays used, and after
+    // only grows).
+    int FirstFree(int group, const std::vector<char>& used, int after)
+    {
+        int& at = cursor_[static_cast<std::size_t>(group)];
+        while (at >= 0 && (used[static_cast<std::size_t>(at)] || at <= after))
+            at = next_[static_cast<std::size_t>(at)];
+        return at;
+    }
+
+    // A group whose member found nothing as the first line: a later member
+    // finds nothing either, as it asks the same tests of fewer free partners
+    // and circles.
+    bool Failed(int group) const { return failed_[static_cast<std::size_t>(group)] != 0; }
+    void Fail(int group) { failed_[static_cast<std::size_t>(group)] = 1; }
+
+private:
+    std::vector<int> group_;
+    std::vector<int> next_;
+    std::vector<int> first_;
+    std::vector<int> last_;
+    std::vector<int> cursor_;
+    std::vector<char> failed_;
+};
+
 void RemoveTaken(EntityList& entities, const std::vector<char>& taken)
 {
     Entity* previous = nullptr;
@@ -122,8 +226,13 @@ void RemoveTaken(EntityList& entities, const std::vector<char>& taken)
 
 }  // namespace
 
-void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc& doc, double tolerance)
+void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc& doc, double tolerance,
+                            FinderBudget* budget)
 {
+    if (budget != nullptr) {
+        budget->tests = 0;
+        budget->exhausted = false;
+    }
     if (!(tolerance > 0.0) || !std::isfinite(tolerance))
         return;
 
@@ -151,46 +260,89 @@ void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc&
     }
     std::vector<char> taken(static_cast<std::size_t>(index), 0);
 
+    Groups lineGroups(lines.size());
+    {
+        BitsMap<4> map(lines.size());
+        for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
+            const Line& l = lines[static_cast<std::size_t>(i)];
+            const BitsMap<4>::Key key{Bits(l.s.x), Bits(l.s.y), Bits(l.e.x), Bits(l.e.y)};
+            lineGroups.Add(i, map.FindOrInsert(key, static_cast<int>(lineGroups.Count())));
+        }
+    }
+    Groups circleGroups(circles.size());
+    {
+        BitsMap<2> map(circles.size());
+        for (int i = 0; i < static_cast<int>(circles.size()); ++i) {
+            const Point& c = circles[static_cast<std::size_t>(i)].centre;
+            circleGroups.Add(i, map.FindOrInsert(BitsMap<2>::Key{Bits(c.x), Bits(c.y)}, static_cast<int>(circleGroups.Count())));
+        }
+    }
+
+    // The grids hold groups, each at its first member's place.
     const double reach = tolerance * (1.0 + 0x1p-20) + bound * 0x1p-50;
     const double cell = std::max({4.0 * tolerance, bound * 0x1p-50, 0x1p-1000});
-    CellGrid lineGrid(cell, lines.size());
-    for (int i = static_cast<int>(lines.size()) - 1; i >= 0; --i)
-        lineGrid.Add(lines[static_cast<std::size_t>(i)].mid, i);
-    CellGrid circleGrid(cell, circles.size());
-    for (int i = static_cast<int>(circles.size()) - 1; i >= 0; --i)
-        circleGrid.Add(circles[static_cast<std::size_t>(i)].centre, i);
+    CellGrid lineGrid(cell, lineGroups.Count());
+    for (int g = static_cast<int>(lineGroups.Count()) - 1; g >= 0; --g)
+        lineGrid.Add(lines[static_cast<std::size_t>(lineGroups.First(g))].mid, g);
+    CellGrid circleGrid(cell, circleGroups.Count());
+    for (int g = static_cast<int>(circleGroups.Count()) - 1; g >= 0; --g)
+        circleGrid.Add(circles[static_cast<std::size_t>(circleGroups.First(g))].centre, g);
 
+    // A pair test: one group of a grid cell looked at, or one circle asked
+    // of a partner.
+    const std::int64_t limit = FinderLimit(budget, static_cast<std::int64_t>(lines.size()));
+    std::int64_t tests = 0;
+    bool exhausted = false;
     std::vector<char> lineUsed(lines.size(), 0);
     std::vector<char> circleUsed(circles.size(), 0);
     std::vector<int> partners;
     std::vector<int> near;
-    for (int a = 0; a < static_cast<int>(lines.size()); ++a) {
-        if (lineUsed[static_cast<std::size_t>(a)])
+    for (int a = 0; a < static_cast<int>(lines.size()) && !exhausted; ++a) {
+        const int group = lineGroups.Of(a);
+        if (lineUsed[static_cast<std::size_t>(a)] || lineGroups.Failed(group))
             continue;
+        if (tests > limit) {
+            exhausted = true;
+            break;
+        }
         const Line& la = lines[static_cast<std::size_t>(a)];
         // The circle must lie within tolerance of A's midpoint: without
-        // one, A's partners need not be looked for.
+        // one, A's partners need not be looked for. Of a group of circles
+        // only the first free one can be taken.
         near.clear();
-        circleGrid.Around(la.mid, reach, [&](int k) {
-            if (!circleUsed[static_cast<std::size_t>(k)] && WithinTolerance(circles[static_cast<std::size_t>(k)].centre, la.mid, tolerance))
+        circleGrid.Around(la.mid, reach, [&](int g) {
+            ++tests;
+            const int k = circleGroups.FirstFree(g, circleUsed, -1);
+            if (k >= 0 && WithinTolerance(circles[static_cast<std::size_t>(k)].centre, la.mid, tolerance))
                 near.push_back(k);
         });
-        if (near.empty())
+        if (near.empty()) {
+            lineGroups.Fail(group);
             continue;
+        }
+        // Of a group of lines only the first free one after A can be the
+        // first partner: the others pass and fail the same tests.
         partners.clear();
-        lineGrid.Around(la.mid, reach, [&](int b) {
+        lineGrid.Around(la.mid, reach, [&](int g) {
+            ++tests;
+            const int b = lineGroups.FirstFree(g, lineUsed, a);
+            if (b < 0)
+                return;
             const Line& lb = lines[static_cast<std::size_t>(b)];
-            if (b > a && !lineUsed[static_cast<std::size_t>(b)] && TolerantNotParallel(la.s, la.e, lb.s, lb.e) &&
-                WithinTolerance(la.mid, lb.mid, tolerance))
+            if (TolerantNotParallel(la.s, la.e, lb.s, lb.e) && WithinTolerance(la.mid, lb.mid, tolerance))
                 partners.push_back(b);
         });
-        if (partners.empty())
-            continue;
         std::sort(partners.begin(), partners.end());
         std::sort(near.begin(), near.end());
+        bool found = false;
         for (int b : partners) {
+            if (tests > limit) {
+                exhausted = true;
+                break;
+            }
             const Line& lb = lines[static_cast<std::size_t>(b)];
             const auto k = std::find_if(near.begin(), near.end(), [&](int c) {
+                ++tests;
                 return WithinTolerance(circles[static_cast<std::size_t>(c)].centre, lb.mid, tolerance);
             });
             if (k == near.end())
@@ -203,8 +355,15 @@ void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc&
             Point p = circle.centre;
             ListAppend(points, &p);
             doc.WidenExtents(p);
+            found = true;
             break;
         }
+        if (!found && !exhausted)
+            lineGroups.Fail(group);
     }
     RemoveTaken(entities, taken);
+    if (budget != nullptr) {
+        budget->tests = tests;
+        budget->exhausted = exhausted;
+    }
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "geometry/Point.h"
+#include "job/FinderBudget.h"
 
 class CQvo1Doc;
 class EntityList;
@@ -28,9 +29,12 @@ struct GenericList;
 //   an infinite or NaN coordinate, never qualifies).
 // tolerance must be a positive finite number; otherwise nothing is found
 // and nothing changes. Near-linear for real drawings (a grid over the
-// midpoints and centres).
+// midpoints and centres), and for piles of bit-identical copies (each group
+// of them is asked once). A search that would spend more pair tests than
+// budget allows (null: the default budget) stops there with what it found
+// so far; budget says so.
 void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc& doc,
-                            double tolerance);
+                            double tolerance, FinderBudget* budget = nullptr);
 
 // The two tests of the rule, shared with its plain reference form.
 inline bool TolerantNotParallel(const Point& s1, const Point& e1, const Point& s2, const Point& e2)

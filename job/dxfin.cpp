@@ -136,8 +136,11 @@ ImportResult Import(const Source& source, CQvo1Doc& doc, const ImportOptions& op
             std::unique_ptr<DxfReader> reader = source.BasicReader();
             ReadBasicEntities(*reader, entities, result);
         }
+        const bool readWhole = result.complete;
         FinishBasic(entities, doc, options, result);
-        result.firstReport = FirstReportSinceMark();
+        // A finder cut by its budget has put its own report there.
+        if (result.complete == readWhole)
+            result.firstReport = FirstReportSinceMark();
         if (result.opened && !result.complete && entities.count == 0 && result.Crosshairs() == 0)
             result.isDxf = LooksLikeDxf(source);
         if (options.describe && result.opened)
@@ -154,8 +157,10 @@ ImportResult Import(const Source& source, CQvo1Doc& doc, const ImportOptions& op
     if (result.complete || !result.opened) {
         const std::string first = HeldReports().empty() ? "" : HeldReports().front().message;
         ReleaseHeldReports();
+        const bool readWhole = result.complete;
         FinishBasic(entities, doc, options, result);
-        result.firstReport = first;
+        if (result.complete == readWhole)
+            result.firstReport = first;
         if (options.describe && result.opened)
             Describe(source, result);
         return result;
