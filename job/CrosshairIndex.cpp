@@ -928,16 +928,21 @@ void Finder::TakeCircleOf(int key)
 }
 
 // One linear pass instead of a linear Remove per entity. The used lines
-// leave; of the circles of each key, the first ones in file order leave,
-// as many as the pass took (those left over are counted first).
+// leave; of the circles of each key, all but the last circlesLeft in file
+// order (found walking backwards, in a tight loop of its own so that the
+// memory serves many keys at once) leave, their key set to -1.
 void Finder::RemoveTaken()
 {
-    for (KeyRecord& k : keys_)
-        k.stamp = 0;
-    for (int key : circleKey_)
-        ++keys_[At(key)].stamp;
-    for (KeyRecord& k : keys_)
-        k.stamp -= k.circlesLeft;  // taken
+    for (int circle = static_cast<int>(circleKey_.size()) - 1; circle >= 0; --circle) {
+        if (circle >= 16)
+            __builtin_prefetch(&keys_[At(circleKey_[At(circle - 16)])]);
+        int& key = circleKey_[At(circle)];
+        int& left = keys_[At(key)].circlesLeft;
+        if (left > 0)
+            --left;
+        else
+            key = -1;
+    }
     Entity* previous = nullptr;
     Entity* at = entities_.head;
     int line = 0;
@@ -949,12 +954,9 @@ void Finder::RemoveTaken()
         case Kind::kLine:
             taken = Is(line++, kUsed);
             break;
-        case Kind::kCircle: {
-            int& left = keys_[At(circleKey_[At(circle++)])].stamp;
-            taken = left > 0;
-            left -= taken ? 1 : 0;
+        case Kind::kCircle:
+            taken = circleKey_[At(circle++)] < 0;
             break;
-        }
         case Kind::kOther:
             break;
         }
