@@ -67,6 +67,8 @@ public:
 private:
     void Open(std::FILE* stream, bool owns);
     void ReadPreamble();
+    // ReadEntitiesStart, remembering whether it found the heading.
+    bool FindEntitiesHeading();
     // One line as fgets reads it into a 200-byte buffer: at most 199 bytes,
     // the line end included. [data, data + length) is the line as a C string
     // sees it (up to an embedded NUL). False at end of file.

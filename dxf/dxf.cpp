@@ -78,8 +78,26 @@ void DxfReader::Close()
     bufLen_ = 0;
 }
 
+DxfReader::DxfReader(std::FILE* stream, bool owns, std::size_t bufferSize)
+{
+    bufSize_ = bufferSize;
+    Open(stream, owns);
+}
+
+bool DxfReader::FindEntitiesHeading()
+{
+    entitiesHeadingFound_ = ReadEntitiesStart() == 0;
+    return entitiesHeadingFound_;
+}
+
 // Each step runs from wherever the one before left the file, so one broken
 // section costs one box and the entities after it are still found.
+//
+// The log names each report by its source line, and logs of one drawing are
+// compared across releases: these four reports keep the lines the released
+// reader gave them (74, 76, 78, 80), whatever comes before them in this file.
+// Keep this function last, so the numbering it sets touches nothing else.
+#line 71
 void DxfReader::ReadPreamble()
 {
     if (ReadHeader() != 0)
@@ -88,13 +106,6 @@ void DxfReader::ReadPreamble()
         LOG_PROBLEM(1, "Bad Tables Section");
     if (ReadBlocks() != 0)
         LOG_PROBLEM(1, "Bad Blocks Section");
-    entitiesHeadingFound_ = ReadEntitiesStart() == 0;
-    if (!entitiesHeadingFound_)
+    if (!FindEntitiesHeading())
         LOG_PROBLEM(1, "Bad Entities Section");
-}
-
-DxfReader::DxfReader(std::FILE* stream, bool owns, std::size_t bufferSize)
-{
-    bufSize_ = bufferSize;
-    Open(stream, owns);
 }

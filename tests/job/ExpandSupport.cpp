@@ -1,13 +1,13 @@
 #include "tests/job/ExpandSupport.h"
 
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <filesystem>
 
 #include "dxf/ErrorLog.h"
+#include "platform/Files.h"
+#include "tests/support/Portable.h"
+#include "tests/support/WholeFile.h"
 
 std::uint32_t DrawingBuilder::Name(const std::string& s)
 {
@@ -162,11 +162,11 @@ void RecordBox(const char*, const char* body, const char*, const char*)
 
 void ExpandLog::SetUp()
 {
-    char name[] = "/tmp/qvo1-expand-log-XXXXXX";
-    const int fd = mkstemp(name);
-    ASSERT_GE(fd, 0);
-    close(fd);
-    logPath_ = name;
+    // A folder of its own per test: parallel test processes never share a
+    // log (names made from a weak random source collided under wine).
+    folder_ = MakeTempFolder("qvo1-expand-log-");
+    ASSERT_FALSE(folder_.empty());
+    logPath_ = JoinPath(folder_, "error.txt");
     CloseErrorLog();
     SetErrorLogPath(logPath_);
     SetErrorBoxHandler(RecordBox);
@@ -178,7 +178,8 @@ void ExpandLog::TearDown()
     CloseErrorLog();
     SetErrorBoxHandler(nullptr);
     SetErrorLogPath("");
-    std::remove(logPath_.c_str());
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
 }
 
 std::vector<std::string> ExpandLog::Errors() const
@@ -188,8 +189,5 @@ std::vector<std::string> ExpandLog::Errors() const
 
 std::string ExpandLog::LogText() const
 {
-    std::ifstream in(logPath_);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return ReadWhole(logPath_);
 }

@@ -48,5 +48,6 @@ protected:
     void TearDown() override;
     std::vector<std::string> Errors() const;
     std::string LogText() const;
+    std::string folder_;
     std::string logPath_;
 };

@@ -2,10 +2,10 @@
 // result says, and the full reader's default tolerance.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +15,9 @@
 #include "job/ImportFinding.h"
 #include "job/Qvo1Doc.h"
 #include "job/dxfin.h"
+#include "platform/Files.h"
+#include "tests/support/Portable.h"
+#include "tests/support/WholeFile.h"
 
 namespace {
 
@@ -63,11 +66,11 @@ class ImportModes : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char name[] = "/tmp/qvo1-import-log-XXXXXX";
-        const int fd = mkstemp(name);
-        ASSERT_GE(fd, 0);
-        close(fd);
-        log_ = name;
+        // A folder of its own per test: parallel test processes never share
+        // a log (names made from a weak random source collided under wine).
+        folder_ = MakeTempFolder("qvo1-import-log-");
+        ASSERT_FALSE(folder_.empty());
+        log_ = JoinPath(folder_, "error.txt");
         CloseErrorLog();
         SetErrorLogPath(log_);
         SetErrorBoxHandler(Boxes::Record);
@@ -78,19 +81,10 @@ protected:
         CloseErrorLog();
         SetErrorBoxHandler(nullptr);
         SetErrorLogPath("");
-        std::remove(log_.c_str());
+        std::error_code ec;
+        std::filesystem::remove_all(folder_, ec);
     }
-    std::string LogText() const
-    {
-        std::string text;
-        if (std::FILE* f = std::fopen(log_.c_str(), "rb")) {
-            char buffer[4096];
-            for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
-                text.append(buffer, n);
-            std::fclose(f);
-        }
-        return text;
-    }
+    std::string LogText() const { return ReadWhole(log_); }
     // A fresh log for the next import.
     void NewRun()
     {
@@ -98,6 +92,7 @@ protected:
         std::remove(log_.c_str());
         Boxes::Shown().clear();
     }
+    std::string folder_;
     std::string log_;
 };
 
