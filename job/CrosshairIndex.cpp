@@ -480,6 +480,7 @@ void Finder::BuildClasses()
 {
     // Exponents run from -1074 to 401 for the lines that get here.
     std::vector<int> classOf(1500, -1);
+    std::vector<short> lineClass(segments_.size(), -1);
     for (std::size_t i = 0; i < segments_.size(); ++i) {
         if (lineKey_[i] < 0 || Is(static_cast<int>(i), kWild | kZero))
             continue;
@@ -496,24 +497,28 @@ void Finder::BuildClasses()
             c.upper = std::ldexp(1.0, exponent + 1) * 1.4142136;
         }
         LengthClass& c = classes_[At(id)];
+        lineClass[i] = static_cast<short>(id);
         c.lines.push_back(static_cast<int>(i));
         c.lowExponent = std::min(c.lowExponent, SegmentLowExponent(g));
         c.magnitude = std::max(c.magnitude, SegmentMagnitude(g));
     }
-    for (std::size_t ci = 0; ci < classes_.size(); ++ci) {
-        LengthClass& c = classes_[ci];
-        // The stamp field marks keys already listed for this class.
-        for (int line : c.lines) {
-            KeyRecord& k = keys_[At(lineKey_[At(line)])];
-            if (k.stamp != -2 - static_cast<int>(ci)) {
-                k.stamp = -2 - static_cast<int>(ci);
-                c.keys.push_back(lineKey_[At(line)]);
+    // Each class's keys, by key: walking the keys' runs in turn reads them
+    // front to back, and a key is listed once per class it has lines of.
+    // (Which order a class lists its keys in changes no result: a window
+    // takes the earliest passing line over all keys it visits.)
+    std::vector<int> lastKey(classes_.size(), -1);
+    for (int k = 0; k < namedKeys_; ++k) {
+        for (int at = keys_[At(k)].runCursor; at < keys_[At(k)].runEnd; ++at) {
+            const int id = lineClass[At(runs_.Id(at))];
+            if (id >= 0 && lastKey[At(id)] != k) {
+                lastKey[At(id)] = k;
+                classes_[At(id)].keys.push_back(k);
             }
         }
-        BuildMidpointGrid(c);
     }
-    for (KeyRecord& k : keys_)
-        k.stamp = -1;
+    std::vector<short>().swap(lineClass);
+    for (LengthClass& c : classes_)
+        BuildMidpointGrid(c);
 }
 
 void Finder::BuildMidpointGrid(LengthClass& c)
@@ -524,6 +529,11 @@ void Finder::BuildMidpointGrid(LengthClass& c)
     c.cell = std::max({kTau * c.upper * 16.0, bound_ * 0x1p-40, 0x1p-1000});
     c.cells = PairKeyMap(c.keys.size());
     c.nextInCell.assign(keys_.size(), -1);
+    // A cell's first key stays its first (later ones go in behind it), so
+    // each key of the class learns its own cell's first as it goes in; the
+    // other named keys look theirs up.
+    constexpr int kUnknown = -2;
+    c.ownCellFirst.assign(At(namedKeys_), kUnknown);
     for (std::size_t i = 0; i < c.keys.size(); ++i) {
         if (i + 16 < c.keys.size()) {
             const Point& ahead = keys_[At(c.keys[i + 16])].centre;
@@ -531,18 +541,17 @@ void Finder::BuildMidpointGrid(LengthClass& c)
         }
         const int k = c.keys[i];
         const Point& centre = keys_[At(k)].centre;
-        int& first = c.cells.Insert(CellKey(centre.x, centre.y, c.cell), k);
+        const int first = c.cells.Insert(CellKey(centre.x, centre.y, c.cell), k);
         if (first != k) {
-            c.nextInCell[At(k)] = first;
-            first = k;
+            c.nextInCell[At(k)] = c.nextInCell[At(first)];
+            c.nextInCell[At(first)] = k;
         }
+        if (k < namedKeys_)
+            c.ownCellFirst[At(k)] = first;
     }
-    c.ownCellFirst.resize(At(namedKeys_));
     for (int k = 0; k < namedKeys_; ++k) {
-        if (k + 16 < namedKeys_) {
-            const Point& ahead = keys_[At(k + 16)].centre;
-            c.cells.Prefetch(CellKey(ahead.x, ahead.y, c.cell));
-        }
+        if (c.ownCellFirst[At(k)] != kUnknown)
+            continue;
         const Point& centre = keys_[At(k)].centre;
         c.ownCellFirst[At(k)] = c.cells.Find(CellKey(centre.x, centre.y, c.cell));
     }
