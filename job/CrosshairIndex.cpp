@@ -90,6 +90,11 @@
 // that are used, or whose centre has no unused circle left, are skipped for
 // good (AliveRuns), so the cost stays near-linear.
 //
+// Since B is the earliest over all windows, the order in which a window's
+// keys are visited changes nothing; nor does which circle of P is taken
+// while the pass runs, only how many: a key's circles leave in file order,
+// so RemoveTaken takes the first of them, as many as the pass used.
+//
 // The layout serves the order of the pass and changes no window: keys are
 // numbered by the first line whose midpoint names them, and a midpoint
 // window that lies in one cell around a midpoint which is itself a centre
