@@ -48,6 +48,9 @@ test-sanitize: deps
 # run under wine, in a wine prefix of the build's own (no display needed).
 # The Linux dxf2qvo and make-array-dxf of $(BUILD) give the job files that
 # dxf2qvo.exe must match byte for byte.
+# A test that fails runs once more: under a loaded machine wine now and then
+# fails to start a program at all (no output, a few milliseconds); a fault of
+# the program fails both runs.
 WINE_ENV = WINEPREFIX=$(abspath $(WIN_BUILD))/wine WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= DISPLAY=
 windows-build: deps
 	@scripts/install-deps --windows
@@ -60,7 +63,7 @@ test-windows: windows-build
 	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target dxf2qvo make-array-dxf
 	@[ -f $(WIN_BUILD)/wine/system.reg ] || $(WINE_ENV) wineboot --init >/dev/null 2>&1
-	cd $(WIN_BUILD) && $(WINE_ENV) ctest --output-on-failure --timeout 600 -j $(JOBS); \
+	cd $(WIN_BUILD) && $(WINE_ENV) ctest --output-on-failure --timeout 600 -j $(JOBS) --repeat until-pass:2; \
 	  status=$$?; $(WINE_ENV) wineserver -k 2>/dev/null; exit $$status
 
 # dxf2qvo.exe and the desktop program qvo1.exe with the README and the

@@ -16,6 +16,7 @@ DrawingReadResult ImportDrawing(const std::string& path, CQvo1Doc& doc, const Im
     result.insUnits = imported.insUnits;
     result.measurement = imported.measurement;
     result.leftoverCircles = imported.leftoverCircles;
+    result.options = options;
     return result;
 }
 

@@ -18,6 +18,7 @@ struct DrawingReadResult {
     int insUnits = -1;            // $INSUNITS, -1 when not known
     int measurement = -1;         // $MEASUREMENT, -1 when not known
     int leftoverCircles = 0;      // circles no crosshair used
+    ImportOptions options;        // what the drawing was read with
 };
 
 // The import Open DXF runs: the reading mode and options the desktop program

@@ -11,7 +11,9 @@
 #include "app/JobCheckPrompt.h"
 #include "app/MainFrm.h"
 #include "app/PathOrder.h"
+#include "app/ReadingOptions.h"
 #include "app/ResourceIds.h"
+#include "dialogs/ReadingOptionsDlg.h"
 #include "dialogs/WarningDlg.h"
 #include "dxf/ErrorLog.h"
 #include "framework/CWinApp.h"
@@ -102,6 +104,20 @@ void CMainFrame::OnOpenDxf() {
     OpenDrawing(path);
 }
 
+void CMainFrame::OnReadingOptions() {
+    CReadingOptionsDlg dlg;
+    dlg.options = readingOptions_;
+    if (dlg.DoModal() != IDOK) return;
+    readingOptions_ = dlg.options;
+    // Kept at once, as the last folder is: a crash later loses no choice.
+    CWinApp* app = AfxGetApp();
+    if (app && !app->RegistryKey().empty())
+        SaveReadingOptions(app->ProfileStore(), app->RegistryKey(), app->AppTitle(), readingOptions_);
+    std::string said = std::string("Reading options: ") + DxfModeName(readingOptions_.mode) + " reader";
+    if (const std::string choices = ReadingOptionsText(readingOptions_); !choices.empty()) said += " | " + choices;
+    SetMessageText(said + ". They apply to the next Open DXF.");
+}
+
 bool CMainFrame::OpenDrawing(const std::string& path) {
     CQvo1Doc* doc = GetDocument();
     if (!doc) return false;
@@ -123,7 +139,7 @@ bool CMainFrame::OpenDrawing(const std::string& path) {
     std::vector<std::string> reports;
     {
         ImportReportGather gather(&ShowErrorBox);
-        read = ImportDrawing(path, fresh);
+        read = ImportDrawing(path, fresh, readingOptions_);
         reports = gather.Reports();
     }
     if (!read.opened) {  // gone between the check and the import

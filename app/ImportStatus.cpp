@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "app/DrawingImport.h"
+#include "app/ReadingOptions.h"
 
 std::string UnitsName(int insUnits) {
     static const char* const kNames[] = {"unitless", "inches", "feet", "miles", "mm", "cm", "m", "km",
@@ -20,13 +21,16 @@ ImportFacts FactsOf(const std::string& path, int crosshairs, const DrawingReadRe
     facts.linesRead = read.linesRead;
     facts.reader = read.reader;
     facts.insUnits = read.insUnits;
+    facts.readerChosen = read.options.mode != DxfMode::Auto;
+    facts.choices = ReadingOptionsText(read.options);
     return facts;
 }
 
 std::string ImportStatusText(const ImportFacts& facts) {
     std::string text = std::to_string(facts.crosshairs) + (facts.crosshairs == 1 ? " crosshair" : " crosshairs");
     if (!facts.complete) text += " (reading stopped at line " + std::to_string(facts.linesRead) + ")";
-    if (!facts.reader.empty()) text += " | " + facts.reader + " reader";
+    if (!facts.reader.empty()) text += " | " + facts.reader + " reader" + (facts.readerChosen ? " (chosen)" : "");
+    if (!facts.choices.empty()) text += " | " + facts.choices;
     const std::string units = UnitsName(facts.insUnits);
     if (!units.empty()) text += " | units: " + units;
     text += " | " + std::filesystem::path(facts.path).filename().string();

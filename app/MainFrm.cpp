@@ -2,16 +2,19 @@
 
 #include <string>
 
+#include "app/ReadingOptions.h"
 #include "app/ResourceIds.h"
 #include "dialogs/WarningDlg.h"
 #include "display/Qvo1View.h"
 #include "dxf/ErrorLog.h"
+#include "framework/CWinApp.h"
 #include "job/Qvo1Doc.h"
 
 namespace {
 
 const CommandEntry kFrameCommands[] = {
     {ID_FILE_OPEN_DXF, &CommandThunk<CMainFrame, &CMainFrame::OnOpenDxf>},
+    {ID_FILE_READING_OPTIONS, &CommandThunk<CMainFrame, &CMainFrame::OnReadingOptions>},
     {ID_FILE_SAVE_QVO, &CommandThunk<CMainFrame, &CMainFrame::OnSaveQvo>},
     {ID_FILE_SAVE_QVO_PATH, &CommandThunk<CMainFrame, &CMainFrame::OnSaveQvoPathOrder>},
     {ID_EDIT_GLOBAL_OFFSET, &CommandThunk<CMainFrame, &CMainFrame::OnEditGlobalOffset>},
@@ -65,6 +68,8 @@ int CMainFrame::OnCreate() {
     DockControlBar(&m_wndToolBar);
 
     SetErrorBoxHandler(&ShowErrorBox);
+    if (CWinApp* app = AfxGetApp())
+        readingOptions_ = LoadReadingOptions(app->ProfileStore(), app->RegistryKey(), app->AppTitle());
     return 0;
 }
 

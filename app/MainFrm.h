@@ -4,6 +4,7 @@
 #include <string>
 
 #include "framework/CFrameWnd.h"
+#include "job/ImportOptions.h"
 
 class CQvo1Doc;
 
@@ -17,6 +18,8 @@ public:
     std::span<const CommandEntry> GetCommandTable() const override;
 
     void OnOpenDxf();
+    // The reading options dialog; OK keeps the choices with the settings.
+    void OnReadingOptions();
     void OnSaveQvo();
     void OnSaveQvoPathOrder();
     void OnEditGlobalOffset();
@@ -48,6 +51,8 @@ public:
     CStatusBar& StatusBar() { return m_wndStatusBar; }
     // The drawing the job came from ("" before the first Open DXF).
     const std::string& DrawingPath() const { return drawingPath_; }
+    // How Open DXF reads: the stored choices, read when the frame is made.
+    const ImportOptions& ReadingOptions() const { return readingOptions_; }
 
 private:
     bool SaveJob(bool pathOrder);
@@ -59,6 +64,7 @@ private:
     CStatusBar m_wndStatusBar;
     CToolBar m_wndToolBar;
     std::string drawingPath_;
+    ImportOptions readingOptions_;
 };
 
 // The error log's own "ERROR" box while the window exists.

@@ -9,6 +9,7 @@ const MenuResource& MainMenu() {
             {"&File",
              {
                  {ID_FILE_OPEN_DXF, "&Open DXF...\tCtrl+O"},
+                 {ID_FILE_READING_OPTIONS, "&Reading Options..."},
                  {ID_FILE_SAVE_QVO, "&Save qvo\tCtrl+S"},
                  {ID_FILE_SAVE_QVO_PATH, "Save qvo in &Path Order..."},
                  {0, nullptr},

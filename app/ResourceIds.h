@@ -18,3 +18,4 @@ constexpr unsigned ID_FILE_SAVE_QVO_PATH = 32779;  // the blocks along the expos
 constexpr unsigned ID_VIEW_FIT = 32780;            // back to the fitted view
 constexpr unsigned ID_HELP_ABOUT_QT = 32781;       // the window system's About box
 constexpr unsigned ID_INDICATOR_IMPORT = 32790;    // status pane: what the last Open read
+constexpr unsigned ID_FILE_READING_OPTIONS = 32782;  // how the next Open DXF reads

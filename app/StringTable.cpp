@@ -10,6 +10,8 @@ std::vector<StringResource> Qvo1Strings() {
         {AFX_IDS_APP_TITLE, "qvo1"},
         {AFX_IDS_IDLEMESSAGE, "Ready"},
         {ID_FILE_OPEN_DXF, "Import DXF File...\nImport DXF File...\n"},
+        {ID_FILE_READING_OPTIONS,
+         "Choose the reader, layers, tolerance and scale of the next Open DXF\nReading Options"},
         {ID_FILE_SAVE_QVO, "Save the active document with a new name\nSave As"},
         {ID_FILE_SAVE_QVO_PATH,
          "Save the job with its blocks in the order of the exposure path\nSave in Path Order"},

@@ -3,8 +3,6 @@
 #include "cli/Outcome.h"
 #include "cli/PreviewFile.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -116,7 +114,7 @@ bool CheckReadable(const std::string& path, std::string& problem)
         return false;
     }
     // Binary, as the reader reads: a Ctrl-Z byte means the same everywhere.
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = OpenFile(path, "rb");
     if (file == nullptr) {
         problem = "cannot read '" + path + "': " + std::strerror(errno);
         return false;
@@ -129,22 +127,14 @@ bool CheckReadable(const std::string& path, std::string& problem)
 // result line must not land inside the job.
 bool IsStandardOutput(const std::string& path)
 {
-#ifdef _WIN32
-    // No inode numbers to compare there; "-" is the way.
-    (void)path;
-    return false;
-#endif
-    struct stat target, out;
-    return stat(path.c_str(), &target) == 0 && fstat(fileno(stdout), &out) == 0 &&
-           target.st_dev == out.st_dev && target.st_ino == out.st_ino;
+    return IsStandardOutputFile(path);
 }
 
 // A job file nobody may write (its read-only mode) is not replaced unless
 // --force says so.
 bool WriteProtected(const std::string& path)
 {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0;
+    return IsWriteProtected(path);
 }
 
 void ApplyOverrides(const BlockOverrides& o, LayoutType& layout)
@@ -245,17 +235,17 @@ void ConvertOne(const ConverterOptions& options, const std::string& input, const
     std::error_code ec;
     std::filesystem::path outputPath;
     if (!o.jobToStdout) {
-        outputPath = std::filesystem::absolute(output, ec).lexically_normal();
+        outputPath = std::filesystem::absolute(PathOfText(output), ec).lexically_normal();
         if (ec)
             return fail(kExitFailure, "cannot write job file '" + output + "': " + ec.message());
-        if (input != "-" && std::filesystem::equivalent(input, outputPath, ec))
+        if (input != "-" && std::filesystem::equivalent(PathOfText(input), outputPath, ec))
             return fail(kExitFailure, "OUTPUT '" + output + "' is the input drawing itself");
-        if (!options.force && WriteProtected(outputPath.string()))
+        if (!options.force && WriteProtected(TextOfPath(outputPath)))
             return fail(kExitFailure, "job file '" + output + "' is write-protected (--force replaces it)");
         // /dev/stdout and the like: the job is written into standard output
         // itself (a rename there would replace the link) and the result line
         // goes to standard error, not into the job.
-        o.summaryToStderr = IsStandardOutput(outputPath.string());
+        o.summaryToStderr = IsStandardOutput(TextOfPath(outputPath));
     }
     // A link is not replaced by the saved job: the file it points to is.
     std::filesystem::path savePath = outputPath;
@@ -306,20 +296,20 @@ void ConvertOne(const ConverterOptions& options, const std::string& input, const
     if (o.summaryToStderr) {
         // With OUTPUT "-" the job name is the drawing's own path without its
         // extension; with /dev/stdout, that path.
-        const std::string name = !o.jobToStdout ? outputPath.string()
+        const std::string name = !o.jobToStdout ? TextOfPath(outputPath)
                                  : input == "-" ? std::string("stdin")
-                                                : std::filesystem::absolute(input, ec).lexically_normal().string();
+                                                : TextOfPath(std::filesystem::absolute(PathOfText(input), ec).lexically_normal());
         errno = 0;
         doc.layout.WriteJob(name.c_str(), stdout);
         if (std::fflush(stdout) != 0 || std::ferror(stdout))
             return fail(kExitFailure, std::string("cannot write the job to standard output: ") +
                                           std::strerror(errno != 0 ? errno : EIO));
-        o.job = o.jobToStdout ? "" : outputPath.string();
+        o.job = o.jobToStdout ? "" : TextOfPath(outputPath);
         return;
     }
-    if (SaveJobSafely(doc.layout, savePath.string(), problem) != 0)
+    if (SaveJobSafely(doc.layout, TextOfPath(savePath), problem) != 0)
         return fail(kExitFailure, problem);
-    o.job = savePath.string();
+    o.job = TextOfPath(savePath);
 }
 
 std::string ResultLine(const DrawingOutcome& o, bool batch)
@@ -368,7 +358,7 @@ int RunConversion(const ConverterOptions& options, std::FILE* out, std::FILE* er
 
     if (options.outputDir) {
         std::error_code ec;
-        if (!std::filesystem::is_directory(*options.outputDir, ec)) {
+        if (!std::filesystem::is_directory(PathOfText(*options.outputDir), ec)) {
             Report(err, "output folder '" + *options.outputDir + "' is not a folder" +
                             (ec ? ": " + ec.message() : std::string()));
             return kExitFailure;

@@ -1,6 +1,7 @@
 #include "cli/Options.h"
 
 #include "display/Preview.h"
+#include "platform/Files.h"
 
 #include <getopt.h>
 
@@ -518,15 +519,15 @@ ParseResult ParseCommandLine(int argc, char* const* argv, ConverterOptions& opti
         error = "reading standard input (-) needs OUTPUT";
         return ParseResult::Error;
     } else {
-        options.output = std::filesystem::path(options.input).replace_extension(".QVO").string();
+        options.output = TextOfPath(PathOfText(options.input).replace_extension(".QVO"));
     }
     return ParseResult::Convert;
 }
 
 std::string BatchOutputPath(const std::string& input, const std::optional<std::string>& outputDir)
 {
-    std::filesystem::path job = std::filesystem::path(input).replace_extension(".QVO");
+    std::filesystem::path job = PathOfText(input).replace_extension(".QVO");
     if (outputDir)
-        job = std::filesystem::path(*outputDir) / job.filename();
-    return job.string();
+        job = PathOfText(*outputDir) / job.filename();
+    return TextOfPath(job);
 }

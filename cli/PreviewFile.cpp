@@ -5,6 +5,7 @@
 
 #include "display/Preview.h"
 #include "job/Qvo1Doc.h"
+#include "platform/Files.h"
 
 #ifdef QVO1_HAVE_QT
 #include "framework/qt/PngPreview.h"
@@ -13,10 +14,10 @@
 bool WritePreviewFile(CQvo1Doc& doc, const ConverterOptions& options, std::string& problem) {
     const std::string& path = *options.previewPath;
     std::error_code ec;
-    if ((options.input != "-" && std::filesystem::equivalent(options.input, path, ec)) ||
-        std::filesystem::equivalent(options.output, path, ec) ||
-        std::filesystem::absolute(options.output, ec).lexically_normal() ==
-            std::filesystem::absolute(path, ec).lexically_normal()) {
+    if ((options.input != "-" && std::filesystem::equivalent(PathOfText(options.input), PathOfText(path), ec)) ||
+        std::filesystem::equivalent(PathOfText(options.output), PathOfText(path), ec) ||
+        std::filesystem::absolute(PathOfText(options.output), ec).lexically_normal() ==
+            std::filesystem::absolute(PathOfText(path), ec).lexically_normal()) {
         problem = "preview '" + path + "' would replace the drawing or the job file";
         return false;
     }

@@ -1,5 +1,7 @@
 // dxf2qvo: the batch converter, DXF drawing in, QVO job file out.
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "cli/Convert.h"
 #include "cli/Signals.h"
@@ -14,6 +16,13 @@ int main(int argc, char** argv)
     // Messages end in "\n" alone on every system, as the error log's lines do.
     SetBinaryMode(stdout);
     SetBinaryMode(stderr);
+    // Names are UTF-8 text from here on, the drawing's path as every message.
+    PrepareConsoleOutput();
+    std::vector<std::string> arguments = ProgramArguments(argc, argv);
+    std::vector<char*> utf8;
+    for (std::string& argument : arguments)
+        utf8.push_back(argument.data());
+    utf8.push_back(nullptr);
     InstallInterruptHandlers();
-    return Dxf2QvoMain(argc, argv, stdout, stderr);
+    return Dxf2QvoMain(static_cast<int>(arguments.size()), utf8.data(), stdout, stderr);
 }

@@ -6,10 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "platform/Files.h"
 #include "platform/LogPlace.h"
+#include "platform/Process.h"
 
 namespace {
 
@@ -47,15 +49,16 @@ LogState& State()
     return state;
 }
 
-const char* EnvPath()
+// UTF-8 on every system, as every path here.
+std::optional<std::string> EnvPath()
 {
-    const char* env = std::getenv("QVO1_ERROR_LOG");
-    return env != nullptr && env[0] != '\0' ? env : nullptr;
+    std::optional<std::string> env = EnvironmentText("QVO1_ERROR_LOG");
+    return env && !env->empty() ? env : std::nullopt;
 }
 
 bool Chosen(const LogState& s)
 {
-    return !s.path.empty() || EnvPath() != nullptr;
+    return !s.path.empty() || EnvPath().has_value();
 }
 
 // Lines end in "\n" alone on every system (binary mode), so logs of the
@@ -72,7 +75,7 @@ bool OpenLog(LogState& s, int& error)
         // Only the default folders are ours to create; a chosen path must exist.
         if (!Chosen(s))
             MakeParentFolders(path);
-        s.file = std::fopen(path.c_str(), "wb");
+        s.file = OpenFile(path, "wb");
         if (s.file != nullptr) {
             s.openPath = path;
             return true;
@@ -201,8 +204,8 @@ std::string ErrorLogPath()
     const LogState& s = State();
     if (!s.path.empty())
         return s.path;
-    if (const char* env = EnvPath())
-        return env;
+    if (const std::optional<std::string> env = EnvPath())
+        return *env;
     if (s.file != nullptr)
         return s.openPath;
     // The place a report would open: the first default that can be written.

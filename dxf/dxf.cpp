@@ -1,10 +1,7 @@
 // Opening and closing a drawing, and the walk over its preamble.
 #include "dxf/DxfReader.h"
 #include "dxf/ErrorLog.h"
-
-#ifndef _WIN32
-#include <sys/stat.h>
-#endif
+#include "platform/Files.h"
 
 namespace {
 
@@ -13,24 +10,14 @@ namespace {
 const DxfReader* g_publisher = nullptr;
 std::int64_t g_finalCount = 0;
 
-// Binary on every system: a Ctrl-Z byte is read on as on Linux, and "\r"
-// before "\n" is handled by the token reader.
-constexpr const char* kReadMode = "rb";
-
 }  // namespace
 
 DxfReader::DxfReader(const char* path)
 {
-    std::FILE* file = path != nullptr ? std::fopen(path, kReadMode) : nullptr;
-#ifndef _WIN32
-    // A folder opens here (reads then fail), but it is no drawing: it is
-    // treated as a file that cannot be opened, without section reports.
-    struct stat st;
-    if (file != nullptr && (fstat(fileno(file), &st) != 0 || S_ISDIR(st.st_mode))) {
-        std::fclose(file);
-        file = nullptr;
-    }
-#endif
+    // Binary on every system: a Ctrl-Z byte is read on as on Linux, and "\r"
+    // before "\n" is handled by the token reader. A folder is no drawing: it
+    // is treated as a file that cannot be opened, without section reports.
+    std::FILE* file = path != nullptr ? OpenFileForReading(path) : nullptr;
     Open(file, true);
 }
 

@@ -9,10 +9,7 @@
 #include "job/DrawingExpand.h"
 #include "job/ImportFinding.h"
 #include "job/Qvo1Doc.h"
-
-#ifndef _WIN32
-#include <sys/stat.h>
-#endif
+#include "platform/Files.h"
 
 namespace {
 
@@ -77,15 +74,7 @@ bool ReadDrawing(std::FILE* stream, dxf_full::DxfDrawing& drawing)
 
 std::FILE* OpenDrawingForFullReader(const std::string& path)
 {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-#ifndef _WIN32
-    struct stat st;
-    if (file != nullptr && (fstat(fileno(file), &st) != 0 || S_ISDIR(st.st_mode))) {
-        std::fclose(file);
-        file = nullptr;
-    }
-#endif
-    return file;
+    return OpenFileForReading(path);
 }
 
 void ImportWithFullReader(std::FILE* stream, CQvo1Doc& doc, const ImportOptions& options,

@@ -58,7 +58,7 @@ int FinishStream(std::FILE* stream, bool sync)
 int WriteInPlace(const std::string& targetPath, const char* what,
                  const std::function<void(std::FILE*)>& write, std::string& message)
 {
-    std::FILE* stream = std::fopen(targetPath.c_str(), "wb");
+    std::FILE* stream = OpenFile(targetPath, "wb");
     if (stream == nullptr) {
         message = Failure(what, targetPath, errno);
         return -1;
@@ -79,14 +79,14 @@ int WriteInPlace(const std::string& targetPath, const char* what,
 std::string LinkTarget(const std::string& path)
 {
     std::error_code ec;
-    std::filesystem::path p(path);
+    std::filesystem::path p = PathOfText(path);
     for (int hop = 0; hop < 40 && std::filesystem::is_symlink(p, ec); ++hop) {
         const std::filesystem::path target = std::filesystem::read_symlink(p, ec);
         if (ec)
             break;
         p = (target.is_absolute() ? target : p.parent_path() / target).lexically_normal();
     }
-    return p.string();
+    return TextOfPath(p);
 }
 
 }  // namespace
@@ -140,7 +140,7 @@ int SaveFileSafely(const std::string& requestedPath, const char* what,
     if (error == 0)
         error = g_calls->replaceFile(tempPath, targetPath);
     if (error != 0)
-        std::remove(tempPath.c_str());
+        RemoveFile(tempPath);
     // After the rename a late unlink of the old name finds nothing.
     g_tempSet = 0;
     if (error != 0) {

@@ -2,9 +2,12 @@
 
 // What differs between Linux and Windows in handling files and paths, so the
 // rest of the code never asks which system it runs on. Errors are errno
-// values (0 for success).
+// values (0 for success). Paths are UTF-8 text on every system; on Windows
+// they reach the system through its wide (UTF-16) calls, so any name a
+// folder may hold works, whatever the PC's code page.
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 // Path separators: '/' everywhere, also '\\' on Windows, where a drive
@@ -70,3 +73,37 @@ void SetBinaryMode(std::FILE* stream);
 // streams: there it is a temporary file of a name no other process holds,
 // removed when it is closed.
 std::FILE* OpenBytesAsStream(const std::string& bytes);
+
+// std::fopen of a UTF-8 path.
+std::FILE* OpenFile(const std::string& path, const char* mode);
+
+// A file opened for reading in binary, or nullptr with errno set. A folder
+// is refused like a file that cannot be opened (Linux opens one, and only
+// the reads fail).
+std::FILE* OpenFileForReading(const std::string& path);
+
+// std::remove of a UTF-8 path: 0 or the errno value.
+int RemoveFile(const std::string& path);
+
+// A regular file that nobody may write: no write permission for anyone on
+// Linux, the read-only attribute on Windows.
+bool IsWriteProtected(const std::string& path);
+
+// True when path names the file standard output writes to (/dev/stdout, a
+// file the shell redirected it to). Windows has no inode numbers to compare:
+// false there, "-" is the way.
+bool IsStandardOutputFile(const std::string& path);
+
+// std::filesystem's path of UTF-8 text and back. A path made from a plain
+// std::string reads it in the C library's code page on Windows (and gives
+// UTF-8 back from string()), so names beyond ASCII must take this way.
+inline std::filesystem::path PathOfText(const std::string& text)
+{
+    return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
+inline std::string TextOfPath(const std::filesystem::path& path)
+{
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}

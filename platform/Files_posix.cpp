@@ -164,3 +164,38 @@ std::FILE* OpenBytesAsStream(const std::string& bytes)
         return std::fopen("/dev/null", "rb");
     return fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "rb");
 }
+
+std::FILE* OpenFile(const std::string& path, const char* mode)
+{
+    return std::fopen(path.c_str(), mode);
+}
+
+std::FILE* OpenFileForReading(const std::string& path)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    struct stat st;
+    if (file != nullptr && (fstat(fileno(file), &st) != 0 || S_ISDIR(st.st_mode))) {
+        std::fclose(file);
+        errno = EISDIR;
+        file = nullptr;
+    }
+    return file;
+}
+
+int RemoveFile(const std::string& path)
+{
+    return std::remove(path.c_str()) == 0 ? 0 : errno;
+}
+
+bool IsWriteProtected(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0;
+}
+
+bool IsStandardOutputFile(const std::string& path)
+{
+    struct stat target, out;
+    return stat(path.c_str(), &target) == 0 && fstat(fileno(stdout), &out) == 0 &&
+           target.st_dev == out.st_dev && target.st_ino == out.st_ino;
+}

@@ -1,15 +1,19 @@
 // Files and paths on Windows: both separators, drives and shares, device
-// names, and a rename that replaces an existing file.
+// names, and a rename that replaces an existing file. Every name goes to
+// the system's wide calls: the narrow ones read the PC's ANSI code page.
 #include "platform/Files.h"
 
 #include <windows.h>
 
 #include <fcntl.h>
 #include <io.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdlib>
-#include <vector>
+#include <random>
+
+#include "platform/Utf16.h"
 
 namespace {
 
@@ -111,7 +115,7 @@ PathKind KindOf(const std::string& path, int& error)
     // A handle answers for devices too (NUL, CON, COM1, also as "x\NUL.txt"),
     // which the attribute calls do not know.
     const HANDLE handle =
-        CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        CreateFileW(WideOf(path).c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         error = ErrnoOf(GetLastError());
@@ -137,12 +141,12 @@ void MakeParentFolders(const std::string& path)
     for (std::size_t at = root; at < path.size(); ++at) {
         if (!IsPathSeparator(path[at]) || at == 0 || IsPathSeparator(path[at - 1]))
             continue;
-        const std::string folder = path.substr(0, at);
-        if (CreateDirectoryA(folder.c_str(), nullptr) != 0)
+        const std::wstring wide = WideOf(path.substr(0, at));
+        if (CreateDirectoryW(wide.c_str(), nullptr) != 0)
             continue;
         // An existing folder may answer "access denied" (C:\Users) rather
         // than "already exists".
-        const DWORD attributes = GetFileAttributesA(folder.c_str());
+        const DWORD attributes = GetFileAttributesW(wide.c_str());
         if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
             return;  // the open that follows reports it
     }
@@ -150,22 +154,32 @@ void MakeParentFolders(const std::string& path)
 
 std::FILE* CreateTempBeside(const std::string& target, std::string& tempPath, int& error)
 {
-    const std::string pattern = JoinPath(FolderOf(target), "." + FileNameOf(target) + ".XXXXXX");
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    const int fd = mkstemp(name.data());
+    // As mkstemp does, which knows only narrow names: six random letters,
+    // and another six when a file of that name is there already.
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    static std::mt19937 pick{std::random_device{}() ^ GetCurrentProcessId()};
+    const std::string start = JoinPath(FolderOf(target), "." + FileNameOf(target) + ".");
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        tempPath = start;
+        for (int i = 0; i < 6; ++i)
+            tempPath += kLetters[pick() % (sizeof kLetters - 1)];
+        fd = _wopen(WideOf(tempPath).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
     if (fd < 0) {
         error = errno;
+        tempPath.clear();
         return nullptr;
     }
-    tempPath = name.data();
     // Binary: the job's CR LF are written as they stand.
     _setmode(fd, _O_BINARY);
     std::FILE* stream = _fdopen(fd, "wb");
     if (stream == nullptr) {
         error = errno;
         _close(fd);
-        DeleteFileA(tempPath.c_str());
+        DeleteFileW(WideOf(tempPath).c_str());
         return nullptr;
     }
     error = 0;
@@ -195,7 +209,7 @@ int RenameOver(const std::string& from, const std::string& to)
 {
     // std::rename fails with EEXIST when to exists; this replaces it in one
     // step and returns only when the rename is on the disk.
-    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0)
+    if (MoveFileExW(WideOf(from).c_str(), WideOf(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0)
         return 0;
     return ErrnoOf(GetLastError());
 }
@@ -207,14 +221,15 @@ int SyncFolder(const std::string&)
 
 bool CanWriteFile(const std::string& path)
 {
-    const HANDLE handle = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+    const std::wstring wide = WideOf(path);
+    const HANDLE handle = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                       nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return false;
     const bool created = GetLastError() != ERROR_ALREADY_EXISTS;
     CloseHandle(handle);
     if (created)
-        DeleteFileA(path.c_str());
+        DeleteFileW(wide.c_str());
     return true;
 }
 
@@ -228,16 +243,17 @@ std::FILE* OpenBytesAsStream(const std::string& bytes)
     // tmpfile() names its files by a counter of its own process, so two
     // programs at once may take the same name; GetTempFileName creates a
     // file under a name that no other holds, and "D" removes it at fclose.
-    char folder[MAX_PATH + 1];
-    const DWORD length = GetTempPathA(sizeof folder, folder);
+    // Wide: the temporary folder lies in the user's own, of any name.
+    wchar_t folder[MAX_PATH + 1];
+    const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
     if (length == 0 || length > MAX_PATH)
         return nullptr;
-    char path[MAX_PATH + 1];
-    if (GetTempFileNameA(folder, "qvo", 0, path) == 0)
+    wchar_t path[MAX_PATH + 1];
+    if (GetTempFileNameW(folder, L"qvo", 0, path) == 0)
         return nullptr;
-    std::FILE* file = std::fopen(path, "w+bD");
+    std::FILE* file = _wfopen(path, L"w+bD");
     if (file == nullptr) {
-        DeleteFileA(path);
+        DeleteFileW(path);
         return nullptr;
     }
     if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() || std::fflush(file) != 0 ||
@@ -246,4 +262,32 @@ std::FILE* OpenBytesAsStream(const std::string& bytes)
         return nullptr;
     }
     return file;
+}
+
+std::FILE* OpenFile(const std::string& path, const char* mode)
+{
+    return _wfopen(WideOf(path).c_str(), WideOf(mode).c_str());
+}
+
+std::FILE* OpenFileForReading(const std::string& path)
+{
+    // A folder does not open here ("Permission denied").
+    return OpenFile(path, "rb");
+}
+
+int RemoveFile(const std::string& path)
+{
+    return _wremove(WideOf(path).c_str()) == 0 ? 0 : errno;
+}
+
+bool IsWriteProtected(const std::string& path)
+{
+    const DWORD attributes = GetFileAttributesW(WideOf(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
+           (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
+}
+
+bool IsStandardOutputFile(const std::string&)
+{
+    return false;
 }

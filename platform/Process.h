@@ -1,5 +1,9 @@
 #pragma once
 
+#include <optional>
+#include <string>
+#include <vector>
+
 // A write beyond the process's file-size limit must fail like a full disk
 // (and be reported), not end the program. Windows has no such limit.
 void IgnoreFileSizeSignal();
@@ -13,3 +17,26 @@ struct HeldInterrupts {
 };
 void HoldInterrupts(HeldInterrupts& held);
 void ResumeInterrupts(const HeldInterrupts& held);
+
+// The program's arguments as UTF-8 text. Windows hands main the arguments in
+// the PC's ANSI code page, which loses every character beyond it (a CJK
+// folder name becomes "?"): there they are read again from the wide command
+// line.
+std::vector<std::string> ProgramArguments(int argc, char** argv);
+
+// A variable of the environment as UTF-8 text; none when it is not set.
+std::optional<std::string> EnvironmentText(const char* name);
+
+// Lets messages in UTF-8 show right on a console window: on Windows the
+// console is switched to UTF-8 while the program runs (and back at its end).
+// Files and pipes get the UTF-8 bytes as they are, on every system.
+void PrepareConsoleOutput();
+
+// Calls handler on SIGINT and SIGTERM.
+void OnInterrupts(void (*handler)(int));
+
+// For a signal handler: removes the file (UTF-8 path) with async-signal-safe
+// calls only, and ends the program with status, without the exit handlers
+// (the console gets its code page back on Windows).
+void RemoveFileInHandler(const char* path);
+[[noreturn]] void ExitInHandler(int status);

@@ -1,8 +1,10 @@
 #include "platform/Process.h"
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 
 static_assert(sizeof(sigset_t) <= sizeof(HeldInterrupts::state), "sigset_t fits");
@@ -27,4 +29,43 @@ void ResumeInterrupts(const HeldInterrupts& held)
     sigset_t before;
     std::memcpy(&before, held.state, sizeof before);
     sigprocmask(SIG_SETMASK, &before, nullptr);
+}
+
+std::vector<std::string> ProgramArguments(int argc, char** argv)
+{
+    // Linux hands over the bytes as they were given: UTF-8 in any current
+    // locale.
+    return std::vector<std::string>(argv, argv + argc);
+}
+
+std::optional<std::string> EnvironmentText(const char* name)
+{
+    const char* value = std::getenv(name);
+    if (value == nullptr)
+        return std::nullopt;
+    return std::string(value);
+}
+
+void PrepareConsoleOutput()
+{
+    // A terminal takes the bytes as they are.
+}
+
+void OnInterrupts(void (*handler)(int))
+{
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+void RemoveFileInHandler(const char* path)
+{
+    unlink(path);
+}
+
+void ExitInHandler(int status)
+{
+    _exit(status);
 }

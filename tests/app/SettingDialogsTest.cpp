@@ -6,6 +6,7 @@
 #include "dialogs/AboutDlg.h"
 #include "dialogs/GlobalOffsetDlg.h"
 #include "dialogs/HelpDlg.h"
+#include "dialogs/ReadingOptionsDlg.h"
 #include "dialogs/StartPoint.h"
 #include "dialogs/TableSizeDlg.h"
 #include "dialogs/WarningDlg.h"
@@ -205,7 +206,9 @@ INSTANTIATE_TEST_SUITE_P(
         TemplateCase{"StartPoint", &StartPointTemplate, 135, "Select Starting Point", 187, 77, {1, 2}},
         TemplateCase{"Warning", &WarningTemplate, 101, "Dialog Title", 186, 74, {1001, 1002}},
         TemplateCase{"About", &AboutTemplate, 100, "About DXF to QVO", 272, 133, {1}},
-        TemplateCase{"Help", &HelpTemplate, 131, "Help", 309, 246, {1}}),
+        TemplateCase{"Help", &HelpTemplate, 131, "Help", 309, 246, {1}},
+        TemplateCase{"ReadingOptions", &ReadingOptionsTemplate, 137, "Reading Options", 250, 166,
+                     {1040, 1041, 1042, 1043, 1044, 1045, 1, 2}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -185,14 +185,15 @@ TEST(Resources, MainMenu) {
         for (const MenuItemResource& item : p.items) ids.push_back(item.id);
     }
     EXPECT_EQ(popups, (std::vector<std::string>{"&File", "&Edit", "&View", "Zoom", "&Help"}));
-    EXPECT_EQ(ids, (std::vector<unsigned>{57601, 32773, ID_FILE_SAVE_QVO_PATH, 0, 57616, 0, 57665, 32772, 32775,
+    EXPECT_EQ(ids, (std::vector<unsigned>{57601, ID_FILE_READING_OPTIONS, 32773, ID_FILE_SAVE_QVO_PATH, 0, 57616, 0, 57665, 32772, 32775,
                                           32778, 59392, 59393, 0, ID_VIEW_FIT, 32777, 57664, 32776,
                                           ID_HELP_ABOUT_QT}));
     EXPECT_STREQ(menu->popups[0].items[0].text, "&Open DXF...\tCtrl+O");
-    EXPECT_STREQ(menu->popups[0].items[1].text, "&Save qvo\tCtrl+S");
-    EXPECT_STREQ(menu->popups[0].items[2].text, "Save qvo in &Path Order...");
-    EXPECT_TRUE(menu->popups[0].items[4].grayed);
-    EXPECT_STREQ(menu->popups[0].items[6].text, "E&xit\tCtrl+Q");
+    EXPECT_STREQ(menu->popups[0].items[1].text, "&Reading Options...");
+    EXPECT_STREQ(menu->popups[0].items[2].text, "&Save qvo\tCtrl+S");
+    EXPECT_STREQ(menu->popups[0].items[3].text, "Save qvo in &Path Order...");
+    EXPECT_TRUE(menu->popups[0].items[5].grayed);
+    EXPECT_STREQ(menu->popups[0].items[7].text, "E&xit\tCtrl+Q");
     EXPECT_STREQ(menu->popups[2].items[3].text, "&Fit\tHome");
     EXPECT_STREQ(menu->popups[4].items[1].text, "&Help\tF1");
 }

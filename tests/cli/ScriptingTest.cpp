@@ -348,8 +348,9 @@ TEST_F(Scripting, EzdxfDrawingsGiveEveryMark)
         EXPECT_GE(v["paper_space"].number, 1) << version;
         EXPECT_EQ(v["model_space"]["LINE"].number, 12) << version;
         EXPECT_EQ(v["model_space"]["INSERT"].number, 4) << version;
-        if (std::string(version) != "R12")
+        if (std::string(version) != "R12") {
             EXPECT_EQ(v["units"]["name"].text, "millimeters") << version;
+        }
 
         const ProgramRun job = RunDxf2Qvo({"--log", Log(), drawing, work / "marks.QVO"});
         EXPECT_NE(ReadWhole(work / "marks.QVO").find("Block_no=13\r\n"), std::string::npos) << version;

@@ -12,6 +12,7 @@
 #include "dialogs/HelpDlg.h"
 #include "dialogs/NodeOptionDlg.h"
 #include "dialogs/NodeParamDlg.h"
+#include "dialogs/ReadingOptionsDlg.h"
 #include "dialogs/StartPoint.h"
 #include "dialogs/TableSizeDlg.h"
 #include "dialogs/WarningDlg.h"
@@ -57,7 +58,8 @@ TEST(DialogTemplates, AllMatchTheGoldenDump)
 {
     const DialogTemplate* templates[] = {&AboutTemplate(),       &HelpTemplate(),         &TableSizeTemplate(),
                                          &GlobalOffsetTemplate(), &ZoomTemplate(),         &StartPointTemplate(),
-                                         &WarningTemplate(),      &NodeParamTemplate(),    &NodeOptionTemplate()};
+                                         &WarningTemplate(),      &NodeParamTemplate(),    &NodeOptionTemplate(),
+                                         &ReadingOptionsTemplate()};
     std::string got;
     for (const DialogTemplate* t : templates)
         got += Dump(*t) + "\n";

@@ -9,9 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 
 #include "job/ImageBlock.h"
@@ -21,6 +19,7 @@
 #include "job/SafeSave.h"
 #include "platform/Files.h"
 #include "tests/support/Portable.h"
+#include "tests/support/WholeFile.h"
 
 namespace {
 
@@ -99,9 +98,7 @@ TEST(JobFileBatch, ThousandsOfBlocksAsThePlainWriterGivesThem)
     const std::string target = JoinPath(folder, "BIG.QVO");
     std::string message;
     EXPECT_EQ(SaveJobSafely(layout, target, message), 0) << message;
-    std::stringstream saved;
-    saved << std::ifstream(target, std::ios::binary).rdbuf();
-    EXPECT_EQ(saved.str(), PlainJob(layout, JoinPath(folder, "BIG")));
+    EXPECT_EQ(ReadWhole(target), PlainJob(layout, JoinPath(folder, "BIG")));
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
     for (layout.Rewind(); ImageBlock* b = layout.GetCurrent(); layout.MoveNext()) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/package/Shell.h"
+#include "tests/support/WholeFile.h"
 
 namespace {
 
@@ -74,8 +75,8 @@ TEST(DebPackage, InstallsTheTreeAndRuns)
         EXPECT_EQ(qvo1.status, 0) << qvo1.output;
         EXPECT_EQ(qvo1.output, "qvo1 " QVO1_VERSION "\n");
     }
-    EXPECT_EQ(AfterJobLine(ReadText(output)),
-              AfterJobLine(ReadText(kSource + "/tests/fixtures/job/golden/panel.QVO")));
+    EXPECT_EQ(AfterJobLine(ReadWhole(output)),
+              AfterJobLine(ReadWhole(kSource + "/tests/fixtures/job/golden/panel.QVO")));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "app/ResourceIds.h"
 #include "packaging/IconFiles.h"
 #include "tests/package/Shell.h"
+#include "tests/support/WholeFile.h"
 
 namespace {
 
@@ -123,7 +124,7 @@ TEST(Icons, PngFilesAreTheProgramsIcon)
         const PictureResource* icon = resources.FindIcon(IDR_MAINFRAME, s.source);
         ASSERT_NE(icon, nullptr);
         const std::string name = std::to_string(s.size);
-        const Decoded png = DecodePng(ReadText(kIcons + "/hicolor/" + name + "x" + name + "/apps/qvo1.png"));
+        const Decoded png = DecodePng(ReadWhole(kIcons + "/hicolor/" + name + "x" + name + "/apps/qvo1.png"));
         ASSERT_EQ(png.problem, "");
         ASSERT_EQ(png.width, s.size);
         ASSERT_EQ(png.height, s.size);
@@ -144,7 +145,7 @@ TEST(Icons, SvgRectanglesCoverTheIconExactly)
 {
     const PictureResource* icon = Qvo1Resources().FindIcon(IDR_MAINFRAME, 32);
     ASSERT_NE(icon, nullptr);
-    const std::string svg = ReadText(kIcons + "/hicolor/scalable/apps/qvo1.svg");
+    const std::string svg = ReadWhole(kIcons + "/hicolor/scalable/apps/qvo1.svg");
     ASSERT_NE(svg.find("viewBox=\"0 0 32 32\""), std::string::npos);
     std::vector<std::string> painted(32 * 32);
     const std::regex rect(

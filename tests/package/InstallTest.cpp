@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/package/Shell.h"
+#include "tests/support/WholeFile.h"
 
 namespace {
 
@@ -74,8 +75,8 @@ std::string Installed::installOutput_;
 TEST_F(Installed, TreeHoldsWhatAMachineNeedsAndNothingElse)
 {
     EXPECT_EQ(FilesUnder(prefix_->path), ExpectedFiles());
-    EXPECT_EQ(ReadText(Prefix("share/doc/qvo1/README.md")), ReadText(kSource + "/README.md"));
-    EXPECT_EQ(ReadText(Prefix("share/doc/qvo1/copyright")), ReadText(kSource + "/LICENSE"));
+    EXPECT_EQ(ReadWhole(Prefix("share/doc/qvo1/README.md")), ReadWhole(kSource + "/README.md"));
+    EXPECT_EQ(ReadWhole(Prefix("share/doc/qvo1/copyright")), ReadWhole(kSource + "/LICENSE"));
 }
 
 // The installed converter, run from the prefix in a folder of its own.
@@ -88,10 +89,10 @@ TEST_F(Installed, ConverterWritesTheGoldenJob)
                                Quoted(kSource + "/examples/panel.dxf") + " panel.QVO");
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.output, "12 crosshairs; 1 circle without a crosshair, global offset -15,17.5, job file " + output + "\n");
-    const std::string job = ReadText(output);
+    const std::string job = ReadWhole(output);
     EXPECT_TRUE(job.starts_with("Job..=" + work / "panel" + "\r\n")) << job.substr(0, 60);
     EXPECT_EQ(AfterJobLine(job),
-              AfterJobLine(ReadText(kSource + "/tests/fixtures/job/golden/panel.QVO")));
+              AfterJobLine(ReadWhole(kSource + "/tests/fixtures/job/golden/panel.QVO")));
 
     const ShellRun version = Shell(Dxf2Qvo() + " --version");
     EXPECT_EQ(version.status, 0);
@@ -191,7 +192,7 @@ TEST_F(Installed, DesktopEntryIsValidAndOpensDrawings)
     const ShellRun valid = Shell("desktop-file-validate " + Quoted(entry));
     EXPECT_EQ(valid.status, 0) << valid.output;
     EXPECT_EQ(valid.output, "");
-    const std::string text = ReadText(entry);
+    const std::string text = ReadWhole(entry);
     for (const char* line : {"\nExec=qvo1 %f\n", "\nIcon=qvo1\n", "\nType=Application\n"})
         EXPECT_NE(text.find(line), std::string::npos) << line;
     EXPECT_NE(text.find("MimeType=image/vnd.dxf;"), std::string::npos);

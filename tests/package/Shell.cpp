@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -50,14 +49,6 @@ ScratchFolder::~ScratchFolder()
     std::error_code ec;
     if (!path.empty())
         fs::remove_all(path, ec);
-}
-
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 std::vector<std::string> FilesUnder(const std::string& root)

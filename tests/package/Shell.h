@@ -25,7 +25,6 @@ public:
     std::string path;
 };
 
-std::string ReadText(const std::string& path);
 // Every regular file and link under root, as paths relative to it, sorted.
 std::vector<std::string> FilesUnder(const std::string& root);
 // The long options ("--name") and short ones ("-h") that a help text shows.

@@ -5,13 +5,12 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/Files.h"
 #include "tests/support/Portable.h"
+#include "tests/support/WholeFile.h"
 
 namespace {
 
@@ -86,17 +85,8 @@ protected:
         std::filesystem::remove_all(folder, ec);
     }
     std::string Path(const std::string& name) const { return JoinPath(folder, name); }
-    static void Write(const std::string& path, const std::string& text)
-    {
-        std::ofstream(path, std::ios::binary) << text;
-    }
-    static std::string Read(const std::string& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    static void Write(const std::string& path, const std::string& text) { WriteWhole(path, text); }
+    static std::string Read(const std::string& path) { return ReadWhole(path); }
     std::string folder;
 };
 

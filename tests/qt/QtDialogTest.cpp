@@ -20,6 +20,7 @@
 #include "dialogs/HelpDlg.h"
 #include "dialogs/NodeOptionDlg.h"
 #include "dialogs/NodeParamDlg.h"
+#include "dialogs/ReadingOptionsDlg.h"
 #include "dialogs/StartPoint.h"
 #include "dialogs/TableSizeDlg.h"
 #include "dialogs/WarningDlg.h"
@@ -81,7 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ShotCase{"About", [] { return std::make_unique<CAboutDlg>(); }},
                       ShotCase{"Help", [] { return std::make_unique<CDialog>(HelpTemplate()); }},
                       ShotCase{"NodeParam", [] { return std::make_unique<CNodeParamDlg>(); }},
-                      ShotCase{"NodeOption", [] { return std::make_unique<CNodeOptionDlg>(); }}),
+                      ShotCase{"NodeOption", [] { return std::make_unique<CNodeOptionDlg>(); }},
+                      ShotCase{"ReadingOptions", [] { return std::make_unique<CReadingOptionsDlg>(); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(QtDialog, DialogUnitsFollowTheFont) {
@@ -280,6 +282,49 @@ TEST(QtDialog, AutomaticCheckBoxesAndRadioGroups) {
     const std::vector<std::array<int, 4>> expected{
         {10, 1, 0, 0}, {11, 1, 1, 0}, {12, 1, 0, 1}, {12, 1, 0, 1}, {10, 0, 0, 1}, {IDOK, 0, 0, 1}};
     EXPECT_EQ(probe.clicks, expected);
+}
+
+// Reading Options: the stored choices shown, the operator's typed and
+// clicked ones taken; a bad box gets a message naming it, and the dialog
+// stays open on it.
+TEST(QtDialog, ReadingOptionsShowsTakesAndRefuses) {
+    QtUiHost host;
+    CReadingOptionsDlg dlg;
+    dlg.options.mode = DxfMode::Basic;
+    dlg.options.tolerance = 0.5;
+    QStringList shown;
+    std::vector<QString> boxes;
+    bool stillOpen = false, focusOnScale = false;
+    host.SetShownHook([&](QDialog& d) {
+        if (auto* box = qobject_cast<QMessageBox*>(&d)) {
+            boxes.push_back(box->text());
+            box->accept();
+            return;
+        }
+        for (int id : {IDC_READER_AUTO, IDC_READER_BASIC, IDC_READER_FULL})
+            shown << (ControlOf<QRadioButton>(d, id)->isChecked() ? "x" : "-");
+        for (int id : {IDC_LAYERS, IDC_TOLERANCE, IDC_DRAWING_SCALE}) shown << ControlOf<QLineEdit>(d, id)->text();
+        ClickLeft(ControlOf<QRadioButton>(d, IDC_READER_FULL));
+        QLineEdit* layers = ControlOf<QLineEdit>(d, IDC_LAYERS);
+        layers->setFocus();
+        QTest::keyClicks(layers, "MARKS, X*");
+        QLineEdit* scale = ControlOf<QLineEdit>(d, IDC_DRAWING_SCALE);
+        scale->setText("0");
+        ControlOf<QPushButton>(d, IDOK)->click();
+        stillOpen = d.isVisible();
+        focusOnScale = d.focusWidget() == scale;
+        scale->setText("25.4");
+        QTest::keyClick(scale, Qt::Key_Return);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(shown, (QStringList{"-", "x", "-", "", "0.5", "1"}));
+    EXPECT_EQ(boxes, std::vector<QString>{"Scale: please enter a number greater than 0."});
+    EXPECT_TRUE(stillOpen);
+    EXPECT_TRUE(focusOnScale);
+    EXPECT_EQ(dlg.options.mode, DxfMode::Full);
+    EXPECT_EQ(dlg.options.layerPatterns, (std::vector<std::string>{"MARKS", "X*"}));
+    EXPECT_EQ(dlg.options.tolerance, std::optional<double>(0.5));
+    EXPECT_EQ(dlg.options.scale, 25.4);
 }
 
 // ---- file dialogs

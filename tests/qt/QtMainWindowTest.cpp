@@ -5,6 +5,9 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -16,6 +19,7 @@
 #include "app/MainFrm.h"
 #include "app/ResourceIds.h"
 #include "app/qvo1.h"
+#include "dialogs/ReadingOptionsDlg.h"
 #include "display/CanvasStack.h"
 #include "display/Qvo1View.h"
 #include "display/Zoom.h"
@@ -168,6 +172,35 @@ TEST_F(MainWindowTest, ScreenshotsWithoutAndWithTheExamplePanel) {
     // The layout's grey background fills the view.
     const QImage picture = window->ViewWidget()->grab().toImage();
     EXPECT_EQ(picture.pixelColor(picture.width() - 3, 3), QColor(229, 229, 229));
+}
+
+// File, Reading Options, then Open: the drawing read with the choices, the
+// status bar saying which.
+TEST_F(MainWindowTest, ReadingOptionsFromTheFileMenuApplyToTheNextOpen) {
+    QAction* item = window->Action(ID_FILE_READING_OPTIONS);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(), "&Reading Options...");
+    bool inFileMenu = false;
+    for (QAction* a : window->menuBar()->actions())
+        if (a->text() == "&File" && a->menu()) inFileMenu = a->menu()->actions().contains(item);
+    EXPECT_TRUE(inFileMenu);
+    dialogs.SetShownHook([](QDialog& d) {
+        auto* q = dynamic_cast<QtDialog*>(&d);
+        if (!q) return d.reject();
+        qobject_cast<QRadioButton*>(q->Control(IDC_READER_FULL))->click();
+        qobject_cast<QLineEdit*>(q->Control(IDC_LAYERS))->setText("MARKS");
+        qobject_cast<QPushButton*>(q->Control(IDOK))->click();
+    });
+    item->trigger();
+    EXPECT_EQ(Frame().ReadingOptions().mode, DxfMode::Full);
+    dialogs.SetShownHook([](QDialog& d) { d.accept(); });  // the box of the reader's reports
+    Frame().ImportDxfFile(QVO1_FIXTURES "/full/ezdxf_R2018.dxf");
+    EXPECT_EQ(Frame().GetDocument()->layout.GetCount(), 18);
+    EXPECT_EQ(window->Pane(ID_INDICATOR_IMPORT)->FullText(),
+              "18 crosshairs | full reader (chosen) | layers: MARKS | units: mm | ezdxf_R2018.dxf");
+    QCoreApplication::processEvents();  // the status bar lays its panes out again
+    window->repaint();
+    SaveScreenshot(*window, "main-window-reading-options");
 }
 
 TEST_F(MainWindowTest, ExitClosesTheWindow) {

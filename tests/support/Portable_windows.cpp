@@ -34,7 +34,14 @@ bool OnWindows()
 void SetEnvironment(const std::string& name, const char* value)
 {
     // An empty value removes the variable on Windows, as nullptr does here.
-    _putenv_s(name.c_str(), value != nullptr ? value : "");
+    // Wide, as the program reads it: values are UTF-8 text.
+    const auto wide = [](const std::string& text) {
+        std::wstring out(text.size() + 1, L'\0');
+        const int n = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, out.data(), static_cast<int>(out.size()));
+        out.resize(n > 0 ? static_cast<std::size_t>(n - 1) : 0);
+        return out;
+    };
+    _wputenv_s(wide(name).c_str(), wide(value != nullptr ? value : "").c_str());
 }
 
 std::string MakeTempFolder(const std::string& prefix)

@@ -8,6 +8,7 @@
 #include "dialogs/HelpDlg.h"
 #include "dialogs/NodeOptionDlg.h"
 #include "dialogs/NodeParamDlg.h"
+#include "dialogs/ReadingOptionsDlg.h"
 #include "dialogs/StartPoint.h"
 #include "dialogs/TableSizeDlg.h"
 #include "dialogs/WarningDlg.h"
@@ -30,6 +31,7 @@ const Named kTemplates[] = {
     {"About", AboutTemplate},           {"Help", HelpTemplate},           {"GlobalOffset", GlobalOffsetTemplate},
     {"TableSize", TableSizeTemplate},   {"Zoom", ZoomTemplate},           {"StartPoint", StartPointTemplate},
     {"Warning", WarningTemplate},       {"NodeParam", NodeParamTemplate}, {"NodeOption", NodeOptionTemplate},
+    {"ReadingOptions", ReadingOptionsTemplate},
 };
 
 class DialogTemplateTest : public ::testing::TestWithParam<Named> {
