@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <typeinfo>
 #include <utility>
@@ -89,6 +90,11 @@
 // that are used, or whose centre has no unused circle left, are skipped for
 // good (AliveRuns), so the cost stays near-linear.
 //
+// Since B is the earliest over all windows, the order in which a window's
+// keys are visited changes nothing; nor does which circle of P is taken
+// while the pass runs, only how many: a key's circles leave in file order,
+// so RemoveTaken takes the first of them, as many as the pass used.
+//
 // The layout serves the order of the pass and changes no window: keys are
 // numbered by the first line whose midpoint names them, and a midpoint
 // window that lies in one cell around a midpoint which is itself a centre
@@ -140,10 +146,16 @@ int LowExponent(double v)
 {
     if (v == 0.0)
         return INT_MAX;
-    int exponent = 0;
-    const double fraction = std::frexp(std::fabs(v), &exponent);
-    const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
-    return exponent - 53 + __builtin_ctzll(mantissa);
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    const auto biased = static_cast<int>((bits >> 52) & 0x7FF);
+    std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
+    // A normal value is (2^52 + mantissa) 2^(biased - 1075), a subnormal
+    // one mantissa 2^-1074. Only finite values get here.
+    if (biased == 0)
+        return -1074 + __builtin_ctzll(mantissa);
+    mantissa |= std::uint64_t{1} << 52;
+    return biased - 1075 + __builtin_ctzll(mantissa);
 }
 
 // The cell number of v. Every value a window asks about lies within 2^50
@@ -164,16 +176,37 @@ PairKey CellKey(double x, double y, double cell)
     return PairKey{static_cast<std::uint64_t>(CellOf(x, cell)), static_cast<std::uint64_t>(CellOf(y, cell))};
 }
 
-// One circle centre (a key) with what a query needs of it, in one place.
+// One circle centre (a key) with what a query needs of it, in one place
+// (32 bytes: a record never straddles two cache lines). Its eligible lines
+// are run number key of runs_, so the run's start needs no field.
 struct KeyRecord {
     Point centre;
-    int circleHead;  // next unused circle, in circleOrder_
-    int circleEnd;
-    int runCursor;   // its eligible lines: first not yet behind the pass
+    int circlesLeft;  // unused circles centred here
+    int runCursor;    // its eligible lines: first not yet behind the pass
     int runEnd;
-    int stamp;       // the last line A that looked at it
-    int runBegin;
+    int stamp;        // the last line A that looked at it
 };
+static_assert(sizeof(KeyRecord) == 32);
+
+// What the pass knows of each line, in one byte.
+enum LineState : unsigned char {
+    kUsed = 1,  // taken as A or B
+    kDead = 2,  // used, or its centre has no unused circle: never B again
+    kWild = 4,  // a coordinate beyond 2^400 or not finite
+    kZero = 8,  // both ends at one point
+};
+
+// The exponent of the lowest set bit over a segment's coordinates, and
+// their largest magnitude (see Exact).
+int SegmentLowExponent(const Segment& g)
+{
+    return std::min({LowExponent(g.s.x), LowExponent(g.s.y), LowExponent(g.e.x), LowExponent(g.e.y)});
+}
+
+double SegmentMagnitude(const Segment& g)
+{
+    return std::max({std::fabs(g.s.x), std::fabs(g.s.y), std::fabs(g.e.x), std::fabs(g.e.y)});
+}
 
 // Eligible lines of one length class, with the two windows' indexes.
 struct LengthClass {
@@ -242,7 +275,19 @@ private:
     const LengthClass* ClassOf(int line) const;
     void Measure(int a, int b);
     void ConsiderLineWindow(LengthClass& c, int a, int& best, Point& bestP);
-    int PartnerOf(int a, Point& p);
+    int PartnerOf(int a, Point& p, int& bestKey);
+    // The grid cells of class c that a midpoint window of half-width r
+    // around m covers (floor of each end over the cell size).
+    struct CellSpan {
+        double x0, x1, y0, y1;
+        bool One() const { return x0 == x1 && y0 == y1; }
+        double Cells() const { return (x1 - x0 + 1.0) * (y1 - y0 + 1.0); }
+    };
+    static CellSpan SpanOf(const LengthClass& c, const Point& m, double r)
+    {
+        return CellSpan{std::floor((m.x - r) / c.cell), std::floor((m.x + r) / c.cell), std::floor((m.y - r) / c.cell),
+                        std::floor((m.y + r) / c.cell)};
+    }
     void Consider(AliveRuns& runs, const Segment* inRunOrder, int pos, int end, int a, int& best, Point& bestP);
     void ConsiderRun(int run, int a, int& best, Point& bestP)
     {
@@ -266,77 +311,83 @@ private:
         return Point((g.s.x + g.e.x) * 0.5, (g.s.y + g.e.y) * 0.5);
     }
 
+    bool Is(int line, unsigned char state) const { return (lineState_[At(line)] & state) != 0; }
+    void Mark(int line, unsigned char state) { lineState_[At(line)] |= state; }
+
     EntityList& entities_;
     FinderMargins* margins_;
-    std::vector<char> entityTaken_;
 
+    // Lines and circles are numbered in file order; RemoveTaken tells them
+    // apart among the entities as Collect did, so no entity numbers are kept.
     std::vector<Segment> segments_;
-    std::vector<int> lineEntity_;
-    std::vector<char> lineUsed_;
-    std::vector<char> lineDead_;  // used, or its centre has no unused circle
-    std::vector<char> lineWild_;
-    std::vector<char> lineZero_;
+    std::vector<unsigned char> lineState_;
     std::vector<int> lineKey_;
-    std::vector<int> lineLowExponent_;  // of its coarsest binary grid
-    std::vector<double> lineMagnitude_;  // its largest coordinate magnitude
 
-    std::vector<Point> circleCentre_;
-    std::vector<int> circleEntity_;  // of each circle with a usable centre
-    std::vector<int> circleOrder_;   // entities of the circles key by key, each key's in file order
+    std::vector<Point> circleCentre_;  // of each circle with a usable centre (until the keys are built)
+    std::vector<int> circleKey_;       // its key
     std::vector<KeyRecord> keys_;
 
-    AliveRuns runs_;
+    AliveRuns runs_;  // run k: the eligible lines of key k, then the wild ones
     int namedKeys_ = 0;  // keys 0..namedKeys_-1 are some line's midpoint
-    int eligibleRun_ = -1;
     int wildRun_ = -1;
+    // Every eligible line, for a line beyond 2^400 (built at its first query).
+    AliveRuns eligibleRuns_;
+    bool eligibleBuilt_ = false;
     std::vector<LengthClass> classes_;
 
     double bound_ = 0.0;  // G: every coordinate of a moderate line
     double slack_ = 0.0;  // d: the error of one computed area
 };
 
+// Only these two kinds answer the finder's questions; the exact type is all
+// it needs to know. A NaN centre equals no point, so such a circle is none.
+enum class Kind { kOther, kLine, kCircle };
+
+Kind KindOf(const Entity& e)
+{
+    const std::type_info& type = typeid(e);
+    if (type == typeid(LineEntity))
+        return Kind::kLine;
+    if (type == typeid(CircleEntity)) {
+        const auto& circle = static_cast<const CircleEntity&>(e);
+        if (!std::isnan(circle.centre.x) && !std::isnan(circle.centre.y))
+            return Kind::kCircle;
+    }
+    return Kind::kOther;
+}
+
 void Finder::Collect()
 {
+    // Reserved pages that are never touched cost no memory.
     const auto expected = static_cast<std::size_t>(std::max(entities_.count, 0));
     segments_.reserve(expected);
-    lineEntity_.reserve(expected);
-    // Only these two kinds answer the finder's questions; the exact type is
-    // all it needs to know.
-    int index = 0;
-    for (Entity* e = entities_.head; e != nullptr; e = e->next, ++index) {
-        const std::type_info& type = typeid(*e);
-        if (type == typeid(LineEntity)) {
+    circleCentre_.reserve(expected);
+    for (Entity* e = entities_.head; e != nullptr; e = e->next) {
+        switch (KindOf(*e)) {
+        case Kind::kLine: {
             const auto* line = static_cast<const LineEntity*>(e);
             segments_.push_back(Segment{line->start, line->end});
-            lineEntity_.push_back(index);
-        } else if (type == typeid(CircleEntity)) {
-            const auto* circle = static_cast<const CircleEntity*>(e);
-            // A NaN centre equals no point.
-            if (!std::isnan(circle->centre.x) && !std::isnan(circle->centre.y)) {
-                circleCentre_.push_back(circle->centre);
-                circleEntity_.push_back(index);
-            }
+            break;
+        }
+        case Kind::kCircle:
+            circleCentre_.push_back(static_cast<const CircleEntity*>(e)->centre);
+            break;
+        case Kind::kOther:
+            break;
         }
     }
-    entityTaken_.assign(static_cast<std::size_t>(index), 0);
     const std::size_t n = segments_.size();
-    lineUsed_.assign(n, 0);
-    lineDead_.assign(n, 1);
-    lineWild_.assign(n, 0);
-    lineZero_.assign(n, 0);
+    lineState_.assign(n, kDead);
     lineKey_.assign(n, -1);
-    lineLowExponent_.assign(n, INT_MAX);
-    lineMagnitude_.assign(n, 0.0);
     for (std::size_t i = 0; i < n; ++i) {
         const Segment& g = segments_[i];
         if (!IsModerate(g.s) || !IsModerate(g.e)) {
-            lineWild_[i] = 1;
+            lineState_[i] |= kWild;
             continue;
         }
-        lineMagnitude_[i] = std::max({std::fabs(g.s.x), std::fabs(g.s.y), std::fabs(g.e.x), std::fabs(g.e.y)});
-        lineLowExponent_[i] = std::min({LowExponent(g.s.x), LowExponent(g.s.y), LowExponent(g.e.x), LowExponent(g.e.y)});
-        bound_ = std::max(bound_, lineMagnitude_[i]);
-        lineZero_[i] = g.s == g.e;
+        bound_ = std::max(bound_, SegmentMagnitude(g));
+        if (g.s == g.e)
+            lineState_[i] |= kZero;
     }
     slack_ = 16.0 * kEps * bound_ * bound_ * (1.0 + 0x1p-20) + 0x1p-1070;
 }
@@ -385,23 +436,16 @@ void Finder::BuildKeys()
         if (n < 0)
             n = next++;
     }
-    keys_.assign(centres.size(), KeyRecord{Point(), 0, 0, 0, 0, -1, 0});
+    keys_.assign(centres.size(), KeyRecord{Point(), 0, 0, 0, -1});
     for (std::size_t k = 0; k < centres.size(); ++k)
         keys_[At(number[k])].centre = centres[k];
+    std::vector<Point>().swap(centres);
+    std::vector<Point>().swap(circleCentre_);
     for (int& k : circleKey) {
         k = number[At(k)];
-        ++keys_[At(k)].circleEnd;
+        ++keys_[At(k)].circlesLeft;
     }
-    int total = 0;
-    for (KeyRecord& k : keys_) {
-        k.circleHead = total;
-        total += k.circleEnd;
-        k.circleEnd = k.circleHead;
-    }
-    circleOrder_.resize(circleKey.size());
-    for (std::size_t i = 0; i < circleKey.size(); ++i)
-        circleOrder_[At(keys_[At(circleKey[i])].circleEnd++)] =
-            circleEntity_[i];
+    circleKey_ = std::move(circleKey);
 
     // Eligible lines by key (a counting sort keeps file order), and the two
     // catch-all runs.
@@ -409,7 +453,7 @@ void Finder::BuildKeys()
     for (std::size_t i = 0; i < segments_.size(); ++i) {
         if (lineKey_[i] >= 0) {
             ++keyLines[At(lineKey_[i]) + 1];
-            lineDead_[i] = 0;
+            lineState_[i] &= static_cast<unsigned char>(~kDead);
         }
     }
     for (std::size_t k = 0; k < keys_.size(); ++k)
@@ -423,20 +467,16 @@ void Finder::BuildKeys()
         }
     }
     for (std::size_t k = 0; k < keys_.size(); ++k) {
+        // Run number k: TakeCircleOf finds the key's lines by it.
         const int run = runs_.StartRun();
-        keys_[k].runBegin = keys_[k].runCursor = runs_.Begin(run);
+        keys_[k].runCursor = runs_.Begin(run);
         for (int at = keyLines[k]; at < keyLines[k + 1]; ++at)
             runs_.Add(byKey[At(at)]);
-        keys_[k].runEnd = keys_[k].runBegin + (keyLines[k + 1] - keyLines[k]);
-    }
-    eligibleRun_ = runs_.StartRun();
-    for (std::size_t i = 0; i < segments_.size(); ++i) {
-        if (lineKey_[i] >= 0)
-            runs_.Add(static_cast<int>(i));
+        keys_[k].runEnd = keys_[k].runCursor + (keyLines[k + 1] - keyLines[k]);
     }
     wildRun_ = runs_.StartRun();
     for (std::size_t i = 0; i < segments_.size(); ++i) {
-        if (lineKey_[i] >= 0 && lineWild_[i])
+        if (lineKey_[i] >= 0 && Is(static_cast<int>(i), kWild))
             runs_.Add(static_cast<int>(i));
     }
 }
@@ -445,8 +485,9 @@ void Finder::BuildClasses()
 {
     // Exponents run from -1074 to 401 for the lines that get here.
     std::vector<int> classOf(1500, -1);
+    std::vector<short> lineClass(segments_.size(), -1);
     for (std::size_t i = 0; i < segments_.size(); ++i) {
-        if (lineKey_[i] < 0 || lineWild_[i] || lineZero_[i])
+        if (lineKey_[i] < 0 || Is(static_cast<int>(i), kWild | kZero))
             continue;
         const Segment& g = segments_[i];
         const double size = std::max(std::fabs(g.e.x - g.s.x), std::fabs(g.e.y - g.s.y));
@@ -461,24 +502,28 @@ void Finder::BuildClasses()
             c.upper = std::ldexp(1.0, exponent + 1) * 1.4142136;
         }
         LengthClass& c = classes_[At(id)];
+        lineClass[i] = static_cast<short>(id);
         c.lines.push_back(static_cast<int>(i));
-        c.lowExponent = std::min(c.lowExponent, lineLowExponent_[i]);
-        c.magnitude = std::max(c.magnitude, lineMagnitude_[i]);
+        c.lowExponent = std::min(c.lowExponent, SegmentLowExponent(g));
+        c.magnitude = std::max(c.magnitude, SegmentMagnitude(g));
     }
-    for (std::size_t ci = 0; ci < classes_.size(); ++ci) {
-        LengthClass& c = classes_[ci];
-        // The stamp field marks keys already listed for this class.
-        for (int line : c.lines) {
-            KeyRecord& k = keys_[At(lineKey_[At(line)])];
-            if (k.stamp != -2 - static_cast<int>(ci)) {
-                k.stamp = -2 - static_cast<int>(ci);
-                c.keys.push_back(lineKey_[At(line)]);
+    // Each class's keys, by key: walking the keys' runs in turn reads them
+    // front to back, and a key is listed once per class it has lines of.
+    // (Which order a class lists its keys in changes no result: a window
+    // takes the earliest passing line over all keys it visits.)
+    std::vector<int> lastKey(classes_.size(), -1);
+    for (int k = 0; k < namedKeys_; ++k) {
+        for (int at = keys_[At(k)].runCursor; at < keys_[At(k)].runEnd; ++at) {
+            const int id = lineClass[At(runs_.Id(at))];
+            if (id >= 0 && lastKey[At(id)] != k) {
+                lastKey[At(id)] = k;
+                classes_[At(id)].keys.push_back(k);
             }
         }
-        BuildMidpointGrid(c);
     }
-    for (KeyRecord& k : keys_)
-        k.stamp = -1;
+    std::vector<short>().swap(lineClass);
+    for (LengthClass& c : classes_)
+        BuildMidpointGrid(c);
 }
 
 void Finder::BuildMidpointGrid(LengthClass& c)
@@ -489,6 +534,11 @@ void Finder::BuildMidpointGrid(LengthClass& c)
     c.cell = std::max({kTau * c.upper * 16.0, bound_ * 0x1p-40, 0x1p-1000});
     c.cells = PairKeyMap(c.keys.size());
     c.nextInCell.assign(keys_.size(), -1);
+    // A cell's first key stays its first (later ones go in behind it), so
+    // each key of the class learns its own cell's first as it goes in; the
+    // other named keys look theirs up.
+    constexpr int kUnknown = -2;
+    c.ownCellFirst.assign(At(namedKeys_), kUnknown);
     for (std::size_t i = 0; i < c.keys.size(); ++i) {
         if (i + 16 < c.keys.size()) {
             const Point& ahead = keys_[At(c.keys[i + 16])].centre;
@@ -496,18 +546,17 @@ void Finder::BuildMidpointGrid(LengthClass& c)
         }
         const int k = c.keys[i];
         const Point& centre = keys_[At(k)].centre;
-        int& first = c.cells.Insert(CellKey(centre.x, centre.y, c.cell), k);
+        const int first = c.cells.Insert(CellKey(centre.x, centre.y, c.cell), k);
         if (first != k) {
-            c.nextInCell[At(k)] = first;
-            first = k;
+            c.nextInCell[At(k)] = c.nextInCell[At(first)];
+            c.nextInCell[At(first)] = k;
         }
+        if (k < namedKeys_)
+            c.ownCellFirst[At(k)] = first;
     }
-    c.ownCellFirst.resize(At(namedKeys_));
     for (int k = 0; k < namedKeys_; ++k) {
-        if (k + 16 < namedKeys_) {
-            const Point& ahead = keys_[At(k + 16)].centre;
-            c.cells.Prefetch(CellKey(ahead.x, ahead.y, c.cell));
-        }
+        if (c.ownCellFirst[At(k)] != kUnknown)
+            continue;
         const Point& centre = keys_[At(k)].centre;
         c.ownCellFirst[At(k)] = c.cells.Find(CellKey(centre.x, centre.y, c.cell));
     }
@@ -631,8 +680,9 @@ void Finder::BuildLineWindow(LengthClass& c)
 // 2^53 units of the grid.
 bool Finder::Exact(int a, const LengthClass& c) const
 {
-    const int e = std::min(lineLowExponent_[At(a)], c.lowExponent);
-    const double m = std::max(lineMagnitude_[At(a)], c.magnitude);
+    const Segment& g = segments_[At(a)];
+    const int e = std::min(SegmentLowExponent(g), c.lowExponent);
+    const double m = std::max(SegmentMagnitude(g), c.magnitude);
     if (e >= 1000)
         return true;  // only zeros
     return e >= -537 && m < std::ldexp(1.0, e + 25);
@@ -660,7 +710,7 @@ double Finder::DirectionWindow(const LengthClass& c, double vx, double vy) const
 void Finder::Consider(AliveRuns& runs, const Segment* inRunOrder, int pos, int end, int a, int& best, Point& bestP)
 {
     const Segment& q = segments_[At(a)];
-    auto alive = [this](int line) { return lineDead_[At(line)] == 0; };
+    auto alive = [this](int line) { return !Is(line, kDead); };
     for (;; ++pos) {
         pos = runs.NextAlive(pos, end, alive);
         if (pos == end)
@@ -750,15 +800,26 @@ void Finder::ConsiderLineWindow(LengthClass& c, int a, int& best, Point& bestP)
     }
 }
 
-// The earliest later live line that passes with line a, or INT_MAX.
-int Finder::PartnerOf(int a, Point& p)
+// The earliest later live line that passes with line a, or INT_MAX; its
+// key in bestKey when the pass knows it without looking (else -1).
+int Finder::PartnerOf(int a, Point& p, int& bestKey)
 {
     int best = INT_MAX;
-    if (lineWild_[At(a)]) {
-        ConsiderRun(eligibleRun_, a, best, p);
+    bestKey = -1;
+    if (Is(a, kWild)) {
+        if (!eligibleBuilt_) {
+            eligibleBuilt_ = true;
+            eligibleRuns_.StartRun();
+            for (int line = 0; line < static_cast<int>(segments_.size()); ++line) {
+                if (lineKey_[At(line)] >= 0)
+                    eligibleRuns_.Add(line);
+            }
+            eligibleRuns_.Seal();
+        }
+        Consider(eligibleRuns_, nullptr, eligibleRuns_.After(0, a), eligibleRuns_.End(0), a, best, p);
         return best;
     }
-    if (lineZero_[At(a)])
+    if (Is(a, kZero))
         return best;
     const Segment& q = segments_[At(a)];
     const double vx = q.e.x - q.s.x;
@@ -775,18 +836,21 @@ int Finder::PartnerOf(int a, Point& p)
             if (k.stamp == a)
                 return;
             k.stamp = a;
-            if (k.circleHead == k.circleEnd)
+            if (k.circlesLeft == 0)
                 return;
             if (std::fabs(k.centre.x - m.x) > r || std::fabs(k.centre.y - m.y) > r)
                 return;
+            const int was = best;
             Consider(runs_, nullptr, runs_.Advance(k.runCursor, k.runEnd, a), k.runEnd, a, best, p);
+            if (best != was)
+                bestKey = id;
         };
-        const double x0 = std::floor((m.x - r) / c.cell), x1 = std::floor((m.x + r) / c.cell);
-        const double y0 = std::floor((m.y - r) / c.cell), y1 = std::floor((m.y + r) / c.cell);
-        if ((x1 - x0 + 1.0) * (y1 - y0 + 1.0) > static_cast<double>(c.keys.size())) {
+        const CellSpan span = SpanOf(c, m, r);
+        const double x0 = span.x0, x1 = span.x1, y0 = span.y0, y1 = span.y1;
+        if (span.Cells() > static_cast<double>(c.keys.size())) {
             for (int k : c.keys)
                 visitKey(k);
-        } else if (own >= 0 && x0 == x1 && y0 == y1) {
+        } else if (own >= 0 && span.One()) {
             // One cell, so the one that holds m, which is own's centre.
             for (int k = c.ownCellFirst[At(own)]; k >= 0;
                  k = c.nextInCell[At(k)])
@@ -803,10 +867,17 @@ int Finder::PartnerOf(int a, Point& p)
 
         // (II) nearly parallel lines on nearly one line; none can pass when
         // the arithmetic is exact.
-        if (!Exact(a, c))
+        if (!Exact(a, c)) {
+            const int was = best;
             ConsiderLineWindow(c, a, best, p);
+            if (best != was)
+                bestKey = -1;
+        }
     }
+    const int was = best;
     ConsiderRun(wildRun_, a, best, p);
+    if (best != was)
+        bestKey = -1;
     return best;
 }
 
@@ -828,7 +899,7 @@ const LengthClass* Finder::ClassOf(int line) const
 // wrong. Pairs with a line beyond 2^400 were asked of everything.
 void Finder::Measure(int a, int b)
 {
-    if (lineWild_[At(a)] || lineWild_[At(b)])
+    if (Is(a, kWild) || Is(b, kWild))
         return;
     const LengthClass* c = ClassOf(b);
     if (c == nullptr)
@@ -858,27 +929,52 @@ void Finder::Measure(int a, int b)
     ++margins_->pairs;
 }
 
-// The first unused circle of key leaves; with the last one, every line of
+// The first unused circle of key leaves (which one is left to RemoveTaken:
+// a key's circles leave in file order); with the last one, every line of
 // the key is out of the running for good.
 void Finder::TakeCircleOf(int key)
 {
     KeyRecord& k = keys_[At(key)];
-    entityTaken_[At(circleOrder_[At(k.circleHead++)])] = 1;
-    if (k.circleHead < k.circleEnd)
+    if (--k.circlesLeft > 0)
         return;
-    for (int at = k.runBegin; at < k.runEnd; ++at)
-        lineDead_[At(runs_.Id(at))] = 1;
+    for (int at = runs_.Begin(key); at < k.runEnd; ++at)
+        Mark(runs_.Id(at), kDead);
 }
 
-// One linear pass instead of a linear Remove per entity.
+// One linear pass instead of a linear Remove per entity. The used lines
+// leave; of the circles of each key, all but the last circlesLeft in file
+// order (found walking backwards, in a tight loop of its own so that the
+// memory serves many keys at once) leave, their key set to -1.
 void Finder::RemoveTaken()
 {
+    for (int circle = static_cast<int>(circleKey_.size()) - 1; circle >= 0; --circle) {
+        if (circle >= 16)
+            __builtin_prefetch(&keys_[At(circleKey_[At(circle - 16)])]);
+        int& key = circleKey_[At(circle)];
+        int& left = keys_[At(key)].circlesLeft;
+        if (left > 0)
+            --left;
+        else
+            key = -1;
+    }
     Entity* previous = nullptr;
     Entity* at = entities_.head;
-    std::size_t index = 0;
+    int line = 0;
+    int circle = 0;
     while (at != nullptr) {
         Entity* following = at->next;
-        if (entityTaken_[index++]) {
+        bool taken = false;
+        switch (KindOf(*at)) {
+        case Kind::kLine:
+            taken = Is(line++, kUsed);
+            break;
+        case Kind::kCircle:
+            taken = circleKey_[At(circle++)] < 0;
+            break;
+        case Kind::kOther:
+            break;
+        }
+        if (taken) {
             if (previous == nullptr)
                 entities_.head = following;
             else
@@ -898,13 +994,14 @@ void Finder::RemoveTaken()
 // What the query of a line a few ahead will read is asked of the memory
 // early, in three steps that each need the one before: the pass is bound by
 // cache misses, not arithmetic. A line whose midpoint is a centre reads its
-// own key; any other line hashes its midpoint cell. The search itself
+// own key, and when its window spans a few grid cells, their slots in the
+// cell map; any other line hashes its midpoint cell. The search itself
 // neither knows nor cares: this only warms what it will read. (Always
 // inlined: GCC takes a function that only prefetches for one without
 // effects and drops the calls.)
 class QueryPrefetch {
 public:
-    explicit QueryPrefetch(const Finder& f) : f_(f) {}
+    explicit QueryPrefetch(const Finder& f) : f_(f), lines_(static_cast<int>(f.segments_.size())) {}
 
     // The lines before the pass's first query get their first steps.
     [[gnu::always_inline]] void Start() const
@@ -927,10 +1024,28 @@ public:
 
 private:
     static constexpr int kAhead = 24;
+    static constexpr double kFewCells = 4.0;
 
-    [[gnu::always_inline]] bool Asks(int a) const
+    [[gnu::always_inline]] bool Asks(int a) const { return a < lines_ && !f_.Is(a, kUsed | kWild); }
+
+    // Calls visit(class, cell key) for each cell of a window of line a
+    // (whose midpoint is a centre) that spans a few cells.
+    template <class Visit>
+    [[gnu::always_inline]] void SpannedCells(int a, Visit&& visit) const
     {
-        return a < static_cast<int>(f_.lineUsed_.size()) && !f_.lineUsed_[At(a)] && !f_.lineWild_[At(a)];
+        const Segment& q = f_.segments_[At(a)];
+        const double vx = q.e.x - q.s.x;
+        const double vy = q.e.y - q.s.y;
+        const Point m = f_.Mid(a);
+        for (const LengthClass& c : f_.classes_) {
+            const Finder::CellSpan span = Finder::SpanOf(c, m, f_.MidpointWindow(c, vx, vy));
+            if (span.One() || !(span.Cells() <= kFewCells))
+                continue;
+            for (auto ix = static_cast<std::int64_t>(span.x0); ix <= static_cast<std::int64_t>(span.x1); ++ix) {
+                for (auto iy = static_cast<std::int64_t>(span.y0); iy <= static_cast<std::int64_t>(span.y1); ++iy)
+                    visit(c, PairKey{static_cast<std::uint64_t>(ix), static_cast<std::uint64_t>(iy)});
+            }
+        }
     }
 
     [[gnu::always_inline]] void First(int a) const
@@ -942,6 +1057,7 @@ private:
             __builtin_prefetch(&f_.keys_[At(own)]);
             for (const LengthClass& c : f_.classes_)
                 __builtin_prefetch(&c.ownCellFirst[At(own)]);
+            SpannedCells(a, [](const LengthClass& c, const PairKey& cell) { c.cells.Prefetch(cell); });
             return;
         }
         const Point m = f_.Mid(a);
@@ -956,6 +1072,11 @@ private:
         const int own = f_.lineKey_[At(a)];
         if (own >= 0) {
             f_.runs_.Prefetch(f_.keys_[At(own)].runCursor);
+            SpannedCells(a, [this](const LengthClass& c, const PairKey& cell) {
+                const int k = c.cells.Find(cell);
+                if (k >= 0)
+                    __builtin_prefetch(&f_.keys_[At(k)]);
+            });
             return;
         }
         const Point m = f_.Mid(a);
@@ -977,11 +1098,12 @@ private:
         for (int pos = k.runCursor; pos < k.runEnd && pos < k.runCursor + 2; ++pos) {
             const int line = f_.runs_.Id(pos);
             __builtin_prefetch(&f_.segments_[At(line)]);
-            __builtin_prefetch(&f_.lineDead_[At(line)]);
+            __builtin_prefetch(&f_.lineState_[At(line)]);
         }
     }
 
     const Finder& f_;
+    const int lines_;
 };
 
 void Finder::Run(GenericList* points, CQvo1Doc& doc)
@@ -996,17 +1118,16 @@ void Finder::Run(GenericList* points, CQvo1Doc& doc)
     prefetch.Start();
     for (int a = 0; a < lines; ++a) {
         prefetch.Before(a);
-        if (lineUsed_[At(a)])
+        if (Is(a, kUsed))
             continue;
         Point p;
-        const int b = PartnerOf(a, p);
+        int key = -1;
+        const int b = PartnerOf(a, p, key);
         if (b == INT_MAX)
             continue;
-        lineUsed_[At(a)] = lineDead_[At(a)] = 1;
-        lineUsed_[At(b)] = lineDead_[At(b)] = 1;
-        entityTaken_[At(lineEntity_[At(a)])] = 1;
-        entityTaken_[At(lineEntity_[At(b)])] = 1;
-        TakeCircleOf(lineKey_[At(b)]);
+        Mark(a, kUsed | kDead);
+        Mark(b, kUsed | kDead);
+        TakeCircleOf(key >= 0 ? key : lineKey_[At(b)]);
         if (margins_ != nullptr)
             Measure(a, b);
         ListAppend(points, &p);

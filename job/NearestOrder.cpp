@@ -66,7 +66,9 @@ class Orderer {
 public:
     Orderer(const std::vector<Point>& points, const Point& corner) : points_(points), r_(corner) {}
 
-    std::vector<int> Run();
+    // The order; with placed, also each chosen point, copied from the
+    // sorted members (read in the order of the walk, not of points).
+    std::vector<int> Run(std::vector<Point>* placed = nullptr);
 
 private:
     struct Group {
@@ -92,11 +94,24 @@ private:
     int ChooseAnywhere();
     void Search(int node, double& bestD, int& bestIdx, int& bestGroup) const;
     void Take(int group);
-    int FrontIndex(int group) const { return members_[groups_[group].head]; }
+    int FrontIndex(int group) const { return members_[groups_[group].head].index; }
+    // The point of FrontIndex, bit for bit.
+    Point FrontPoint(int group) const
+    {
+        const Member& m = members_[groups_[group].head];
+        return Point(m.x, m.y);
+    }
+
+    // A point with its index: sorted as plain records, the comparisons touch
+    // no other memory, and the walk reads the chosen point beside its index.
+    struct Member {
+        double x, y;
+        int index;
+    };
 
     const std::vector<Point>& points_;
     Point r_;
-    std::vector<int> members_;  // point indexes, by group, ascending
+    std::vector<Member> members_;  // by group, indexes ascending within one
     std::vector<Group> groups_;  // sorted by (x, y)
     std::vector<double> columnX_;
     std::vector<int> columnStart_;
@@ -114,26 +129,18 @@ private:
 
 void Orderer::BuildGroups()
 {
-    // Sorted as plain records: the comparisons then touch no other memory.
-    struct Entry {
-        double x, y;
-        int index;
-    };
-    std::vector<Entry> entries(points_.size());
+    members_.resize(points_.size());
     for (std::size_t i = 0; i < points_.size(); ++i)
-        entries[i] = Entry{points_[i].x, points_[i].y, static_cast<int>(i)};
-    std::sort(entries.begin(), entries.end(), [](const Entry& p, const Entry& q) {
+        members_[i] = Member{points_[i].x, points_[i].y, static_cast<int>(i)};
+    std::sort(members_.begin(), members_.end(), [](const Member& p, const Member& q) {
         if (p.x != q.x)
             return p.x < q.x;
         if (p.y != q.y)
             return p.y < q.y;
         return p.index < q.index;
     });
-    members_.resize(points_.size());
-    for (std::size_t i = 0; i < entries.size(); ++i)
-        members_[i] = entries[i].index;
     for (int i = 0; i < static_cast<int>(members_.size()); ++i) {
-        const Point& p = points_[members_[i]];
+        const Point p(members_[i].x, members_[i].y);
         if (groups_.empty() || !(groups_.back().at == p)) {
             if (columnX_.empty() || columnX_.back() != p.x) {
                 columnX_.push_back(p.x);
@@ -255,7 +262,7 @@ void Orderer::Search(int id, double& bestD, int& bestIdx, int& bestGroup) const
             if (group.head == group.end)
                 continue;
             const double d = Distance2(group.at, r_);
-            const int idx = members_[group.head];
+            const int idx = members_[group.head].index;
             if (bestGroup < 0 || d < bestD || (d == bestD && idx < bestIdx)) {
                 bestD = d;
                 bestIdx = idx;
@@ -308,7 +315,7 @@ void Orderer::Take(int group)
         --nodes_[n].alive;
 }
 
-std::vector<int> Orderer::Run()
+std::vector<int> Orderer::Run(std::vector<Point>* placed)
 {
     BuildGroups();
     placed_.resize(groups_.size());
@@ -323,14 +330,17 @@ std::vector<int> Orderer::Run()
 
     std::vector<int> order;
     order.reserve(points_.size());
+    if (placed != nullptr)
+        placed->reserve(points_.size());
     int last = -1;
     while (order.size() < points_.size()) {
         const int column = last >= 0 ? groups_[last].column : ColumnOf(r_.x);
         const int chosen = column >= 0 && columnAlive_[column] > 0 ? ChooseInColumn(column, last) : ChooseAnywhere();
-        const int idx = FrontIndex(chosen);
-        order.push_back(idx);
+        order.push_back(FrontIndex(chosen));
+        r_ = FrontPoint(chosen);  // points_[FrontIndex(chosen)]
+        if (placed != nullptr)
+            placed->push_back(r_);
         Take(chosen);
-        r_ = points_[idx];
         last = chosen;
     }
     return order;
@@ -367,9 +377,20 @@ void AppendInNearestOrder(GenericList* points, const Point& corner, ImageBlock& 
                           LayoutType& layout)
 {
     std::vector<Point> found;
+    found.reserve(static_cast<std::size_t>(ListCount(points)));
     ListVisit(points, CopyPoint, &found);
-    for (int idx : NearestOrder(found, corner)) {
-        templateBlock.SetCenter(found[idx]);
+    std::vector<Point> placed;
+    const bool finite = IsFinite(corner) && std::all_of(found.begin(), found.end(), IsFinite);
+    if (finite) {
+        Orderer orderer(found, corner);
+        orderer.Run(&placed);
+    } else {
+        for (int idx : PlainOrder(found, corner))
+            placed.push_back(found[idx]);
+    }
+    std::vector<Point>().swap(found);
+    for (const Point& p : placed) {
+        templateBlock.SetCenter(p);
         layout.AppendBlock(templateBlock);
     }
     ListVisit(points, RemoveEvery, nullptr);

@@ -135,8 +135,9 @@ TEST(ReadingOptionsDialog, OkTakesWhatWasTyped)
         ExpectSameOptions(dlg.options, c.want);
         EXPECT_TRUE(host.Runs()[0].messages.empty());
         // A zero typed as "-0" shows as "0" the next time.
-        if (dlg.options.tolerance)
+        if (dlg.options.tolerance) {
             EXPECT_FALSE(std::signbit(*dlg.options.tolerance));
+        }
     }
 }
 

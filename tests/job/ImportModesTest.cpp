@@ -222,8 +222,9 @@ TEST_F(ImportModes, FullReaderDrawingsPairCadComputedMarksByDefault)
         const ImportResult r = ImportDrawingBytes(drawing, doc, o);
         EXPECT_EQ(r.Crosshairs(), c.crosshairs) << c.tolerance.value_or(-1);
         EXPECT_EQ(r.leftoverCircles, c.leftover) << c.tolerance.value_or(-1);
-        if (!c.tolerance)
+        if (!c.tolerance) {
             EXPECT_EQ(r.toleranceUsed, DefaultTolerance(21.0));
+        }
     }
     // The basic reader's drawings keep the exact rule unless asked.
     CQvo1Doc doc;
@@ -258,7 +259,7 @@ TEST_F(ImportModes, DescribeFindsTheHeaderOfABasicDrawing)
 TEST_F(ImportModes, FoldersAndMissingFilesAreNotOpened)
 {
     for (const DxfMode mode : {DxfMode::Auto, DxfMode::Basic, DxfMode::Full}) {
-        for (const std::string path : {std::string("/tmp"), std::string("/tmp/qvo1-no-such-drawing.dxf")}) {
+        for (const std::string& path : {std::string("/tmp"), std::string("/tmp/qvo1-no-such-drawing.dxf")}) {
             CQvo1Doc doc;
             const ImportResult r = ImportDrawingFile(path, doc, Mode(mode));
             EXPECT_FALSE(r.opened) << path;

@@ -178,7 +178,7 @@ const JsonValue& JsonValue::operator[](const std::string& key) const
 
 bool ParseJson(const std::string& text, JsonValue& value, std::string& where)
 {
-    Parser p{text};
+    Parser p{text, 0, {}};
     value = JsonValue{};
     if (!p.Value(value)) {
         where = p.fault;

@@ -7,7 +7,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "app/MainFrm.h"
 #include "app/ResourceIds.h"
@@ -23,15 +22,9 @@
 #include "job/ImageBlock.h"
 #include "job/JobSettings.h"
 #include "job/Qvo1Doc.h"
+#include "tests/support/WholeFile.h"
 
 namespace {
-
-std::string ReadAll(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::string AfterFirstLine(const std::string& text) {
     const std::size_t end = text.find('\n');
@@ -123,10 +116,10 @@ TEST(LinuxSession, EditOfTheFirstBlockSavesTheGoldenJob) {
     SetErrorLogPath("");
 
     for (const char* name : {"panel_edited", "panel_path_order"}) {
-        const std::string got = ReadAll(out / (std::string(name) + ".QVO"));
+        const std::string got = ReadWhole(out / (std::string(name) + ".QVO"));
         const std::filesystem::path golden = std::filesystem::path(QVO1_WIN32_GOLDEN) / (std::string(name) + ".QVO");
         const std::filesystem::path keep = std::filesystem::path(QVO1_WIN32_GOLDEN) / (std::string(name) + ".got.QVO");
-        if (AfterFirstLine(got) != AfterFirstLine(ReadAll(golden))) {
+        if (AfterFirstLine(got) != AfterFirstLine(ReadWhole(golden))) {
             std::ofstream(keep, std::ios::binary) << got;
             ADD_FAILURE() << "the saved job differs from " << golden << "; what was saved is in " << keep;
         } else {
