@@ -24,6 +24,8 @@ public:
     }
 
     int Begin(int run) const { return starts_[run]; }
+    // Positions of every run (after Seal): 0 to Size() - 1.
+    int Size() const { return starts_.back(); }
     int End(int run) const { return starts_[run + 1]; }
     int Id(int pos) const { return entries_[pos].id; }
     [[gnu::always_inline]] void Prefetch(int pos) const { __builtin_prefetch(&entries_[pos]); }

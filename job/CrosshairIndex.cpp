@@ -1,6 +1,7 @@
 #include "job/CrosshairIndex.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "geometry/Crossing.h"
 #include "geometry/EntityList.h"
 #include "job/AliveRuns.h"
+#include "job/BitsMap.h"
 #include "job/ExactKey.h"
 #include "job/GenericList.h"
 #include "job/Qvo1Doc.h"
@@ -89,6 +91,13 @@
 // each window, and the earliest passing line over all windows is B. Lines
 // that are used, or whose centre has no unused circle left, are skipped for
 // good (AliveRuns), so the cost stays near-linear.
+//
+// Copies (lines bit for bit the same) answer every test alike: a line A
+// that found no partner tells that its later copies find none either (they
+// ask the same tests of fewer later live lines), and a candidate that fails
+// with A is passed over together with the copies right behind it in its run.
+// Past its budget of pair tests (a candidate asked, a key or run looked at)
+// the pass stops with what it found.
 //
 // Since B is the earliest over all windows, the order in which a window's
 // keys are visited changes nothing; nor does which circle of P is taken
@@ -246,6 +255,7 @@ struct LengthClass {
     // on one coarse binary grid), so it has runs of its own.
     bool lineWindowBuilt = false;
     AliveRuns lineRuns;
+    std::vector<int> lineRepeats;  // see Finder::Repeats
     // Each position's line, so that a walk along a strip or level reads
     // memory in order (a column of marks is walked often).
     std::vector<Segment> runSegments;
@@ -259,7 +269,10 @@ class Finder {
     friend class QueryPrefetch;
 
 public:
-    Finder(EntityList& entities, FinderMargins* margins) : entities_(entities), margins_(margins) {}
+    Finder(EntityList& entities, FinderMargins* margins, FinderBudget* budget)
+        : entities_(entities), margins_(margins), budget_(budget)
+    {
+    }
 
     void Run(GenericList* points, CQvo1Doc& doc);
 
@@ -288,15 +301,20 @@ private:
         return CellSpan{std::floor((m.x - r) / c.cell), std::floor((m.x + r) / c.cell), std::floor((m.y - r) / c.cell),
                         std::floor((m.y + r) / c.cell)};
     }
-    void Consider(AliveRuns& runs, const Segment* inRunOrder, int pos, int end, int a, int& best, Point& bestP);
+    void Consider(AliveRuns& runs, const std::vector<int>& repeats, const Segment* inRunOrder, int pos, int end, int a,
+                  int& best, Point& bestP);
     void ConsiderRun(int run, int a, int& best, Point& bestP)
     {
-        Consider(runs_, nullptr, runs_.After(run, a), runs_.End(run), a, best, bestP);
+        Consider(runs_, runRepeats_, nullptr, runs_.After(run, a), runs_.End(run), a, best, bestP);
     }
     void ConsiderLineRun(LengthClass& c, int run, int a, int& best, Point& bestP)
     {
-        Consider(c.lineRuns, c.runSegments.data(), c.lineRuns.After(run, a), c.lineRuns.End(run), a, best, bestP);
+        ++tests_;
+        Consider(c.lineRuns, c.lineRepeats, c.runSegments.data(), c.lineRuns.After(run, a), c.lineRuns.End(run), a, best,
+                 bestP);
     }
+    void GroupCopies();
+    std::vector<int> Repeats(const AliveRuns& runs) const;
     void AddToLineRun(LengthClass& c, int line)
     {
         c.lineRuns.Add(line);
@@ -316,6 +334,14 @@ private:
 
     EntityList& entities_;
     FinderMargins* margins_;
+    FinderBudget* budget_;
+    std::int64_t tests_ = 0;
+
+    // Copies share a group; a group whose line found no partner as A.
+    std::vector<int> copyGroup_;
+    std::vector<char> groupFailed_;
+    std::vector<int> runRepeats_;       // of runs_ (see Repeats)
+    std::vector<int> eligibleRepeats_;  // of eligibleRuns_
 
     // Lines and circles are numbered in file order; RemoveTaken tells them
     // apart among the entities as Collect did, so no entity numbers are kept.
@@ -587,6 +613,7 @@ void Finder::BuildLineWindow(LengthClass& c)
         AddToLineRun(c, line);
     if (c.buckets < 3) {
         c.lineRuns.Seal();
+        c.lineRepeats = Repeats(c.lineRuns);
         return;  // every query takes allRun
     }
 
@@ -661,6 +688,7 @@ void Finder::BuildLineWindow(LengthClass& c)
             AddToLineRun(c, sorted[At(at++)]);
     }
     c.lineRuns.Seal();
+    c.lineRepeats = Repeats(c.lineRuns);
     c.levelCells = PairKeyMap(c.levels.size());
     c.nextLevel.assign(c.levels.size(), -1);
     for (int l = static_cast<int>(c.levels.size()) - 1; l >= 0; --l) {
@@ -707,7 +735,8 @@ double Finder::DirectionWindow(const LengthClass& c, double vx, double vy) const
 
 // Walks positions pos..end of a run in file order, up to (not including)
 // line best; the first live line that passes with a becomes best.
-void Finder::Consider(AliveRuns& runs, const Segment* inRunOrder, int pos, int end, int a, int& best, Point& bestP)
+void Finder::Consider(AliveRuns& runs, const std::vector<int>& repeats, const Segment* inRunOrder, int pos, int end,
+                      int a, int& best, Point& bestP)
 {
     const Segment& q = segments_[At(a)];
     auto alive = [this](int line) { return !Is(line, kDead); };
@@ -720,11 +749,14 @@ void Finder::Consider(AliveRuns& runs, const Segment* inRunOrder, int pos, int e
             return;
         const Segment& p = inRunOrder != nullptr ? inRunOrder[pos] : segments_[At(b)];
         Point crossing;
+        ++tests_;
         if (CrossingPoint(p.s, p.e, q.s, q.e, crossing) == 1) {
             best = b;
             bestP = crossing;
             return;
         }
+        // Its copies right behind it fail as it did.
+        pos = std::min(repeats[At(pos)], end) - 1;
     }
 }
 
@@ -815,8 +847,9 @@ int Finder::PartnerOf(int a, Point& p, int& bestKey)
                     eligibleRuns_.Add(line);
             }
             eligibleRuns_.Seal();
+            eligibleRepeats_ = Repeats(eligibleRuns_);
         }
-        Consider(eligibleRuns_, nullptr, eligibleRuns_.After(0, a), eligibleRuns_.End(0), a, best, p);
+        Consider(eligibleRuns_, eligibleRepeats_, nullptr, eligibleRuns_.After(0, a), eligibleRuns_.End(0), a, best, p);
         return best;
     }
     if (Is(a, kZero))
@@ -832,6 +865,7 @@ int Finder::PartnerOf(int a, Point& p, int& bestKey)
         // of both midpoints and of the window's own arithmetic.
         const double r = MidpointWindow(c, vx, vy);
         auto visitKey = [&](int id) {
+            ++tests_;
             KeyRecord& k = keys_[At(id)];
             if (k.stamp == a)
                 return;
@@ -841,7 +875,7 @@ int Finder::PartnerOf(int a, Point& p, int& bestKey)
             if (std::fabs(k.centre.x - m.x) > r || std::fabs(k.centre.y - m.y) > r)
                 return;
             const int was = best;
-            Consider(runs_, nullptr, runs_.Advance(k.runCursor, k.runEnd, a), k.runEnd, a, best, p);
+            Consider(runs_, runRepeats_, nullptr, runs_.Advance(k.runCursor, k.runEnd, a), k.runEnd, a, best, p);
             if (best != was)
                 bestKey = id;
         };
@@ -1109,22 +1143,32 @@ private:
 void Finder::Run(GenericList* points, CQvo1Doc& doc)
 {
     Collect();
+    GroupCopies();
     BuildKeys();
     BuildClasses();
     runs_.Seal();
+    runRepeats_ = Repeats(runs_);
 
     const int lines = static_cast<int>(segments_.size());
+    const std::int64_t limit = FinderLimit(budget_, lines);
+    bool exhausted = false;
     const QueryPrefetch prefetch(*this);
     prefetch.Start();
     for (int a = 0; a < lines; ++a) {
         prefetch.Before(a);
-        if (Is(a, kUsed))
+        if (Is(a, kUsed) || groupFailed_[At(copyGroup_[At(a)])])
             continue;
+        if (tests_ > limit) {
+            exhausted = true;
+            break;
+        }
         Point p;
         int key = -1;
         const int b = PartnerOf(a, p, key);
-        if (b == INT_MAX)
+        if (b == INT_MAX) {
+            groupFailed_[At(copyGroup_[At(a)])] = 1;
             continue;
+        }
         Mark(a, kUsed | kDead);
         Mark(b, kUsed | kDead);
         TakeCircleOf(key >= 0 ? key : lineKey_[At(b)]);
@@ -1134,17 +1178,52 @@ void Finder::Run(GenericList* points, CQvo1Doc& doc)
         doc.WidenExtents(p);
     }
     RemoveTaken();
+    if (budget_ != nullptr) {
+        budget_->tests = tests_;
+        budget_->exhausted = exhausted;
+    }
+}
+
+void Finder::GroupCopies()
+{
+    int groups = 0;
+    copyGroup_ = GroupIdentical<4>(
+        static_cast<int>(segments_.size()),
+        [this](int i) {
+            const Segment& g = segments_[At(i)];
+            return std::array<std::uint64_t, 4>{RawBits(g.s.x), RawBits(g.s.y), RawBits(g.e.x), RawBits(g.e.y)};
+        },
+        groups);
+    groupFailed_.assign(At(groups), 0);
+}
+
+// For each position of runs, the first later one whose line is no copy of
+// its own (runs are cut by their ends where this is used).
+std::vector<int> Finder::Repeats(const AliveRuns& runs) const
+{
+    const int size = runs.Size();
+    std::vector<int> repeats(At(size));
+    for (int pos = size - 1; pos >= 0; --pos) {
+        const int next = pos + 1;
+        repeats[At(pos)] = next < size && copyGroup_[At(runs.Id(pos))] == copyGroup_[At(runs.Id(next))] ? repeats[At(next)] : next;
+    }
+    return repeats;
 }
 
 }  // namespace
 
-void FindCrosshairsMeasured(EntityList& entities, GenericList* points, CQvo1Doc& doc, FinderMargins* margins)
+void FindCrosshairsMeasured(EntityList& entities, GenericList* points, CQvo1Doc& doc, FinderMargins* margins,
+                            FinderBudget* budget)
 {
-    Finder finder(entities, margins);
+    if (budget != nullptr) {
+        budget->tests = 0;
+        budget->exhausted = false;
+    }
+    Finder finder(entities, margins, budget);
     finder.Run(points, doc);
 }
 
 void FindCrosshairsIndexed(EntityList& entities, GenericList* points, CQvo1Doc& doc)
 {
-    FindCrosshairsMeasured(entities, points, doc, nullptr);
+    FindCrosshairsMeasured(entities, points, doc, nullptr, nullptr);
 }

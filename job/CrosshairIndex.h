@@ -1,5 +1,7 @@
 #pragma once
 
+#include "job/FinderBudget.h"
+
 class CQvo1Doc;
 class EntityList;
 struct GenericList;
@@ -9,7 +11,10 @@ struct GenericList;
 // entities taken out of the list and the same extents), in near-linear time
 // for real drawings. Every pair is still decided by CrossingPoint itself;
 // indexes only choose which pairs are worth asking (CrosshairIndex.cpp says
-// why no pair that passes is ever left out).
+// why no pair that passes is ever left out). Copies piled at one place cost
+// about one test per group of them. A search that would spend more pair
+// tests than budget allows (null: the default budget) stops there with what
+// it found so far; FindCrosshairsMeasured takes a budget of its own.
 void FindCrosshairsIndexed(EntityList& entities, GenericList* points, CQvo1Doc& doc);
 
 // How far inside the finder's windows the pairs it accepted lay, each as a
@@ -23,5 +28,8 @@ struct FinderMargins {
     double offset = 0.0;    // and A's midpoint's distance from B's line
 };
 
-// FindCrosshairsIndexed, also measuring the margins into margins (when not null).
-void FindCrosshairsMeasured(EntityList& entities, GenericList* points, CQvo1Doc& doc, FinderMargins* margins);
+// FindCrosshairsIndexed, also measuring the margins into margins (when not
+// null), within budget (null: the default one), which tells how many pair
+// tests were made and whether it ran out.
+void FindCrosshairsMeasured(EntityList& entities, GenericList* points, CQvo1Doc& doc, FinderMargins* margins,
+                            FinderBudget* budget = nullptr);

@@ -54,7 +54,7 @@ void FindAndOrder(EntityList& entities, const std::vector<Point>& blockMarks, CQ
         if (tolerance > 0.0)
             FindCrosshairsTolerant(entities, points, doc, tolerance, &budget);
         else
-            FindCrosshairsIndexed(entities, points, doc);
+            FindCrosshairsMeasured(entities, points, doc, nullptr, &budget);
         if (budget.exhausted)
             ReportFinderStopped(budget, result);
         result.looseCrosshairs = ListCount(points);

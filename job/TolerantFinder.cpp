@@ -4,11 +4,11 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <typeinfo>
 #include <vector>
 
 #include "geometry/EntityList.h"
+#include "job/BitsMap.h"
 #include "job/ExactKey.h"
 #include "job/GenericList.h"
 #include "job/Qvo1Doc.h"
@@ -97,56 +97,6 @@ private:
     PairKeyMap first_;
     std::vector<int> next_;
 };
-
-// Open addressing over the raw bits of N doubles: items whose coordinates
-// are bit for bit the same share one group. Sized once for the count it
-// will hold.
-template <std::size_t N>
-class BitsMap {
-public:
-    using Key = std::array<std::uint64_t, N>;
-
-    explicit BitsMap(std::size_t expected)
-    {
-        std::size_t capacity = 16;
-        while (capacity < 2 * expected)
-            capacity <<= 1;
-        slots_.assign(capacity, Slot{Key{}, -1});
-        mask_ = capacity - 1;
-    }
-
-    // The value under key; a new key gets value.
-    int FindOrInsert(const Key& key, int value)
-    {
-        std::uint64_t h = 0;
-        for (std::uint64_t word : key)
-            h = (h ^ word) * 0x9E3779B97F4A7C15ull, h ^= h >> 29;
-        for (std::size_t i = static_cast<std::size_t>(h) & mask_;; i = (i + 1) & mask_) {
-            Slot& s = slots_[i];
-            if (s.value < 0) {
-                s = Slot{key, value};
-                return value;
-            }
-            if (s.key == key)
-                return s.value;
-        }
-    }
-
-private:
-    struct Slot {
-        Key key;
-        int value;
-    };
-    std::vector<Slot> slots_;
-    std::size_t mask_ = 0;
-};
-
-std::uint64_t Bits(double v)
-{
-    std::uint64_t b;
-    std::memcpy(&b, &v, sizeof b);
-    return b;
-}
 
 // Identical items in ascending order. Every test of the rule depends only on
 // coordinates, so a group answers each test once for all its members, and
@@ -262,20 +212,29 @@ void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc&
 
     Groups lineGroups(lines.size());
     {
-        BitsMap<4> map(lines.size());
-        for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
-            const Line& l = lines[static_cast<std::size_t>(i)];
-            const BitsMap<4>::Key key{Bits(l.s.x), Bits(l.s.y), Bits(l.e.x), Bits(l.e.y)};
-            lineGroups.Add(i, map.FindOrInsert(key, static_cast<int>(lineGroups.Count())));
-        }
+        int count = 0;
+        const std::vector<int> group = GroupIdentical<4>(
+            static_cast<int>(lines.size()),
+            [&lines](int i) {
+                const Line& l = lines[static_cast<std::size_t>(i)];
+                return std::array<std::uint64_t, 4>{RawBits(l.s.x), RawBits(l.s.y), RawBits(l.e.x), RawBits(l.e.y)};
+            },
+            count);
+        for (int i = 0; i < static_cast<int>(lines.size()); ++i)
+            lineGroups.Add(i, group[static_cast<std::size_t>(i)]);
     }
     Groups circleGroups(circles.size());
     {
-        BitsMap<2> map(circles.size());
-        for (int i = 0; i < static_cast<int>(circles.size()); ++i) {
-            const Point& c = circles[static_cast<std::size_t>(i)].centre;
-            circleGroups.Add(i, map.FindOrInsert(BitsMap<2>::Key{Bits(c.x), Bits(c.y)}, static_cast<int>(circleGroups.Count())));
-        }
+        int count = 0;
+        const std::vector<int> group = GroupIdentical<2>(
+            static_cast<int>(circles.size()),
+            [&circles](int i) {
+                const Point& c = circles[static_cast<std::size_t>(i)].centre;
+                return std::array<std::uint64_t, 2>{RawBits(c.x), RawBits(c.y)};
+            },
+            count);
+        for (int i = 0; i < static_cast<int>(circles.size()); ++i)
+            circleGroups.Add(i, group[static_cast<std::size_t>(i)]);
     }
 
     // The grids hold groups, each at its first member's place.
