@@ -4,6 +4,7 @@
 #include "dxf/DxfReader.h"
 #include "geometry/EntityList.h"
 #include "job/CrosshairIndex.h"
+#include "job/FinderBudget.h"
 #include "job/GenericList.h"
 #include "job/NearestOrder.h"
 #include "job/Qvo1Doc.h"
@@ -30,6 +31,7 @@ void RunFinder(benchmark::State& state, bool tolerant)
     const double largest = (static_cast<double>(state.range(0)) - 1.0) * array.pitch + array.pitch / 5.0;
     long long entities = 0;
     std::size_t found = 0;
+    FinderBudget budget;
     for (auto _ : state) {
         state.PauseTiming();
         auto* list = new EntityList;
@@ -39,9 +41,9 @@ void RunFinder(benchmark::State& state, bool tolerant)
         CQvo1Doc doc;
         state.ResumeTiming();
         if (tolerant)
-            FindCrosshairsTolerant(*list, points, doc, 1e-9 * largest);
+            FindCrosshairsTolerant(*list, points, doc, 1e-9 * largest, &budget);
         else
-            FindCrosshairsIndexed(*list, points, doc);
+            FindCrosshairsMeasured(*list, points, doc, nullptr, &budget);
         state.PauseTiming();
         found = static_cast<std::size_t>(ListCount(points));
         ListDestroy(points);
@@ -49,6 +51,9 @@ void RunFinder(benchmark::State& state, bool tolerant)
         state.ResumeTiming();
     }
     state.counters["crosshairs"] = static_cast<double>(found);
+    // How far below its budget the search stays.
+    state.counters["pair_tests"] = static_cast<double>(budget.tests);
+    state.counters["budget_used"] = static_cast<double>(budget.tests) / static_cast<double>(DefaultFinderBudget(entities * 2 / 3));
     ReportEntities(state, entities);
 }
 
@@ -60,6 +65,66 @@ void BM_Finder(benchmark::State& state)
 void BM_FinderTolerant(benchmark::State& state)
 {
     RunFinder(state, true);
+}
+
+// Figures piled at one place, as expansion bombs make them: pile 0 is n x n
+// copies of two equal lines and a circle (an array inserted with zero
+// spacing), pile 1 the same with a second, longer twin line, pile 2 n * n
+// distinct lines 2^-45 apart with a circle each, which runs into the
+// budget. Beside them two real crosshairs.
+void BM_FinderPile(benchmark::State& state)
+{
+    const int pile = static_cast<int>(state.range(0));
+    const long long n = state.range(1);
+    const bool tolerant = state.range(2) != 0;
+    const auto line = [](EntityList& list, double x1, double y1, double x2, double y2) {
+        list.Append(new LineEntity(Point(x1, y1), Point(x2, y2)));
+    };
+    const auto circle = [](EntityList& list, double x, double y) {
+        auto* c = new CircleEntity;
+        c->centre = Point(x, y);
+        c->radius = 0.5;
+        list.Append(c);
+    };
+    long long entities = 0;
+    std::size_t found = 0;
+    FinderBudget budget;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto* list = new EntityList;
+        line(*list, 9, 0, 11, 0);
+        line(*list, 10, -1, 10, 1);
+        circle(*list, 10, 0);
+        for (long long i = 0; i < n * n; ++i) {
+            const double y = pile == 2 ? static_cast<double>(i) * 0x1p-45 : 0.0;
+            line(*list, -1, y, 1, y);
+            if (pile == 0)
+                line(*list, -1, y, 1, y);
+            else if (pile == 1)
+                line(*list, -2, y, 2, y);
+            circle(*list, 0, y);
+        }
+        line(*list, 19, 0, 21, 0);
+        line(*list, 20, -1, 20, 1);
+        circle(*list, 20, 0);
+        entities = list->count;
+        GenericList* points = ListCreate(sizeof(Point), nullptr);
+        CQvo1Doc doc;
+        state.ResumeTiming();
+        if (tolerant)
+            FindCrosshairsTolerant(*list, points, doc, 1e-9, &budget);
+        else
+            FindCrosshairsMeasured(*list, points, doc, nullptr, &budget);
+        state.PauseTiming();
+        found = static_cast<std::size_t>(ListCount(points));
+        ListDestroy(points);
+        delete list;
+        state.ResumeTiming();
+    }
+    state.counters["crosshairs"] = static_cast<double>(found);
+    state.counters["pair_tests"] = static_cast<double>(budget.tests);
+    state.counters["stopped"] = budget.exhausted ? 1.0 : 0.0;
+    ReportEntities(state, entities);
 }
 
 int Keep(void* userData, void* element)
@@ -97,3 +162,13 @@ void BM_Order(benchmark::State& state)
 BENCHMARK(BM_Finder)->Apply(ArraySizes);
 BENCHMARK(BM_FinderTolerant)->Apply(ArraySizes);
 BENCHMARK(BM_Order)->Apply(ArraySizes);
+// {pile, n, tolerant}: 300 x 300 copies (the drawing that took minutes), and
+// 12000 crowded lines stopped by the budget.
+BENCHMARK(BM_FinderPile)
+    ->Args({0, 300, 0})
+    ->Args({0, 300, 1})
+    ->Args({1, 300, 0})
+    ->Args({1, 300, 1})
+    ->Args({2, 110, 0})
+    ->Args({2, 110, 1})
+    ->Unit(benchmark::kMillisecond);

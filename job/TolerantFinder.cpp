@@ -20,9 +20,16 @@
 // it. A grid of cells four times the tolerance (at least 2^-50 of the
 // largest coordinate, so cell numbers stay below 2^50) therefore holds every
 // qualifying partner and circle in the cells that m -+ reach falls in
-// (floor of a quotient is monotone), one or two a side. Each cell lists its
-// lines and circles in file order, so the pass takes them as the rule says:
-// partners by file order, then the first circle in file order.
+// (floor of a quotient is monotone), one or two a side. The cells list
+// groups of copies (lines, or circle centres, bit for bit the same): every
+// test of the rule reads only coordinates, so a group answers for all its
+// members, and of those only the first still free (and after A) can be the
+// first partner or circle in file order. Partners are then sorted by file
+// order and each takes the first circle in file order, as the rule says. A
+// line with no partner speaks for its later copies too: they ask the same
+// tests of fewer free lines and circles. So a pile of copies costs a few
+// tests per group, and only distinct figures crowded into one cell make the
+// pass quadratic, which the budget bounds.
 
 namespace {
 

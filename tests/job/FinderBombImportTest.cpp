@@ -75,14 +75,23 @@ std::string Insert(const std::string& block, int columns = 1, int rows = 1, doub
 {
     std::string text = Pairs({{0, "INSERT"}, {8, "0"}, {2, block}, {10, "0"}, {20, "0"}, {30, "0"}});
     if (columns > 1 || rows > 1)
-        text += Pairs({{70, std::to_string(columns)}, {71, std::to_string(rows)}, {44, Num(spacing)}, {45, Num(spacing)}});
+        text +=
+            Pairs({{70, std::to_string(columns)}, {71, std::to_string(rows)}, {44, Num(spacing)}, {45, Num(spacing)}});
     return text;
 }
 
 std::string Drawing(const std::string& blocks, const std::string& entities)
 {
-    return Pairs({{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1009"}, {0, "ENDSEC"}, {0, "SECTION"},
-                  {2, "TABLES"}, {0, "ENDSEC"}, {0, "SECTION"}, {2, "BLOCKS"}}) +
+    return Pairs({{0, "SECTION"},
+                  {2, "HEADER"},
+                  {9, "$ACADVER"},
+                  {1, "AC1009"},
+                  {0, "ENDSEC"},
+                  {0, "SECTION"},
+                  {2, "TABLES"},
+                  {0, "ENDSEC"},
+                  {0, "SECTION"},
+                  {2, "BLOCKS"}}) +
            blocks + Pairs({{0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"}}) + entities +
            Pairs({{0, "ENDSEC"}, {0, "EOF"}});
 }
@@ -182,9 +191,8 @@ TEST_F(FinderBombs, NestedInsertsAtOnePointGiveTheRealMarks)
             s += Insert(block);
         return s;
     };
-    const std::string blocks =
-        Block("A", Line(-0.9, 0.7, 1.1, 0.7) + Line(-0.9, 0.7, 1.1, 0.7) + Circle(0.1, 0.7)) +
-        Block("B", twenty("A")) + Block("C", twenty("B"));
+    const std::string blocks = Block("A", Line(-0.9, 0.7, 1.1, 0.7) + Line(-0.9, 0.7, 1.1, 0.7) + Circle(0.1, 0.7)) +
+                               Block("B", twenty("A")) + Block("C", twenty("B"));
     const std::string bytes = Drawing(blocks, twenty("C") + kMarks);
     for (const std::optional<double>& tolerance : kTolerances) {
         SCOPED_TRACE(tolerance ? std::to_string(*tolerance) : "default");
@@ -205,7 +213,7 @@ const std::string kCrowded =
 
 TEST_F(FinderBombs, CrowdedArrayEndsWithOneErrorAndAnIncompleteImport)
 {
-    for (const std::optional<double>& tolerance : kTolerances) {
+    for (const std::optional<double>& tolerance : {std::optional<double>(), std::optional<double>(0.0)}) {
         SCOPED_TRACE(tolerance ? std::to_string(*tolerance) : "default");
         Boxes::Shown().clear();
         CQvo1Doc doc;

@@ -173,7 +173,9 @@ TEST(FinderPiles, CopiesGiveThePlainResultInLinearlyManyTests)
             const Found big = SearchIn(large, finder.search);
             EXPECT_FALSE(big.budget.exhausted);
             EXPECT_LE(big.budget.tests, 8 * static_cast<std::int64_t>(large.size()));
-            if (pile.everyCopy) {
+            if (pile.everyCopy && want.points.empty()) {
+                EXPECT_EQ(big.points, want.points);
+            } else if (pile.everyCopy) {
                 EXPECT_EQ(big.points.size(), want.points.size() * (n / 150));
                 EXPECT_EQ(std::count(big.points.begin(), big.points.end(), want.points.front()),
                           static_cast<std::ptrdiff_t>(big.points.size()));
