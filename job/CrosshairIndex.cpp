@@ -14,7 +14,6 @@
 #include "geometry/Crossing.h"
 #include "geometry/EntityList.h"
 #include "job/AliveRuns.h"
-#include "job/BitsMap.h"
 #include "job/ExactKey.h"
 #include "job/GenericList.h"
 #include "job/Qvo1Doc.h"
@@ -132,6 +131,7 @@ struct Segment {
     Point s;
     Point e;
 };
+static_assert(sizeof(Segment) == 4 * sizeof(double));  // copies compare by their bytes
 
 bool IsModerate(const Point& p)
 {
@@ -193,7 +193,7 @@ struct KeyRecord {
     int circlesLeft;  // unused circles centred here
     int runCursor;    // its eligible lines: first not yet behind the pass
     int runEnd;
-    int stamp;        // the last line A that looked at it
+    int stamp;  // the last line A that looked at it
 };
 static_assert(sizeof(KeyRecord) == 32);
 
@@ -238,9 +238,9 @@ struct LengthClass {
     // strip holds the lines whose midpoint lies in it, in file order.
     int buckets = 1;
     std::vector<std::pair<int, Point>> bucketDirections;  // (bucket, its reference direction), by bucket
-    double rhoHalf = 0.0;  // how far across a partner's midpoint may lie
+    double rhoHalf = 0.0;                                 // how far across a partner's midpoint may lie
     double rhoCell = 0.0;
-    PairKeyMap strips;     // (bucket, strip) -> run of lineRuns
+    PairKeyMap strips;  // (bucket, strip) -> run of lineRuns
     // Lines with both ends at one y ("flat") sit in runs by that y
     // (levels) instead: two flat lines at one y have all four areas exactly
     // 0, so a flat line skips its own level. Levels by cell of y, a cell
@@ -271,8 +271,7 @@ class Finder {
 public:
     Finder(EntityList& entities, FinderMargins* margins, FinderBudget* budget)
         : entities_(entities), margins_(margins), budget_(budget)
-    {
-    }
+    {}
 
     void Run(GenericList* points, CQvo1Doc& doc);
 
@@ -310,11 +309,12 @@ private:
     void ConsiderLineRun(LengthClass& c, int run, int a, int& best, Point& bestP)
     {
         ++tests_;
-        Consider(c.lineRuns, c.lineRepeats, c.runSegments.data(), c.lineRuns.After(run, a), c.lineRuns.End(run), a, best,
-                 bestP);
+        Consider(c.lineRuns, c.lineRepeats, c.runSegments.data(), c.lineRuns.After(run, a), c.lineRuns.End(run), a,
+                 best, bestP);
     }
-    void GroupCopies();
-    std::vector<int> Repeats(const AliveRuns& runs) const;
+    std::vector<int> Repeats(const AliveRuns& runs, const Segment* inRunOrder) const;
+    bool CopyOfLone(int a) const;
+    void AddLone(int a);
     void AddToLineRun(LengthClass& c, int line)
     {
         c.lineRuns.Add(line);
@@ -337,9 +337,10 @@ private:
     FinderBudget* budget_;
     std::int64_t tests_ = 0;
 
-    // Copies share a group; a group whose line found no partner as A.
-    std::vector<int> copyGroup_;
-    std::vector<char> groupFailed_;
+    // The lines that found no partner, by their bits (open addressing,
+    // a slot holds a line): their later copies find none either.
+    std::vector<int> lone_;
+    std::size_t loneCount_ = 0;
     std::vector<int> runRepeats_;       // of runs_ (see Repeats)
     std::vector<int> eligibleRepeats_;  // of eligibleRuns_
 
@@ -353,7 +354,7 @@ private:
     std::vector<int> circleKey_;       // its key
     std::vector<KeyRecord> keys_;
 
-    AliveRuns runs_;  // run k: the eligible lines of key k, then the wild ones
+    AliveRuns runs_;     // run k: the eligible lines of key k, then the wild ones
     int namedKeys_ = 0;  // keys 0..namedKeys_-1 are some line's midpoint
     int wildRun_ = -1;
     // Every eligible line, for a line beyond 2^400 (built at its first query).
@@ -604,8 +605,9 @@ void Finder::BuildLineWindow(LengthClass& c)
     // apart by that angle times their distance, and each of the two
     // computed offsets is off by at most 6 eps G.
     const double width = kPi / c.buckets;
-    c.rhoHalf = (slack_ / c.lower + (width * 0.5 + 0x1p-40) * 2.8284271247461907 * bound_ + 24.0 * kEps * bound_) * kWiden +
-                0x1p-1060;
+    c.rhoHalf =
+        (slack_ / c.lower + (width * 0.5 + 0x1p-40) * 2.8284271247461907 * bound_ + 24.0 * kEps * bound_) * kWiden +
+        0x1p-1060;
     c.rhoCell = std::max(2.0 * c.rhoHalf, 0x1p-1000);
     c.lineWindowBuilt = true;
     c.allRun = c.lineRuns.StartRun();
@@ -613,7 +615,7 @@ void Finder::BuildLineWindow(LengthClass& c)
         AddToLineRun(c, line);
     if (c.buckets < 3) {
         c.lineRuns.Seal();
-        c.lineRepeats = Repeats(c.lineRuns);
+        c.lineRepeats = Repeats(c.lineRuns, c.runSegments.data());
         return;  // every query takes allRun
     }
 
@@ -645,7 +647,8 @@ void Finder::BuildLineWindow(LengthClass& c)
         }
         const double phi = DirectionAngle(g.e.x - g.s.x, g.e.y - g.s.y);
         const int bucket = std::clamp(static_cast<int>(std::floor(phi * scale)), 0, c.buckets - 1);
-        int& slot = buckets.Insert(PairKey{static_cast<std::uint64_t>(bucket), 0}, static_cast<int>(c.bucketDirections.size()));
+        int& slot =
+            buckets.Insert(PairKey{static_cast<std::uint64_t>(bucket), 0}, static_cast<int>(c.bucketDirections.size()));
         if (slot == static_cast<int>(c.bucketDirections.size())) {
             const double middle = (bucket + 0.5) * width;
             c.bucketDirections.push_back({bucket, Point(std::cos(middle), std::sin(middle))});
@@ -653,8 +656,7 @@ void Finder::BuildLineWindow(LengthClass& c)
         const Point& n = c.bucketDirections[At(slot)].second;
         const Point m = Mid(line);
         const double rho = n.x * m.y - n.y * m.x;
-        const PairKey key{static_cast<std::uint64_t>(bucket),
-                          static_cast<std::uint64_t>(CellOf(rho, c.rhoCell))};
+        const PairKey key{static_cast<std::uint64_t>(bucket), static_cast<std::uint64_t>(CellOf(rho, c.rhoCell))};
         const int id = distinct.Insert(key, static_cast<int>(stripKey.size()));
         if (id == static_cast<int>(stripKey.size())) {
             stripKey.push_back(key);
@@ -688,7 +690,7 @@ void Finder::BuildLineWindow(LengthClass& c)
             AddToLineRun(c, sorted[At(at++)]);
     }
     c.lineRuns.Seal();
-    c.lineRepeats = Repeats(c.lineRuns);
+    c.lineRepeats = Repeats(c.lineRuns, c.runSegments.data());
     c.levelCells = PairKeyMap(c.levels.size());
     c.nextLevel.assign(c.levels.size(), -1);
     for (int l = static_cast<int>(c.levels.size()) - 1; l >= 0; --l) {
@@ -797,7 +799,8 @@ void Finder::ConsiderLineWindow(LengthClass& c, int a, int& best, Point& bestP)
             const auto first = CellOf(rho - half, c.rhoCell);
             const auto last = CellOf(rho + half, c.rhoCell);
             for (std::int64_t strip = first; strip <= last; ++strip) {
-                const int run = c.strips.Find(PairKey{static_cast<std::uint64_t>(it->first), static_cast<std::uint64_t>(strip)});
+                const int run =
+                    c.strips.Find(PairKey{static_cast<std::uint64_t>(it->first), static_cast<std::uint64_t>(strip)});
                 if (run >= 0)
                     ConsiderLineRun(c, run, a, best, bestP);
             }
@@ -847,7 +850,7 @@ int Finder::PartnerOf(int a, Point& p, int& bestKey)
                     eligibleRuns_.Add(line);
             }
             eligibleRuns_.Seal();
-            eligibleRepeats_ = Repeats(eligibleRuns_);
+            eligibleRepeats_ = Repeats(eligibleRuns_, nullptr);
         }
         Consider(eligibleRuns_, eligibleRepeats_, nullptr, eligibleRuns_.After(0, a), eligibleRuns_.End(0), a, best, p);
         return best;
@@ -886,8 +889,7 @@ int Finder::PartnerOf(int a, Point& p, int& bestKey)
                 visitKey(k);
         } else if (own >= 0 && span.One()) {
             // One cell, so the one that holds m, which is own's centre.
-            for (int k = c.ownCellFirst[At(own)]; k >= 0;
-                 k = c.nextInCell[At(k)])
+            for (int k = c.ownCellFirst[At(own)]; k >= 0; k = c.nextInCell[At(k)])
                 visitKey(k);
         } else {
             for (auto ix = static_cast<std::int64_t>(x0); ix <= static_cast<std::int64_t>(x1); ++ix) {
@@ -949,8 +951,8 @@ void Finder::Measure(int a, int b)
     if (!Exact(a, *c)) {
         const double sine = std::fabs(ux * vy - uy * vx) / (std::hypot(ux, uy) * std::hypot(vx, vy));
         const double direction = sine / std::min(DirectionWindow(*c, vx, vy), 1.0);
-        const double offset = std::fabs(ux * (m.y - centre.y) - uy * (m.x - centre.x)) / std::hypot(ux, uy) /
-                              (slack_ / c->lower);
+        const double offset =
+            std::fabs(ux * (m.y - centre.y) - uy * (m.x - centre.x)) / std::hypot(ux, uy) / (slack_ / c->lower);
         line = std::max(direction, offset);
         if (line < midpoint) {
             margins_->direction = std::max(margins_->direction, direction);
@@ -1143,11 +1145,10 @@ private:
 void Finder::Run(GenericList* points, CQvo1Doc& doc)
 {
     Collect();
-    GroupCopies();
     BuildKeys();
     BuildClasses();
     runs_.Seal();
-    runRepeats_ = Repeats(runs_);
+    runRepeats_ = Repeats(runs_, nullptr);
 
     const int lines = static_cast<int>(segments_.size());
     const std::int64_t limit = FinderLimit(budget_, lines);
@@ -1156,7 +1157,7 @@ void Finder::Run(GenericList* points, CQvo1Doc& doc)
     prefetch.Start();
     for (int a = 0; a < lines; ++a) {
         prefetch.Before(a);
-        if (Is(a, kUsed) || groupFailed_[At(copyGroup_[At(a)])])
+        if (Is(a, kUsed) || (loneCount_ != 0 && CopyOfLone(a)))
             continue;
         if (tests_ > limit) {
             exhausted = true;
@@ -1166,7 +1167,7 @@ void Finder::Run(GenericList* points, CQvo1Doc& doc)
         int key = -1;
         const int b = PartnerOf(a, p, key);
         if (b == INT_MAX) {
-            groupFailed_[At(copyGroup_[At(a)])] = 1;
+            AddLone(a);
             continue;
         }
         Mark(a, kUsed | kDead);
@@ -1184,30 +1185,68 @@ void Finder::Run(GenericList* points, CQvo1Doc& doc)
     }
 }
 
-void Finder::GroupCopies()
+bool SameBits(const Segment& g, const Segment& h)
 {
-    int groups = 0;
-    copyGroup_ = GroupIdentical<4>(
-        static_cast<int>(segments_.size()),
-        [this](int i) {
-            const Segment& g = segments_[At(i)];
-            return std::array<std::uint64_t, 4>{RawBits(g.s.x), RawBits(g.s.y), RawBits(g.e.x), RawBits(g.e.y)};
-        },
-        groups);
-    groupFailed_.assign(At(groups), 0);
+    return std::memcmp(&g, &h, sizeof g) == 0;
 }
 
 // For each position of runs, the first later one whose line is no copy of
 // its own (runs are cut by their ends where this is used).
-std::vector<int> Finder::Repeats(const AliveRuns& runs) const
+std::vector<int> Finder::Repeats(const AliveRuns& runs, const Segment* inRunOrder) const
 {
     const int size = runs.Size();
     std::vector<int> repeats(At(size));
+    const auto segment = [&](int pos) -> const Segment& {
+        return inRunOrder != nullptr ? inRunOrder[pos] : segments_[At(runs.Id(pos))];
+    };
     for (int pos = size - 1; pos >= 0; --pos) {
         const int next = pos + 1;
-        repeats[At(pos)] = next < size && copyGroup_[At(runs.Id(pos))] == copyGroup_[At(runs.Id(next))] ? repeats[At(next)] : next;
+        repeats[At(pos)] = next < size && SameBits(segment(pos), segment(next)) ? repeats[At(next)] : next;
     }
     return repeats;
+}
+
+std::size_t SegmentHash(const Segment& g)
+{
+    std::uint64_t words[4];
+    std::memcpy(words, &g, sizeof words);
+    std::uint64_t h = 0;
+    for (std::uint64_t w : words) {
+        h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+        h ^= h >> 29;
+    }
+    return static_cast<std::size_t>(h);
+}
+
+bool Finder::CopyOfLone(int a) const
+{
+    const Segment& g = segments_[At(a)];
+    const std::size_t mask = lone_.size() - 1;
+    for (std::size_t i = SegmentHash(g) & mask;; i = (i + 1) & mask) {
+        if (lone_[i] < 0)
+            return false;
+        if (SameBits(segments_[At(lone_[i])], g))
+            return true;
+    }
+}
+
+void Finder::AddLone(int a)
+{
+    if ((loneCount_ + 1) * 2 > lone_.size()) {
+        std::vector<int> old(std::max<std::size_t>(16, lone_.size() * 2), -1);
+        old.swap(lone_);
+        loneCount_ = 0;
+        for (int line : old) {
+            if (line >= 0)
+                AddLone(line);
+        }
+    }
+    const std::size_t mask = lone_.size() - 1;
+    std::size_t i = SegmentHash(segments_[At(a)]) & mask;
+    while (lone_[i] >= 0)
+        i = (i + 1) & mask;
+    lone_[i] = a;
+    ++loneCount_;
 }
 
 }  // namespace

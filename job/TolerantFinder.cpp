@@ -4,11 +4,12 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <numeric>
 #include <typeinfo>
 #include <vector>
 
 #include "geometry/EntityList.h"
-#include "job/BitsMap.h"
 #include "job/ExactKey.h"
 #include "job/GenericList.h"
 #include "job/Qvo1Doc.h"
@@ -20,16 +21,17 @@
 // it. A grid of cells four times the tolerance (at least 2^-50 of the
 // largest coordinate, so cell numbers stay below 2^50) therefore holds every
 // qualifying partner and circle in the cells that m -+ reach falls in
-// (floor of a quotient is monotone), one or two a side. The cells list
-// groups of copies (lines, or circle centres, bit for bit the same): every
-// test of the rule reads only coordinates, so a group answers for all its
-// members, and of those only the first still free (and after A) can be the
-// first partner or circle in file order. Partners are then sorted by file
-// order and each takes the first circle in file order, as the rule says. A
-// line with no partner speaks for its later copies too: they ask the same
-// tests of fewer free lines and circles. So a pile of copies costs a few
-// tests per group, and only distinct figures crowded into one cell make the
-// pass quadratic, which the budget bounds.
+// (floor of a quotient is monotone), one or two a side. A crowded cell
+// lists groups of copies (lines, or circle centres, bit for bit the same;
+// copies always share a cell): every test of the rule reads only
+// coordinates, so a group answers for all its members, and of those only
+// the first still free (and after A) can be the first partner or circle in
+// file order. Partners are then sorted by file order and each takes the
+// first circle in file order, as the rule says. A line with no partner
+// speaks for its later copies too: they ask the same tests of fewer free
+// lines and circles. So a pile of copies costs a few tests per group, and
+// only distinct figures crowded into one cell make the pass quadratic,
+// which the budget bounds.
 
 namespace {
 
@@ -50,86 +52,28 @@ bool IsFinite(const Point& p)
     return std::isfinite(p.x) && std::isfinite(p.y);
 }
 
-// Items of one kind in grid cells; a cell names its first item, the rest
-// follow through next, in ascending order.
-class CellGrid {
-public:
-    CellGrid(double cell, std::size_t expected) : cell_(cell), first_(expected) {}
-
-    // Clamped, so that a reach beyond the largest double (from a tolerance
-    // near it) still converts.
-    std::int64_t Index(double v) const
-    {
-        const double q = std::floor(v / cell_);
-        if (!(q > -0x1p62))
-            return -(std::int64_t{1} << 62);
-        if (!(q < 0x1p62))
-            return std::int64_t{1} << 62;
-        return static_cast<std::int64_t>(q);
-    }
-
-    // Items must be added in descending order.
-    void Add(const Point& p, int item)
-    {
-        if (next_.size() <= static_cast<std::size_t>(item))
-            next_.resize(static_cast<std::size_t>(item) + 1, -1);
-        int& head = first_.Insert(Key(Index(p.x), Index(p.y)), item);
-        if (head != item) {
-            next_[static_cast<std::size_t>(item)] = head;
-            head = item;
-        }
-    }
-
-    // Calls visit for every item in the cells that p -+ reach touches.
-    template <class Visit>
-    void Around(const Point& p, double reach, Visit&& visit) const
-    {
-        const std::int64_t x0 = Index(p.x - reach), x1 = Index(p.x + reach);
-        const std::int64_t y0 = Index(p.y - reach), y1 = Index(p.y + reach);
-        for (std::int64_t ix = x0; ix <= x1; ++ix) {
-            for (std::int64_t iy = y0; iy <= y1; ++iy) {
-                for (int item = first_.Find(Key(ix, iy)); item >= 0; item = next_[static_cast<std::size_t>(item)])
-                    visit(item);
-            }
-        }
-    }
-
-private:
-    static PairKey Key(std::int64_t x, std::int64_t y)
-    {
-        return PairKey{static_cast<std::uint64_t>(x), static_cast<std::uint64_t>(y)};
-    }
-
-    double cell_;
-    PairKeyMap first_;
-    std::vector<int> next_;
-};
-
-// Identical items in ascending order. Every test of the rule depends only on
-// coordinates, so a group answers each test once for all its members, and
-// the member a search takes is the first one still free.
+// Copies (items bit for bit the same) in ascending order, each group named
+// by its first member (its leader); an item no copy joined is its own
+// group. Every test of the rule depends only on coordinates, so a group
+// answers each test once for all its members, and the member a search
+// takes is the first one still free.
 class Groups {
 public:
-    explicit Groups(std::size_t items) : group_(items, -1), next_(items, -1) {}
-
-    // Items must come in ascending order.
-    void Add(int item, int group)
+    explicit Groups(std::size_t items) : leader_(items), next_(items, -1), cursor_(items), failed_(items, 0)
     {
-        group_[static_cast<std::size_t>(item)] = group;
-        if (static_cast<std::size_t>(group) == first_.size()) {
-            first_.push_back(item);
-            last_.push_back(item);
-            cursor_.push_back(item);
-            failed_.push_back(0);
-        } else {
-            next_[static_cast<std::size_t>(last_[static_cast<std::size_t>(group)])] = item;
-            last_[static_cast<std::size_t>(group)] = item;
-        }
+        std::iota(leader_.begin(), leader_.end(), 0);
+        std::iota(cursor_.begin(), cursor_.end(), 0);
     }
 
-    std::size_t Count() const { return first_.size(); }
-    int Of(int item) const { return group_[static_cast<std::size_t>(item)]; }
-    int First(int group) const { return first_[static_cast<std::size_t>(group)]; }
+    // Members must join in ascending order; last is the group's last one.
+    void Join(int leader, int member, int& last)
+    {
+        leader_[static_cast<std::size_t>(member)] = leader;
+        next_[static_cast<std::size_t>(last)] = member;
+        last = member;
+    }
+
+    int Of(int item) const { return leader_[static_cast<std::size_t>(item)]; }
 
     // The first member that is not used and lies after after; members
     // passed over are never asked for again (used stays used, and after
@@ -149,13 +93,121 @@ public:
     void Fail(int group) { failed_[static_cast<std::size_t>(group)] = 1; }
 
 private:
-    std::vector<int> group_;
+    std::vector<int> leader_;
     std::vector<int> next_;
-    std::vector<int> first_;
-    std::vector<int> last_;
     std::vector<int> cursor_;
     std::vector<char> failed_;
 };
+
+// Items of one kind in grid cells; a cell names its first item, the rest
+// follow through next, in ascending order. Links carry whether the item
+// leads a group of copies (item * 2 + 1) or stands alone (item * 2), so
+// that a lone item needs no look at its group.
+class CellGrid {
+public:
+    CellGrid(double cell, std::size_t expected) : cell_(cell), first_(expected) {}
+
+    // Clamped, so that a reach beyond the largest double (from a tolerance
+    // near it) still converts.
+    std::int64_t Index(double v) const
+    {
+        const double q = std::floor(v / cell_);
+        if (!(q > -0x1p62))
+            return -(std::int64_t{1} << 62);
+        if (!(q < 0x1p62))
+            return std::int64_t{1} << 62;
+        return static_cast<std::int64_t>(q);
+    }
+
+    // Items must be added in descending order.
+    void Add(const Point& p, int item)
+    {
+        const auto at = static_cast<std::size_t>(item);
+        if (next_.size() <= at) {
+            next_.resize(at + 1, -1);
+            length_.resize(at + 1, 1);
+        }
+        const PairKey key = Key(Index(p.x), Index(p.y));
+        int& head = first_.Insert(key, 2 * item);
+        if (head != 2 * item) {
+            next_[at] = head;
+            length_[at] = length_[static_cast<std::size_t>(head >> 1)] + 1;
+            head = 2 * item;
+        }
+        if (length_[at] == kCrowded + 1)
+            crowded_.push_back(key);
+    }
+
+    // In each crowded cell, copies (equal keyOf) join the group of their
+    // first, and the cell lists only the groups. Copies share a cell, and
+    // a cell of a few items is cheap to ask as it stands.
+    template <class KeyOf>
+    void GroupCopies(Groups& groups, KeyOf&& keyOf)
+    {
+        std::vector<int> items;
+        std::vector<int> leaders;
+        for (const PairKey& key : crowded_) {
+            int& head = first_.Insert(key, 0);
+            items.clear();
+            for (int link = head; link >= 0; link = next_[static_cast<std::size_t>(link >> 1)])
+                items.push_back(link >> 1);
+            std::stable_sort(items.begin(), items.end(), [&keyOf](int i, int j) { return keyOf(i) < keyOf(j); });
+            leaders.clear();
+            for (std::size_t k = 0; k < items.size();) {
+                const int leader = items[k];
+                const auto key = keyOf(leader);
+                int last = leader;
+                for (++k; k < items.size() && keyOf(items[k]) == key; ++k)
+                    groups.Join(leader, items[k], last);
+                leaders.push_back(2 * leader + (last != leader ? 1 : 0));
+            }
+            std::sort(leaders.begin(), leaders.end());
+            int first = -1;
+            for (auto it = leaders.rbegin(); it != leaders.rend(); ++it) {
+                next_[static_cast<std::size_t>(*it >> 1)] = first;
+                first = *it;
+            }
+            head = first;
+        }
+    }
+
+    // Calls visit(item, leads a group) for every item or group in the cells
+    // that p -+ reach touches.
+    template <class Visit>
+    void Around(const Point& p, double reach, Visit&& visit) const
+    {
+        const std::int64_t x0 = Index(p.x - reach), x1 = Index(p.x + reach);
+        const std::int64_t y0 = Index(p.y - reach), y1 = Index(p.y + reach);
+        for (std::int64_t ix = x0; ix <= x1; ++ix) {
+            for (std::int64_t iy = y0; iy <= y1; ++iy) {
+                for (int link = first_.Find(Key(ix, iy)); link >= 0; link = next_[static_cast<std::size_t>(link >> 1)])
+                    visit(link >> 1, (link & 1) != 0);
+            }
+        }
+    }
+
+private:
+    static PairKey Key(std::int64_t x, std::int64_t y)
+    {
+        return PairKey{static_cast<std::uint64_t>(x), static_cast<std::uint64_t>(y)};
+    }
+
+    // A cell of more items than this is searched for copies.
+    static constexpr int kCrowded = 8;
+
+    double cell_;
+    PairKeyMap first_;         // cell -> link of its first item
+    std::vector<int> next_;    // item -> link of the next in its cell
+    std::vector<int> length_;  // item -> items from it to its cell's end, as added
+    std::vector<PairKey> crowded_;
+};
+
+std::uint64_t RawBits(double v)
+{
+    std::uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
 
 void RemoveTaken(EntityList& entities, const std::vector<char>& taken)
 {
@@ -217,42 +269,25 @@ void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc&
     }
     std::vector<char> taken(static_cast<std::size_t>(index), 0);
 
-    Groups lineGroups(lines.size());
-    {
-        int count = 0;
-        const std::vector<int> group = GroupIdentical<4>(
-            static_cast<int>(lines.size()),
-            [&lines](int i) {
-                const Line& l = lines[static_cast<std::size_t>(i)];
-                return std::array<std::uint64_t, 4>{RawBits(l.s.x), RawBits(l.s.y), RawBits(l.e.x), RawBits(l.e.y)};
-            },
-            count);
-        for (int i = 0; i < static_cast<int>(lines.size()); ++i)
-            lineGroups.Add(i, group[static_cast<std::size_t>(i)]);
-    }
-    Groups circleGroups(circles.size());
-    {
-        int count = 0;
-        const std::vector<int> group = GroupIdentical<2>(
-            static_cast<int>(circles.size()),
-            [&circles](int i) {
-                const Point& c = circles[static_cast<std::size_t>(i)].centre;
-                return std::array<std::uint64_t, 2>{RawBits(c.x), RawBits(c.y)};
-            },
-            count);
-        for (int i = 0; i < static_cast<int>(circles.size()); ++i)
-            circleGroups.Add(i, group[static_cast<std::size_t>(i)]);
-    }
-
-    // The grids hold groups, each at its first member's place.
+    // The grids hold groups of copies, each at its leader's place.
     const double reach = tolerance * (1.0 + 0x1p-20) + bound * 0x1p-50;
     const double cell = std::max({4.0 * tolerance, bound * 0x1p-50, 0x1p-1000});
-    CellGrid lineGrid(cell, lineGroups.Count());
-    for (int g = static_cast<int>(lineGroups.Count()) - 1; g >= 0; --g)
-        lineGrid.Add(lines[static_cast<std::size_t>(lineGroups.First(g))].mid, g);
-    CellGrid circleGrid(cell, circleGroups.Count());
-    for (int g = static_cast<int>(circleGroups.Count()) - 1; g >= 0; --g)
-        circleGrid.Add(circles[static_cast<std::size_t>(circleGroups.First(g))].centre, g);
+    Groups lineGroups(lines.size());
+    CellGrid lineGrid(cell, lines.size());
+    for (int i = static_cast<int>(lines.size()) - 1; i >= 0; --i)
+        lineGrid.Add(lines[static_cast<std::size_t>(i)].mid, i);
+    lineGrid.GroupCopies(lineGroups, [&lines](int i) {
+        const Line& l = lines[static_cast<std::size_t>(i)];
+        return std::array<std::uint64_t, 4>{RawBits(l.s.x), RawBits(l.s.y), RawBits(l.e.x), RawBits(l.e.y)};
+    });
+    Groups circleGroups(circles.size());
+    CellGrid circleGrid(cell, circles.size());
+    for (int i = static_cast<int>(circles.size()) - 1; i >= 0; --i)
+        circleGrid.Add(circles[static_cast<std::size_t>(i)].centre, i);
+    circleGrid.GroupCopies(circleGroups, [&circles](int i) {
+        const Point& c = circles[static_cast<std::size_t>(i)].centre;
+        return std::array<std::uint64_t, 2>{RawBits(c.x), RawBits(c.y)};
+    });
 
     // A pair test: one group of a grid cell looked at, or one circle asked
     // of a partner.
@@ -276,9 +311,12 @@ void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc&
         // one, A's partners need not be looked for. Of a group of circles
         // only the first free one can be taken.
         near.clear();
-        circleGrid.Around(la.mid, reach, [&](int g) {
+        circleGrid.Around(la.mid, reach, [&](int k, bool group) {
             ++tests;
-            const int k = circleGroups.FirstFree(g, circleUsed, -1);
+            if (group)
+                k = circleGroups.FirstFree(k, circleUsed, -1);
+            else if (circleUsed[static_cast<std::size_t>(k)])
+                return;
             if (k >= 0 && WithinTolerance(circles[static_cast<std::size_t>(k)].centre, la.mid, tolerance))
                 near.push_back(k);
         });
@@ -289,9 +327,12 @@ void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc&
         // Of a group of lines only the first free one after A can be the
         // first partner: the others pass and fail the same tests.
         partners.clear();
-        lineGrid.Around(la.mid, reach, [&](int g) {
+        lineGrid.Around(la.mid, reach, [&](int b, bool group) {
             ++tests;
-            const int b = lineGroups.FirstFree(g, lineUsed, a);
+            if (group)
+                b = lineGroups.FirstFree(b, lineUsed, a);
+            else if (b <= a || lineUsed[static_cast<std::size_t>(b)])
+                return;
             if (b < 0)
                 return;
             const Line& lb = lines[static_cast<std::size_t>(b)];
