@@ -16,7 +16,7 @@ struct BlockChunk {
 
     static BlockChunk* Make()
     {
-        void* memory = ::operator new(kBytes, std::align_val_t{kBytes}, std::nothrow);
+        void* memory = ::operator new (kBytes, std::align_val_t{kBytes}, std::nothrow);
         if (memory == nullptr)
             return nullptr;
         auto* chunk = new (memory) BlockChunk;
@@ -32,12 +32,12 @@ struct BlockChunk {
     static void Release(BlockChunk* chunk)
     {
         if (--chunk->live == 0)
-            ::operator delete(static_cast<void*>(chunk), std::align_val_t{kBytes});
+            ::operator delete (static_cast<void*>(chunk), std::align_val_t{kBytes});
     }
     void* Take()
     {
-        constexpr std::size_t size = (sizeof(ImageBlock) + alignof(ImageBlock) - 1) / alignof(ImageBlock) *
-                                     alignof(ImageBlock);
+        constexpr std::size_t size =
+            (sizeof(ImageBlock) + alignof(ImageBlock) - 1) / alignof(ImageBlock) * alignof(ImageBlock);
         if (kBytes - used < size)
             return nullptr;
         void* where = reinterpret_cast<unsigned char*>(this) + used;
