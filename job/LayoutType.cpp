@@ -1,11 +1,58 @@
 #include "job/LayoutType.h"
 
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <new>
+
+// A chunk is aligned to its own size, so a block finds its chunk from its
+// address alone and ImageBlock carries nothing for it.
+struct BlockChunk {
+    static constexpr std::size_t kBytes = std::size_t{1} << 20;
+    static constexpr std::size_t kFirst = 64;  // the header's room, blocks after it
+
+    std::size_t live;  // blocks not yet ended, plus one while a layout fills it
+    std::size_t used;  // bytes taken, header included
+
+    static BlockChunk* Make()
+    {
+        void* memory = ::operator new (kBytes, std::align_val_t{kBytes}, std::nothrow);
+        if (memory == nullptr)
+            return nullptr;
+        auto* chunk = new (memory) BlockChunk;
+        chunk->live = 1;
+        chunk->used = kFirst;
+        return chunk;
+    }
+    static BlockChunk* Of(ImageBlock* block)
+    {
+        return reinterpret_cast<BlockChunk*>(reinterpret_cast<std::uintptr_t>(block) & ~(kBytes - 1));
+    }
+    // One count less; the last one gives the memory back.
+    static void Release(BlockChunk* chunk)
+    {
+        if (--chunk->live == 0)
+            ::operator delete (static_cast<void*>(chunk), std::align_val_t{kBytes});
+    }
+    void* Take()
+    {
+        constexpr std::size_t size =
+            (sizeof(ImageBlock) + alignof(ImageBlock) - 1) / alignof(ImageBlock) * alignof(ImageBlock);
+        if (kBytes - used < size)
+            return nullptr;
+        void* where = reinterpret_cast<unsigned char*>(this) + used;
+        used += size;
+        ++live;
+        return where;
+    }
+};
+static_assert(sizeof(BlockChunk) <= BlockChunk::kFirst && alignof(ImageBlock) <= BlockChunk::kFirst);
 
 LayoutType::~LayoutType()
 {
     RemoveAll();
+    if (filling_ != nullptr)
+        BlockChunk::Release(filling_);
 }
 
 void LayoutType::RemoveAll()
@@ -13,10 +60,15 @@ void LayoutType::RemoveAll()
     ImageBlock* block = first_block;
     while (block != nullptr) {
         ImageBlock* following = block->list_next;
-        delete block;
+        BlockChunk* chunk = BlockChunk::Of(block);
+        block->~ImageBlock();
+        BlockChunk::Release(chunk);
         block = following;
     }
     first_block = last_block = current = start_block = anchor_block = nullptr;
+    // A chunk that only this layout still holds is filled again from the start.
+    if (filling_ != nullptr && filling_->live == 1)
+        filling_->used = BlockChunk::kFirst;
 }
 
 void LayoutType::Rewind()
@@ -37,9 +89,17 @@ void LayoutType::MoveNext()
 
 int LayoutType::AppendBlock(const ImageBlock& source)
 {
-    auto* block = new (std::nothrow) ImageBlock;
-    if (block == nullptr)
-        return 1;
+    void* where = filling_ != nullptr ? filling_->Take() : nullptr;
+    if (where == nullptr) {
+        BlockChunk* fresh = BlockChunk::Make();
+        if (fresh == nullptr)
+            return 1;
+        if (filling_ != nullptr)
+            BlockChunk::Release(filling_);
+        filling_ = fresh;
+        where = filling_->Take();
+    }
+    auto* block = new (where) ImageBlock;
     block->CopyParameters(source);
     block->list_prev = last_block;
     if (last_block != nullptr)

@@ -6,11 +6,14 @@
 #include "geometry/Point.h"
 #include "job/ImageBlock.h"
 
+struct BlockChunk;
+
 // The job's blocks in list (import) order, with a cursor, the start block
-// and the exposure path through path_next/path_prev. Each block is an
-// allocation of its own: the open command hands a whole list from one
-// layout to another by its links, so no layout may keep its blocks' memory
-// apart from them.
+// and the exposure path through path_next/path_prev. Blocks are made in
+// chunks of a MiB, several thousand to one allocation; each chunk counts its
+// living blocks and goes with the last of them. So a block's memory stays
+// with the block wherever its list goes: the open command hands a whole list
+// from one layout to another by its links.
 class LayoutType : public CObject {
 public:
     LayoutType() = default;
@@ -36,4 +39,8 @@ public:
     ImageBlock* current = nullptr;
     ImageBlock* start_block = nullptr;
     ImageBlock* anchor_block = nullptr;
+
+private:
+    // The chunk new blocks are made in; the layout holds one count of it.
+    BlockChunk* filling_ = nullptr;
 };
