@@ -63,9 +63,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Read basic = Import(bytes, DxfMode::Basic, options);
     const Read automatic = Import(bytes, DxfMode::Auto, options);
     FUZZ_CHECK(basic.result.reader == "basic");
-    if (basic.result.complete) {
+    // A drawing the basic reader read whole stands, also when the crosshair
+    // search then ran out of its budget.
+    if (basic.result.complete || basic.result.searchStopped) {
         FUZZ_CHECK(automatic.result.reader == "basic" && !automatic.result.fellBack);
-        FUZZ_CHECK(automatic.result.complete);
+        FUZZ_CHECK(automatic.result.complete == basic.result.complete);
+        FUZZ_CHECK(automatic.result.searchStopped == basic.result.searchStopped);
         FUZZ_CHECK(Same(automatic.blocks, basic.blocks));
         FUZZ_CHECK(automatic.result.leftoverCircles == basic.result.leftoverCircles);
     } else {

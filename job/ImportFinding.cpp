@@ -37,8 +37,10 @@ void ReportFinderStopped(const FinderBudget& budget, ImportResult& result)
                   static_cast<long long>(budget.tests));
     LOG_PROBLEM(1, "%s", message);
     // A reading that stopped earlier keeps its own first report.
-    if (result.complete)
+    if (result.complete) {
         result.firstReport = message;
+        result.searchStopped = true;
+    }
     result.complete = false;
 }
 

@@ -32,6 +32,8 @@ struct ImportResult {
     int insUnits = -1;
     int measurement = -1;
     bool complete = false;           // read to the end of ENTITIES, expansion not cut
+    bool searchStopped = false;      // read whole, but the crosshair search ran out of its
+                                     // budget (complete is then false)
     std::int64_t linesRead = 0;      // where reading stopped when not complete
                                      // (drawing line, or byte offset of a binary drawing)
     std::string firstReport;         // the first report of the reading that stands, for

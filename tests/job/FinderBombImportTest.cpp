@@ -220,6 +220,7 @@ TEST_F(FinderBombs, CrowdedArrayEndsWithOneErrorAndAnIncompleteImport)
         const ImportResult r = ImportDrawingBytes(kCrowded, doc, Options(DxfMode::Auto, tolerance));
         EXPECT_EQ(r.reader, "full");
         EXPECT_FALSE(r.complete);
+        EXPECT_TRUE(r.searchStopped);
         EXPECT_TRUE(r.firstReport.starts_with(kStopped)) << r.firstReport;
         ASSERT_EQ(Boxes::Shown().size(), 1u);
         EXPECT_NE(Boxes::Shown()[0].find(kStopped), std::string::npos) << Boxes::Shown()[0];
@@ -243,6 +244,7 @@ TEST_F(FinderBombs, CrowdedLinesTheBasicReaderReadsEndTheSameWay)
         EXPECT_EQ(r.reader, "basic");
         EXPECT_FALSE(r.fellBack);
         EXPECT_FALSE(r.complete);
+        EXPECT_TRUE(r.searchStopped);
         EXPECT_TRUE(r.firstReport.starts_with(kStopped)) << r.firstReport;
         ASSERT_EQ(Boxes::Shown().size(), 1u) << Boxes::Shown().front();
         EXPECT_NE(Boxes::Shown()[0].find(kStopped), std::string::npos) << Boxes::Shown()[0];
@@ -322,6 +324,7 @@ TEST_F(FinderBombs, FuzzPileGivesThePlainFindersResultInFewTests)
         CQvo1Doc doc;
         const ImportResult r = ImportDrawingBytes(bytes, doc, Options(DxfMode::Auto, tolerance));
         EXPECT_EQ(r.firstReport.find(kStopped), std::string::npos) << r.firstReport;
+        EXPECT_FALSE(r.searchStopped);
         for (const std::string& box : Boxes::Shown())
             EXPECT_EQ(box.find(kStopped), std::string::npos) << box;
     }
