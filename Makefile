@@ -10,7 +10,7 @@ CMAKE_FLAGS  ?=
 CTEST_FLAGS  ?=
 PREFIX       ?= /usr/local
 
-.PHONY: all deps build run test format-check test-sanitize windows-build test-windows package-windows fuzz bench install package clean
+.PHONY: all deps build run test format format-check test-sanitize windows-build test-windows package-windows fuzz bench install package clean
 
 all: build
 
@@ -29,7 +29,11 @@ run: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure --timeout 600 -j $(JOBS) $(CTEST_FLAGS)
 
-# The files listed in scripts/formatted-files must stay as .clang-format has them.
+# Every C++ source stays as .clang-format has it: make format writes it so,
+# make format-check (and make test) fails on any file that differs.
+format:
+	@scripts/format-check --fix
+
 format-check:
 	@scripts/format-check
 

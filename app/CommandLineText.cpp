@@ -4,7 +4,8 @@
 #define QVO1_VERSION "unknown"
 #endif
 
-std::string DesktopHelpText() {
+std::string DesktopHelpText()
+{
     return "Usage: qvo1 [DRAWING.dxf]\n"
            "\n"
            "The desktop program of qvo1: opens a DXF layout drawing, shows its crosshairs on the\n"
@@ -27,12 +28,18 @@ std::string DesktopHelpText() {
            "Errors go to the error log ($QVO1_ERROR_LOG, else $XDG_STATE_HOME/qvo1/error.txt).\n";
 }
 
-std::string DesktopVersionText() { return std::string("qvo1 ") + QVO1_VERSION + "\n"; }
+std::string DesktopVersionText()
+{
+    return std::string("qvo1 ") + QVO1_VERSION + "\n";
+}
 
-std::string InfoOptionText(const std::vector<std::string>& args) {
+std::string InfoOptionText(const std::vector<std::string>& args)
+{
     for (const std::string& a : args) {
-        if (a == "--help" || a == "-h") return DesktopHelpText();
-        if (a == "--version") return DesktopVersionText();
+        if (a == "--help" || a == "-h")
+            return DesktopHelpText();
+        if (a == "--version")
+            return DesktopVersionText();
     }
     return "";
 }

@@ -26,14 +26,16 @@ namespace {
 const char* const kSettings = "Settings";
 const char* const kLastFolder = "Last Folder";
 
-std::string Caption() {
+std::string Caption()
+{
     CWinApp* app = AfxGetApp();
     return app ? app->AppTitle() : "qvo1";
 }
 
 // The blocks, extents and readiness of `from` become the job's; `from` gets
 // the old ones and takes them away when it goes.
-void TakeJob(CQvo1Doc& to, CQvo1Doc& from) {
+void TakeJob(CQvo1Doc& to, CQvo1Doc& from)
+{
     std::swap(to.layout.first_block, from.layout.first_block);
     std::swap(to.layout.last_block, from.layout.last_block);
     std::swap(to.layout.current, from.layout.current);
@@ -46,7 +48,8 @@ void TakeJob(CQvo1Doc& to, CQvo1Doc& from) {
     std::swap(to.max_y, from.max_y);
 }
 
-void ShowNoCrosshairs() {
+void ShowNoCrosshairs()
+{
     const std::string title = "Error";
     const std::string message = "This DXF file doesn't contain crosshairs.";
     const std::string first = "OK";
@@ -57,70 +60,88 @@ void ShowNoCrosshairs() {
 
 }  // namespace
 
-std::string JobFolder() {
+std::string JobFolder()
+{
     const char* home = std::getenv("HOME");
-    if (!home || !*home) return "";
+    if (!home || !*home)
+        return "";
     std::error_code ec;
     const std::filesystem::path jobs = std::filesystem::path(home) / "QVOJOB";
-    if (std::filesystem::is_directory(jobs, ec)) return jobs.string();
+    if (std::filesystem::is_directory(jobs, ec))
+        return jobs.string();
     return home;
 }
 
-std::string WithJobExtension(const std::string& path) {
+std::string WithJobExtension(const std::string& path)
+{
     const std::filesystem::path p(path);
     // "job1" and "job1." have none; ".hidden" is a name, not an extension.
     const std::string name = p.filename().string();
     const std::size_t dot = name.rfind('.');
-    if (dot == std::string::npos || dot == 0) return path + ".QVO";
-    if (dot + 1 == name.size()) return path + "QVO";
+    if (dot == std::string::npos || dot == 0)
+        return path + ".QVO";
+    if (dot + 1 == name.size())
+        return path + "QVO";
     return path;
 }
 
-std::string CMainFrame::DialogFolder() const {
+std::string CMainFrame::DialogFolder() const
+{
     if (CWinApp* app = AfxGetApp()) {
         const std::optional<std::string> last =
             app->ProfileStore().Read(app->RegistryKey(), app->AppTitle(), kSettings, kLastFolder);
         std::error_code ec;
-        if (last && !last->empty() && std::filesystem::is_directory(*last, ec)) return *last;
+        if (last && !last->empty() && std::filesystem::is_directory(*last, ec))
+            return *last;
     }
     return JobFolder();
 }
 
-void CMainFrame::RememberFolder(const std::string& path) {
+void CMainFrame::RememberFolder(const std::string& path)
+{
     CWinApp* app = AfxGetApp();
-    if (!app || app->RegistryKey().empty()) return;
+    if (!app || app->RegistryKey().empty())
+        return;
     std::error_code ec;
     const std::filesystem::path folder = std::filesystem::absolute(path, ec).parent_path();
-    if (ec || folder.empty()) return;
+    if (ec || folder.empty())
+        return;
     app->ProfileStore().Write(app->RegistryKey(), app->AppTitle(), kSettings, kLastFolder, folder.string());
 }
 
-void CMainFrame::OnOpenDxf() {
+void CMainFrame::OnOpenDxf()
+{
     const FileDialogRequest request{DialogFolder(), "DXF Files (*.DXF)", ".DXF", ""};
     std::string path;
     CUiHost* host = UiHost();
     // Cancel changes nothing: not the job, not the offset typed by hand.
-    if (!host || !host->GetOpenFileName(request, path)) return;
+    if (!host || !host->GetOpenFileName(request, path))
+        return;
     OpenDrawing(path);
 }
 
-void CMainFrame::OnReadingOptions() {
+void CMainFrame::OnReadingOptions()
+{
     CReadingOptionsDlg dlg;
     dlg.options = readingOptions_;
-    if (dlg.DoModal() != IDOK) return;
+    if (dlg.DoModal() != IDOK)
+        return;
     readingOptions_ = dlg.options;
     // Kept at once, as the last folder is: a crash later loses no choice.
     CWinApp* app = AfxGetApp();
     if (app && !app->RegistryKey().empty())
         SaveReadingOptions(app->ProfileStore(), app->RegistryKey(), app->AppTitle(), readingOptions_);
     std::string said = std::string("Reading options: ") + DxfModeName(readingOptions_.mode) + " reader";
-    if (const std::string choices = ReadingOptionsText(readingOptions_); !choices.empty()) said += " | " + choices;
+    if (const std::string choices = ReadingOptionsText(readingOptions_); !choices.empty())
+        said += " | " + choices;
     SetMessageText(said + ". They apply to the next Open DXF.");
 }
 
-bool CMainFrame::OpenDrawing(const std::string& path) {
+bool CMainFrame::OpenDrawing(const std::string& path)
+{
     CQvo1Doc* doc = GetDocument();
-    if (!doc) return false;
+    if (!doc)
+        return false;
     CUiHost* host = UiHost();
     RememberFolder(path);
 
@@ -128,10 +149,12 @@ bool CMainFrame::OpenDrawing(const std::string& path) {
     std::string reason;
     if (!CheckDrawingFile(path, reason)) {
         SetMessageText("Cannot open " + path);
-        if (host) host->MessageBox(Caption(), "Cannot open " + path + ":\n" + reason + ".\n\nThe job is unchanged.");
+        if (host)
+            host->MessageBox(Caption(), "Cannot open " + path + ":\n" + reason + ".\n\nThe job is unchanged.");
         return false;
     }
-    if (!SaveModified()) return false;
+    if (!SaveModified())
+        return false;
 
     // Read into a document of its own, the error reports gathered for one box.
     CQvo1Doc fresh;
@@ -144,7 +167,8 @@ bool CMainFrame::OpenDrawing(const std::string& path) {
     }
     if (!read.opened) {  // gone between the check and the import
         SetMessageText("Cannot open " + path);
-        if (host) host->MessageBox(Caption(), "Cannot open " + path + ".\n\nThe job is unchanged.");
+        if (host)
+            host->MessageBox(Caption(), "Cannot open " + path + ".\n\nThe job is unchanged.");
         return false;
     }
 
@@ -156,7 +180,8 @@ bool CMainFrame::OpenDrawing(const std::string& path) {
     drawingPath_ = path;
     doc->SetTitle(std::filesystem::path(path).filename().string());
     doc->SetModifiedFlag(false);
-    if (CWinApp* app = AfxGetApp(); app && app->RecentFileList()) app->RecentFileList()->Add(path);
+    if (CWinApp* app = AfxGetApp(); app && app->RecentFileList())
+        app->RecentFileList()->Add(path);
 
     SetMessageText(ImportSummary(path, count, read, ErrorLogPath()));
     m_wndStatusBar.SetPaneText(m_wndStatusBar.CommandToIndex(ID_INDICATOR_IMPORT),
@@ -165,17 +190,20 @@ bool CMainFrame::OpenDrawing(const std::string& path) {
 
     // One box for the whole import.
     if (!reports.empty()) {
-        if (host) host->MessageBox("Error", ImportReportsText(path, reports, ErrorLogPath(), count < 2));
+        if (host)
+            host->MessageBox("Error", ImportReportsText(path, reports, ErrorLogPath(), count < 2));
     } else if (count < 2) {
         ShowNoCrosshairs();
     }
     return true;
 }
 
-bool CMainFrame::SaveModified() {
+bool CMainFrame::SaveModified()
+{
     CQvo1Doc* doc = GetDocument();
     CUiHost* host = UiHost();
-    if (!doc || !doc->IsModified() || !host) return true;
+    if (!doc || !doc->IsModified() || !host)
+        return true;
     switch (host->AskSaveChanges(Caption(), "Save changes to the job?")) {
     case SaveChangesAnswer::Save:
         return SaveJob(false);
@@ -187,17 +215,29 @@ bool CMainFrame::SaveModified() {
     return false;
 }
 
-bool CMainFrame::QueryClose() { return SaveModified(); }
+bool CMainFrame::QueryClose()
+{
+    return SaveModified();
+}
 
-void CMainFrame::OnSaveQvo() { SaveJob(false); }
+void CMainFrame::OnSaveQvo()
+{
+    SaveJob(false);
+}
 
-void CMainFrame::OnSaveQvoPathOrder() { SaveJob(true); }
+void CMainFrame::OnSaveQvoPathOrder()
+{
+    SaveJob(true);
+}
 
-bool CMainFrame::SaveJob(bool pathOrder) {
+bool CMainFrame::SaveJob(bool pathOrder)
+{
     CQvo1Doc* doc = GetDocument();
     CUiHost* host = UiHost();
-    if (!doc || !host) return false;
-    if (!ConfirmJobChecks(doc->layout, pathOrder)) return false;
+    if (!doc || !host)
+        return false;
+    if (!ConfirmJobChecks(doc->layout, pathOrder))
+        return false;
     FileDialogRequest request{DialogFolder(), "QVO Files (*.QVO)", ".QVO", ""};
     if (!drawingPath_.empty()) {
         // The drawing's own name and folder.
@@ -206,7 +246,8 @@ bool CMainFrame::SaveJob(bool pathOrder) {
         request.initialName = drawing.stem().string() + ".QVO";
     }
     std::string path;
-    if (!host->GetSaveFileName(request, path)) return false;
+    if (!host->GetSaveFileName(request, path))
+        return false;
     path = WithJobExtension(path);
     RememberFolder(path);
 
@@ -230,8 +271,10 @@ bool CMainFrame::SaveJob(bool pathOrder) {
     std::string said = "Saved " + path;
     if (pathOrder) {
         said += " in path order";
-        if (off == 1) said += "; 1 block off the path follows it in list order";
-        if (off > 1) said += "; " + std::to_string(off) + " blocks off the path follow it in list order";
+        if (off == 1)
+            said += "; 1 block off the path follows it in list order";
+        if (off > 1)
+            said += "; " + std::to_string(off) + " blocks off the path follow it in list order";
     }
     SetMessageText(said);
     return true;

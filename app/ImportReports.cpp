@@ -7,20 +7,25 @@ ImportReportGather* gActive = nullptr;
 constexpr std::size_t kReportsKept = 16;
 }  // namespace
 
-ImportReportGather::ImportReportGather(ErrorBoxHandler restore) : restore_(restore) {
+ImportReportGather::ImportReportGather(ErrorBoxHandler restore) : restore_(restore)
+{
     gActive = this;
     SetErrorBoxHandler(&Gather);
 }
 
-ImportReportGather::~ImportReportGather() {
+ImportReportGather::~ImportReportGather()
+{
     gActive = nullptr;
     SetErrorBoxHandler(restore_);
 }
 
-void ImportReportGather::Gather(const char*, const char* body, const char*, const char*) {
-    if (!gActive) return;
+void ImportReportGather::Gather(const char*, const char* body, const char*, const char*)
+{
+    if (!gActive)
+        return;
     std::string text = body ? body : "";
-    while (!text.empty() && text.back() == '\n') text.pop_back();
+    while (!text.empty() && text.back() == '\n')
+        text.pop_back();
     if (gActive->reports_.size() < kReportsKept)
         gActive->reports_.push_back(std::move(text));
     else
@@ -28,13 +33,17 @@ void ImportReportGather::Gather(const char*, const char* body, const char*, cons
 }
 
 std::string ImportReportsText(const std::string& path, const std::vector<std::string>& reports,
-                              const std::string& logPath, bool noCrosshairs) {
+                              const std::string& logPath, bool noCrosshairs)
+{
     std::string text;
-    if (noCrosshairs) text += "This DXF file doesn't contain crosshairs.\n\n";
+    if (noCrosshairs)
+        text += "This DXF file doesn't contain crosshairs.\n\n";
     const std::size_t n = reports.size();
     text += "Reading " + path + " reported " + std::to_string(n) + (n == 1 ? " error:" : " errors:");
-    for (std::size_t i = 0; i < n && i < kReportsShown; ++i) text += "\n\n" + reports[i];
-    if (n > kReportsShown) text += "\n\n... and " + std::to_string(n - kReportsShown) + " more.";
+    for (std::size_t i = 0; i < n && i < kReportsShown; ++i)
+        text += "\n\n" + reports[i];
+    if (n > kReportsShown)
+        text += "\n\n... and " + std::to_string(n - kReportsShown) + " more.";
     text += "\n\nEvery report is in the error log " + logPath + ".";
     return text;
 }

@@ -9,12 +9,12 @@ struct DrawingReadResult;
 struct ImportFacts {
     int crosshairs = 0;
     std::string path;
-    bool complete = true;         // read to the end of its entities
-    std::int64_t linesRead = 0;   // where reading stopped when not complete
-    std::string reader;           // "basic" or "full"; "" when not known
-    int insUnits = -1;            // the drawing's $INSUNITS; -1 when not given
-    bool readerChosen = false;    // the reader was chosen in Reading Options, not by auto
-    std::string choices;          // the other reading options that differ from the defaults
+    bool complete = true;        // read to the end of its entities
+    std::int64_t linesRead = 0;  // where reading stopped when not complete
+    std::string reader;          // "basic" or "full"; "" when not known
+    int insUnits = -1;           // the drawing's $INSUNITS; -1 when not given
+    bool readerChosen = false;   // the reader was chosen in Reading Options, not by auto
+    std::string choices;         // the other reading options that differ from the defaults
 };
 
 // "12 crosshairs | basic reader | units: mm | panel.dxf", with "reading

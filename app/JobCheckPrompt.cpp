@@ -2,15 +2,21 @@
 
 #include "app/PathOrder.h"
 #include "framework/CWinApp.h"
-#include "job/LayoutType.h"
 #include "job/JobChecks.h"
+#include "job/LayoutType.h"
 
 const DialogTemplate& JobChecksTemplate()
 {
     // Room for the few lines of each kind that the checks name; Cancel is
     // the default, so Enter does not write a job the operator was warned of.
     static const DialogTemplate t{
-        IDD_JOB_CHECKS, "qvo1", 320, 168, "MS Sans Serif", 8, false,
+        IDD_JOB_CHECKS,
+        "qvo1",
+        320,
+        168,
+        "MS Sans Serif",
+        8,
+        false,
         {
             {IDC_JOB_CHECKS_SAVE, ControlKind::PushButton, "Save anyway", 176, 147, 64, 14, true, false},
             {IDC_JOB_CHECKS_CANCEL, ControlKind::DefPushButton, "Cancel", 248, 147, 64, 14, true, false},
@@ -21,8 +27,8 @@ const DialogTemplate& JobChecksTemplate()
 
 std::string JobChecksMessage(const JobCheckResult& result)
 {
-    std::string text = "The job file cannot hold every block where it is (" +
-                       std::to_string(result.digits) + " significant digits):\n";
+    std::string text = "The job file cannot hold every block where it is (" + std::to_string(result.digits) +
+                       " significant digits):\n";
     for (const std::string& line : DescribeJobChecks(result))
         text += "\n- " + line;
     return text;
@@ -30,8 +36,7 @@ std::string JobChecksMessage(const JobCheckResult& result)
 
 CJobChecksDlg::CJobChecksDlg(const std::string& caption, const std::string& message)
     : CDialog(JobChecksTemplate()), caption_(caption), message_(message)
-{
-}
+{}
 
 bool CJobChecksDlg::OnInitDialog()
 {

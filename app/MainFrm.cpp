@@ -28,26 +28,32 @@ const CommandEntry kFrameCommands[] = {
 
 const unsigned kIndicators[] = {
     ID_SEPARATOR,  // the message pane
-    ID_INDICATOR_IMPORT,
-    ID_INDICATOR_CAPS,
-    ID_INDICATOR_NUM,
-    ID_INDICATOR_SCRL,
+    ID_INDICATOR_IMPORT, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL,
 };
 
 }  // namespace
 
-void ShowErrorBox(const char* caption, const char* body, const char* button1, const char* button2) {
+void ShowErrorBox(const char* caption, const char* body, const char* button1, const char* button2)
+{
     const std::string title(caption), message(body), first(button1), second(button2);
     CWarningDlg box(nullptr, title, message, first, second);
     box.DoModal();
 }
 
-CMainFrame::~CMainFrame() { SetErrorBoxHandler(nullptr); }
+CMainFrame::~CMainFrame()
+{
+    SetErrorBoxHandler(nullptr);
+}
 
-std::span<const CommandEntry> CMainFrame::GetCommandTable() const { return kFrameCommands; }
+std::span<const CommandEntry> CMainFrame::GetCommandTable() const
+{
+    return kFrameCommands;
+}
 
-int CMainFrame::OnCreate() {
-    if (CFrameWnd::OnCreate() == -1) return -1;
+int CMainFrame::OnCreate()
+{
+    if (CFrameWnd::OnCreate() == -1)
+        return -1;
 
     if (!m_wndToolBar.CreateEx(this, 0, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_BORDER_BOTTOM) ||
         !m_wndToolBar.LoadToolBar(IDR_MAINFRAME)) {
@@ -73,13 +79,20 @@ int CMainFrame::OnCreate() {
     return 0;
 }
 
-CQvo1Doc* CMainFrame::GetDocument() const { return static_cast<CQvo1Doc*>(GetActiveDocument()); }
+CQvo1Doc* CMainFrame::GetDocument() const
+{
+    return static_cast<CQvo1Doc*>(GetActiveDocument());
+}
 
-std::string CMainFrame::IdleMessage() const {
-    if (start_point_pick) return kStartPickPrompt;
+std::string CMainFrame::IdleMessage() const
+{
+    if (start_point_pick)
+        return kStartPickPrompt;
     return CFrameWnd::IdleMessage();
 }
 
-void CMainFrame::Redraw() {
-    if (CQvo1Doc* doc = GetDocument()) doc->UpdateAllViews(nullptr, 0, nullptr);
+void CMainFrame::Redraw()
+{
+    if (CQvo1Doc* doc = GetDocument())
+        doc->UpdateAllViews(nullptr, 0, nullptr);
 }

@@ -12,7 +12,8 @@
 #include "job/JobSettings.h"
 #include "job/Qvo1Doc.h"
 
-void CMainFrame::OnEditGlobalOffset() {
+void CMainFrame::OnEditGlobalOffset()
+{
     CGlobalOffsetDlg dlg;
     dlg.horizontal_offset = global_offset_x;
     dlg.vertical_offset = global_offset_y;
@@ -23,39 +24,47 @@ void CMainFrame::OnEditGlobalOffset() {
         global_offset_x = dlg.horizontal_offset;
         global_offset_y = dlg.vertical_offset;
     } else if (result == IDC_CENTER_ON_TABLE) {
-        if (doc) CenterOnTable(*doc);
+        if (doc)
+            CenterOnTable(*doc);
     }
-    if (doc && (global_offset_x != oldX || global_offset_y != oldY)) doc->SetModifiedFlag();
+    if (doc && (global_offset_x != oldX || global_offset_y != oldY))
+        doc->SetModifiedFlag();
     Redraw();
 }
 
-void CMainFrame::OnEditTableSize() {
+void CMainFrame::OnEditTableSize()
+{
     CTableSizeDlg dlg;
     dlg.min_x = table_min_x;
     dlg.max_x = table_max_x;
     dlg.min_y = table_min_y;
     dlg.max_y = table_max_y;
-    if (dlg.DoModal() != IDOK) return;
-    const bool changed = dlg.min_x != table_min_x || dlg.max_x != table_max_x || dlg.min_y != table_min_y ||
-                         dlg.max_y != table_max_y;
+    if (dlg.DoModal() != IDOK)
+        return;
+    const bool changed =
+        dlg.min_x != table_min_x || dlg.max_x != table_max_x || dlg.min_y != table_min_y || dlg.max_y != table_max_y;
     table_min_x = dlg.min_x;
     table_max_x = dlg.max_x;
     table_min_y = dlg.min_y;
     table_max_y = dlg.max_y;
-    if (CQvo1Doc* doc = GetDocument(); doc && changed) doc->SetModifiedFlag();
+    if (CQvo1Doc* doc = GetDocument(); doc && changed)
+        doc->SetModifiedFlag();
     Redraw();
 }
 
-void CMainFrame::OnEditStartingPoint() {
+void CMainFrame::OnEditStartingPoint()
+{
     start_point_pick = false;
     CStartPointDlg dlg;
-    if (dlg.DoModal() == IDOK) start_point_pick = true;
+    if (dlg.DoModal() == IDOK)
+        start_point_pick = true;
     // The status bar and the view's cursor show whether a pick is armed.
     ShowIdleMessage();
     Redraw();
 }
 
-void CMainFrame::OnSetZoom() {
+void CMainFrame::OnSetZoom()
+{
     CZoomDlg dlg;
     dlg.scale_factor = theZoom.scale_factor;
     dlg.offset_x = theZoom.zoom_offset.x;
@@ -72,16 +81,20 @@ void CMainFrame::OnSetZoom() {
     Redraw();
 }
 
-void CMainFrame::OnViewFit() {
+void CMainFrame::OnViewFit()
+{
     theZoom.Reset();
     Redraw();
 }
 
-void CMainFrame::OnHelp() {
+void CMainFrame::OnHelp()
+{
     CDialog help(HelpTemplate());
     help.DoModal();
 }
 
-void CMainFrame::OnAboutQt() {
-    if (CUiHost* host = UiHost()) host->AboutPlatform();
+void CMainFrame::OnAboutQt()
+{
+    if (CUiHost* host = UiHost())
+        host->AboutPlatform();
 }

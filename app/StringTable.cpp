@@ -4,7 +4,8 @@
 #include "app/ResourceIds.h"
 #include "framework/CFrameWnd.h"
 
-std::vector<StringResource> Qvo1Strings() {
+std::vector<StringResource> Qvo1Strings()
+{
     std::vector<StringResource> s{
         {IDR_MAINFRAME, "qvo1\n\nQvo1\n\n\nQvo1.Document\nQvo1 Document"},
         {AFX_IDS_APP_TITLE, "qvo1"},
@@ -13,8 +14,7 @@ std::vector<StringResource> Qvo1Strings() {
         {ID_FILE_READING_OPTIONS,
          "Choose the reader, layers, tolerance and scale of the next Open DXF\nReading Options"},
         {ID_FILE_SAVE_QVO, "Save the active document with a new name\nSave As"},
-        {ID_FILE_SAVE_QVO_PATH,
-         "Save the job with its blocks in the order of the exposure path\nSave in Path Order"},
+        {ID_FILE_SAVE_QVO_PATH, "Save the job with its blocks in the order of the exposure path\nSave in Path Order"},
         {ID_VIEW_FIT, "Show the whole table again\nFit"},
         {ID_HELP_ABOUT_QT, "Show the version of Qt\nAbout Qt"},
         {ID_INDICATOR_IMPORT, ""},
@@ -29,6 +29,7 @@ std::vector<StringResource> Qvo1Strings() {
         {ID_INDICATOR_NUM, "NUM"},
         {ID_INDICATOR_SCRL, "SCRL"},
     };
-    for (unsigned id = ID_FILE_MRU_FIRST; id <= ID_FILE_MRU_LAST; ++id) s.push_back({id, "Open this document"});
+    for (unsigned id = ID_FILE_MRU_FIRST; id <= ID_FILE_MRU_LAST; ++id)
+        s.push_back({id, "Open this document"});
     return s;
 }

@@ -17,8 +17,10 @@ const CommandEntry kAppCommands[] = {
 };
 }  // namespace
 
-bool IsDrawingFileName(const std::string& path) {
-    if (path.size() < 4) return false;
+bool IsDrawingFileName(const std::string& path)
+{
+    if (path.size() < 4)
+        return false;
     std::string tail = path.substr(path.size() - 4);
     std::transform(tail.begin(), tail.end(), tail.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -26,11 +28,18 @@ bool IsDrawingFileName(const std::string& path) {
 }
 
 // No explicit name: the title comes from the string table ("qvo1").
-CQvo1App::CQvo1App() { SetAppResources(&Qvo1Resources()); }
+CQvo1App::CQvo1App()
+{
+    SetAppResources(&Qvo1Resources());
+}
 
-std::span<const CommandEntry> CQvo1App::GetCommandTable() const { return kAppCommands; }
+std::span<const CommandEntry> CQvo1App::GetCommandTable() const
+{
+    return kAppCommands;
+}
 
-bool CQvo1App::InitInstance() {
+bool CQvo1App::InitInstance()
+{
     SetRegistryKey("Local AppWizard-Generated Applications");
     LoadStdProfileSettings(4);
 
@@ -40,7 +49,8 @@ bool CQvo1App::InitInstance() {
 
     CCommandLineInfo cmdInfo;
     ParseCommandLine(cmdInfo);
-    if (!ProcessShellCommand(cmdInfo)) return false;
+    if (!ProcessShellCommand(cmdInfo))
+        return false;
 
     m_pMainWnd->ShowWindow(SW_SHOW);
     m_pMainWnd->UpdateWindow();
@@ -52,17 +62,21 @@ bool CQvo1App::InitInstance() {
     return true;
 }
 
-void CQvo1App::OnOpenRecentFile(int index) {
+void CQvo1App::OnOpenRecentFile(int index)
+{
     const std::string path = RecentFileList()->Entries()[static_cast<std::size_t>(index)];
-    if (!m_pMainWnd || !IsDrawingFileName(path)) return;
+    if (!m_pMainWnd || !IsDrawingFileName(path))
+        return;
     std::string reason;
     // An entry whose file is gone (or no longer a drawing) leaves the list.
     const bool readable = CheckDrawingFile(path, reason);
     static_cast<CMainFrame*>(m_pMainWnd)->OpenDrawing(path);
-    if (!readable) RecentFileList()->Remove(index);
+    if (!readable)
+        RecentFileList()->Remove(index);
 }
 
-void CQvo1App::OnAppAbout() {
+void CQvo1App::OnAppAbout()
+{
     CAboutDlg about;
     about.DoModal();
 }

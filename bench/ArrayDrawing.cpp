@@ -49,7 +49,8 @@ void Entity(std::string& out, const ArrayDrawing& a, long long c, int e)
 
 const char* kPreamble =
     "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n0\nENDSEC\n"
-    "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n70\n1\n0\nLAYER\n2\n0\n70\n0\n62\n7\n6\nCONTINUOUS\n0\nENDTAB\n0\nENDSEC\n"
+    "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n70\n1\n0\nLAYER\n2\n0\n70\n0\n62\n7\n6\nCONTINUOUS\n0\nENDTAB\n0\nENDSE"
+    "C\n"
     "0\nSECTION\n2\nBLOCKS\n0\nENDSEC\n"
     "0\nSECTION\n2\nENTITIES\n";
 

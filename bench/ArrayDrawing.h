@@ -9,9 +9,9 @@
 struct ArrayDrawing {
     int columns = 100;
     int rows = 100;
-    double pitch = 10.0;      // centre to centre
-    bool shuffled = false;    // entities in random order, else row by row
-    bool modern = false;      // as AutoCAD 2018 writes it (handles, subclass markers, owners)
+    double pitch = 10.0;    // centre to centre
+    bool shuffled = false;  // entities in random order, else row by row
+    bool modern = false;    // as AutoCAD 2018 writes it (handles, subclass markers, owners)
     std::uint64_t seed = 1;
 };
 

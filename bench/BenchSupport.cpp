@@ -65,8 +65,8 @@ double PeakMegabytes()
 
 void ReportEntities(benchmark::State& state, long long entitiesPerIteration)
 {
-    state.counters["entities/s"] = benchmark::Counter(static_cast<double>(entitiesPerIteration),
-                                                      benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["entities/s"] =
+        benchmark::Counter(static_cast<double>(entitiesPerIteration), benchmark::Counter::kIsIterationInvariantRate);
     state.counters["peak_MB"] = PeakMegabytes();
 }
 

@@ -10,8 +10,8 @@ namespace {
 
 void BM_Convert(benchmark::State& state)
 {
-    const std::string& path = ArrayFile(static_cast<int>(state.range(0)), static_cast<int>(state.range(0)),
-                                        state.range(1) != 0);
+    const std::string& path =
+        ArrayFile(static_cast<int>(state.range(0)), static_cast<int>(state.range(0)), state.range(1) != 0);
     const std::string output = path + ".QVO";
     const std::string log = path + ".log";
     std::FILE* quiet = std::fopen("/dev/null", "w");

@@ -83,7 +83,11 @@ void BM_Expand(benchmark::State& state)
     state.counters["figures"] = static_cast<double>(out);
     ReportEntities(state, static_cast<long long>(d.modelSpace.size()));
 }
-BENCHMARK(BM_Expand)->ArgNames({"side", "blocks"})->Args({100, 1})->Args({577, 1})->Args({577, 0})
+BENCHMARK(BM_Expand)
+    ->ArgNames({"side", "blocks"})
+    ->Args({100, 1})
+    ->Args({577, 1})
+    ->Args({577, 0})
     ->Unit(benchmark::kMillisecond);
 
 // A chain of 40 blocks, each with a line, a circle and two inserts of the

@@ -24,8 +24,8 @@ void ReadInto(const std::string& path, EntityList& list)
 // coordinate, as drawings read by the full reader get it.
 void RunFinder(benchmark::State& state, bool tolerant)
 {
-    const std::string& path = ArrayFile(static_cast<int>(state.range(0)), static_cast<int>(state.range(0)),
-                                        state.range(1) != 0);
+    const std::string& path =
+        ArrayFile(static_cast<int>(state.range(0)), static_cast<int>(state.range(0)), state.range(1) != 0);
     // The largest coordinate: the last column's arm end.
     const ArrayDrawing array;
     const double largest = (static_cast<double>(state.range(0)) - 1.0) * array.pitch + array.pitch / 5.0;
@@ -53,7 +53,8 @@ void RunFinder(benchmark::State& state, bool tolerant)
     state.counters["crosshairs"] = static_cast<double>(found);
     // How far below its budget the search stays.
     state.counters["pair_tests"] = static_cast<double>(budget.tests);
-    state.counters["budget_used"] = static_cast<double>(budget.tests) / static_cast<double>(DefaultFinderBudget(entities * 2 / 3));
+    state.counters["budget_used"] =
+        static_cast<double>(budget.tests) / static_cast<double>(DefaultFinderBudget(entities * 2 / 3));
     ReportEntities(state, entities);
 }
 
@@ -135,8 +136,8 @@ int Keep(void* userData, void* element)
 
 void BM_Order(benchmark::State& state)
 {
-    const std::string& path = ArrayFile(static_cast<int>(state.range(0)), static_cast<int>(state.range(0)),
-                                        state.range(1) != 0);
+    const std::string& path =
+        ArrayFile(static_cast<int>(state.range(0)), static_cast<int>(state.range(0)), state.range(1) != 0);
     std::vector<Point> found;
     CQvo1Doc doc;
     {

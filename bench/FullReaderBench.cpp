@@ -87,7 +87,6 @@ const std::string& BinaryArrayFile(int side)
     return path;
 }
 
-
 void BM_FullReader(benchmark::State& state)
 {
     SetErrorLogPath("/dev/null");

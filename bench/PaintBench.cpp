@@ -9,11 +9,11 @@
 // are byte for byte the same issue the same calls and paint the same pixels.
 #include <cstdint>
 #include <cstring>
-#include <map>
-#include <memory>
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -77,18 +77,22 @@ Scene& SceneOf(int side, bool alternate = false)
 {
     static std::map<std::pair<int, bool>, std::unique_ptr<Scene>> scenes;
     auto& scene = scenes[{side, alternate}];
-    if (!scene) scene = std::make_unique<Scene>(side, alternate);
+    if (!scene)
+        scene = std::make_unique<Scene>(side, alternate);
     return *scene;
 }
 
-Scene& TheScene() { return SceneOf(kSide); }
+Scene& TheScene()
+{
+    return SceneOf(kSide);
+}
 
 void Report(benchmark::State& state, std::size_t calls, int blocks)
 {
     state.counters["blocks"] = blocks;
     state.counters["dc_calls"] = static_cast<double>(calls);
-    state.counters["dc_calls_per_s"] =
-        benchmark::Counter(static_cast<double>(calls) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["dc_calls_per_s"] = benchmark::Counter(
+        static_cast<double>(calls) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["peak_MB"] = PeakMegabytes();
 }
 
@@ -136,13 +140,20 @@ void PaintQt(benchmark::State& state, bool alternate)
         calls = counter.CallCount();
     }
     const auto paint = [&scene](CDC& dc) { scene.view.OnDraw(&dc); };
-    for (auto _ : state) picture.Paint(paint, gather);
+    for (auto _ : state)
+        picture.Paint(paint, gather);
     Report(state, calls, side * side);
 }
 
-void BM_PaintQt(benchmark::State& state) { PaintQt(state, false); }
+void BM_PaintQt(benchmark::State& state)
+{
+    PaintQt(state, false);
+}
 // Every other block marked: the pen changes colour at every block.
-void BM_PaintQtAlternating(benchmark::State& state) { PaintQt(state, true); }
+void BM_PaintQtAlternating(benchmark::State& state)
+{
+    PaintQt(state, true);
+}
 
 void RandomCalls(CDC& dc);
 
@@ -152,7 +163,8 @@ void BM_PaintQtRandomCalls(benchmark::State& state)
 {
     QtPicture picture(400, 300);
     const bool gather = state.range(0) != 0;
-    for (auto _ : state) picture.Paint(RandomCalls, gather);
+    for (auto _ : state)
+        picture.Paint(RandomCalls, gather);
     state.counters["dc_calls"] = 40000;
 }
 
@@ -185,14 +197,15 @@ bool Dump(const std::string& dir, const std::string& name, int w, int h, const s
     {
         RecordingDC dc(w, h);
         draw(dc);
-        for (const std::string& line : dc.Lines()) trace += line + "\n";
+        for (const std::string& line : dc.Lines())
+            trace += line + "\n";
     }
     QtPicture picture(w, h);
     picture.Paint(draw);
     std::string png;
     const bool encoded = picture.EncodePng(png);
-    const bool ok = encoded && WriteFile(dir + "/" + name + ".trace", trace) &&
-                    WriteFile(dir + "/" + name + ".png", png);
+    const bool ok =
+        encoded && WriteFile(dir + "/" + name + ".trace", trace) && WriteFile(dir + "/" + name + ".png", png);
     std::cout << name << ": " << (ok ? "written" : "FAILED") << "\n";
     return ok;
 }
@@ -219,8 +232,10 @@ void FillScattered(CQvo1Doc& doc)
     Point last;
     for (int i = 0; i < 3000; ++i) {
         Point c(rng.Between(-4000, 4000) / 100.0, rng.Between(-3000, 9000) / 100.0);
-        if (i % 97 == 5) c = last;                                      // a shared centre: no arrow
-        if (i % 211 == 3) c = Point(rng.Between(-900, 900), rng.Between(-900, 900));  // far out
+        if (i % 97 == 5)
+            c = last;  // a shared centre: no arrow
+        if (i % 211 == 3)
+            c = Point(rng.Between(-900, 900), rng.Between(-900, 900));  // far out
         source.SetCenter(c);
         source.marked = (i % 53 == 0) ? 1 : 0;
         doc.layout.AppendBlock(source);
@@ -229,8 +244,10 @@ void FillScattered(CQvo1Doc& doc)
     }
     doc.layout.ResetSequence();
     ImageBlock* b = doc.layout.first_block;
-    for (int i = 0; i < 1500 && b; ++i) b = b->list_next;
-    if (b) doc.layout.SetStart(b);
+    for (int i = 0; i < 1500 && b; ++i)
+        b = b->list_next;
+    if (b)
+        doc.layout.SetStart(b);
     doc.layout_ready = 1;
     CenterOnTable(doc);
 }
@@ -242,18 +259,24 @@ void RandomCalls(CDC& dc)
 {
     static std::vector<CPen> pens(6);
     static std::vector<CBrush> brushes(5);
-    const COLORREF colours[] = {RGB(0, 0, 0), RGB(255, 255, 255), RGB(229, 229, 229),
-                                RGB(255, 0, 0), RGB(0, 255, 0), RGB(12, 34, 56)};
-    for (int i = 0; i < 6; ++i) pens[i].CreatePen(PS_SOLID, 1, colours[i]);
-    for (int i = 0; i < 4; ++i) brushes[i].CreateSolidBrush(colours[i + 1]);
+    const COLORREF colours[] = {RGB(0, 0, 0),   RGB(255, 255, 255), RGB(229, 229, 229),
+                                RGB(255, 0, 0), RGB(0, 255, 0),     RGB(12, 34, 56)};
+    for (int i = 0; i < 6; ++i)
+        pens[i].CreatePen(PS_SOLID, 1, colours[i]);
+    for (int i = 0; i < 4; ++i)
+        brushes[i].CreateSolidBrush(colours[i + 1]);
     brushes[4].CreateStockObject(NULL_BRUSH);
     Lcg rng(11);
     auto coord = [&](int size) {
         switch (rng.Between(0, 15)) {
-        case 0: return rng.Between(-2000000, 2000000);
-        case 1: return rng.Between(-60, 0);
-        case 2: return size + rng.Between(0, 60);
-        default: return rng.Between(-20, size + 20);
+        case 0:
+            return rng.Between(-2000000, 2000000);
+        case 1:
+            return rng.Between(-60, 0);
+        case 2:
+            return size + rng.Between(0, 60);
+        default:
+            return rng.Between(-20, size + 20);
         }
     };
     int saved = 0;
@@ -343,7 +366,8 @@ int main(int argc, char** argv)
     // Pictures and fonts without a display.
     EnsureGuiApplication();
     for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], "--dump=", 7) == 0) return RunDump(argv[i] + 7);
+        if (std::strncmp(argv[i], "--dump=", 7) == 0)
+            return RunDump(argv[i] + 7);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -7,8 +7,8 @@ namespace {
 
 void BM_Reader(benchmark::State& state)
 {
-    const std::string& path = ArrayFile(static_cast<int>(state.range(0)), static_cast<int>(state.range(0)),
-                                        state.range(1) != 0);
+    const std::string& path =
+        ArrayFile(static_cast<int>(state.range(0)), static_cast<int>(state.range(0)), state.range(1) != 0);
     long long entities = 0;
     for (auto _ : state) {
         DxfReader reader(path.c_str());

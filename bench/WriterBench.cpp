@@ -46,8 +46,8 @@ void BM_WriteJob(benchmark::State& state)
         bytes = std::ftell(sink);
     }
     std::fclose(sink);
-    state.counters["blocks/s"] = benchmark::Counter(static_cast<double>(side) * side,
-                                                    benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["blocks/s"] =
+        benchmark::Counter(static_cast<double>(side) * side, benchmark::Counter::kIsIterationInvariantRate);
     state.counters["peak_MB"] = PeakMegabytes();
     (void)bytes;
     ResetJobSettings();
@@ -80,8 +80,8 @@ void BM_JobChecks(benchmark::State& state)
         shared = result.shared.size();
         benchmark::DoNotOptimize(shared);
     }
-    state.counters["blocks/s"] = benchmark::Counter(static_cast<double>(side) * side,
-                                                    benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["blocks/s"] =
+        benchmark::Counter(static_cast<double>(side) * side, benchmark::Counter::kIsIterationInvariantRate);
     state.counters["shared"] = static_cast<double>(shared);
     ResetJobSettings();
 }
@@ -89,7 +89,11 @@ void BM_JobChecks(benchmark::State& state)
 }  // namespace
 
 // Side 100 and 577 at the machine's three digits (0: the default), 577 at nine.
-BENCHMARK(BM_WriteJob)->ArgNames({"side", "digits"})->Args({100, 0})->Args({577, 0})->Args({577, 9})
+BENCHMARK(BM_WriteJob)
+    ->ArgNames({"side", "digits"})
+    ->Args({100, 0})
+    ->Args({577, 0})
+    ->Args({577, 9})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JobChecks)->ArgName("side")->Arg(100)->Arg(577)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JobNumber);

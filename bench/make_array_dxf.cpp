@@ -10,12 +10,13 @@ namespace {
 
 int Usage(std::FILE* to, int status)
 {
-    std::fputs("Usage: make-array-dxf [--shuffle] [--modern] [--pitch P] [--seed S] COLUMNS ROWS OUTPUT\n"
-               "Writes COLUMNS x ROWS crosshairs (two lines and a circle each) to OUTPUT\n"
-               "('-' for standard output), row by row or, with --shuffle, in random order.\n"
-               "--modern writes it as AutoCAD 2018 does: handles, owners, subclass markers,\n"
-               "colour and lineweight on every entity.\n",
-               to);
+    std::fputs(
+        "Usage: make-array-dxf [--shuffle] [--modern] [--pitch P] [--seed S] COLUMNS ROWS OUTPUT\n"
+        "Writes COLUMNS x ROWS crosshairs (two lines and a circle each) to OUTPUT\n"
+        "('-' for standard output), row by row or, with --shuffle, in random order.\n"
+        "--modern writes it as AutoCAD 2018 does: handles, owners, subclass markers,\n"
+        "colour and lineweight on every entity.\n",
+        to);
     return status;
 }
 
@@ -55,8 +56,8 @@ int main(int argc, char** argv)
         }
     }
     double columns = 0, rows = 0;
-    if (count != 3 || !Number(positional[0], columns) || !Number(positional[1], rows) || columns < 1 ||
-        rows < 1 || columns * rows * 3 > 2e9 || !(array.pitch > 0))
+    if (count != 3 || !Number(positional[0], columns) || !Number(positional[1], rows) || columns < 1 || rows < 1 ||
+        columns * rows * 3 > 2e9 || !(array.pitch > 0))
         return Usage(stderr, 2);
     array.columns = static_cast<int>(columns);
     array.rows = static_cast<int>(rows);

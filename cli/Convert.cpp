@@ -217,8 +217,8 @@ void ReadOne(const ConverterOptions& options, const std::string& input, CQvo1Doc
 }
 
 // One drawing of the run, from its checks to its job file.
-void ConvertOne(const ConverterOptions& options, const std::string& input, const std::string& output,
-                std::FILE* err, DrawingOutcome& o)
+void ConvertOne(const ConverterOptions& options, const std::string& input, const std::string& output, std::FILE* err,
+                DrawingOutcome& o)
 {
     o.input = input;
     o.name = input == "-" ? "standard input" : input;
@@ -269,10 +269,12 @@ void ConvertOne(const ConverterOptions& options, const std::string& input, const
     if (!r.opened)
         return fail(kExitFailure, "cannot read '" + o.name + "'");
     if (!r.isDxf)
-        return fail(kExitNotDxf, o.name + ": not a DXF drawing" + (r.firstReport.empty() ? "" : " (" + r.firstReport + ")"));
+        return fail(kExitNotDxf,
+                    o.name + ": not a DXF drawing" + (r.firstReport.empty() ? "" : " (" + r.firstReport + ")"));
     if (!r.complete) {
         if (!options.keepPartial)
-            return fail(kExitPartial, o.name + ": " + PartialText(r) + "; no job file written (--keep-partial writes what was read)");
+            return fail(kExitPartial,
+                        o.name + ": " + PartialText(r) + "; no job file written (--keep-partial writes what was read)");
         o.message = o.name + ": warning: " + PartialText(r) + "; the job holds only what was read";
         Report(err, o.message);
     }
@@ -297,8 +299,9 @@ void ConvertOne(const ConverterOptions& options, const std::string& input, const
         // With OUTPUT "-" the job name is the drawing's own path without its
         // extension; with /dev/stdout, that path.
         const std::string name = !o.jobToStdout ? TextOfPath(outputPath)
-                                 : input == "-" ? std::string("stdin")
-                                                : TextOfPath(std::filesystem::absolute(PathOfText(input), ec).lexically_normal());
+                                 : input == "-"
+                                     ? std::string("stdin")
+                                     : TextOfPath(std::filesystem::absolute(PathOfText(input), ec).lexically_normal());
         errno = 0;
         doc.layout.WriteJob(name.c_str(), stdout);
         if (std::fflush(stdout) != 0 || std::ferror(stdout))
@@ -323,8 +326,8 @@ std::string ResultLine(const DrawingOutcome& o, bool batch)
     return line + "\n";
 }
 
-void DescribeOne(const ConverterOptions& options, const std::string& input, std::FILE* out,
-                 std::FILE* err, DrawingOutcome& o)
+void DescribeOne(const ConverterOptions& options, const std::string& input, std::FILE* out, std::FILE* err,
+                 DrawingOutcome& o)
 {
     o.input = input;
     o.name = input == "-" ? "standard input" : input;

@@ -9,5 +9,4 @@
 // line per finding on err, each naming the drawing. True when the job may
 // be written: always without strict, only for a clean result with it (and
 // then a line says why nothing was written).
-bool ReportJobChecks(const JobCheckResult& checks, const std::string& drawing, bool strict,
-                     std::FILE* err);
+bool ReportJobChecks(const JobCheckResult& checks, const std::string& drawing, bool strict, std::FILE* err);

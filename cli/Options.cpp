@@ -19,8 +19,7 @@ bool ParseDouble(std::string_view text, double& value)
     if (!text.empty() && text.front() == '+')
         text.remove_prefix(1);
     const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-    return result.ec == std::errc() && result.ptr == text.data() + text.size() &&
-           std::isfinite(value);
+    return result.ec == std::errc() && result.ptr == text.data() + text.size() && std::isfinite(value);
 }
 
 bool ParseInt(std::string_view text, int& value)
@@ -301,53 +300,36 @@ struct OptionEntry {
 
 // The one table of options: help text, parsing and errors all come from it.
 constexpr OptionEntry kOptions[] = {
-    {"table", Kind::Value, "MINX,MAXX,MINY,MAXY",
-     "machine table extents (default -20,20,0,60)", ApplyTable},
-    {"offset", Kind::Value, "X,Y", "global offset to use instead of centring on the table",
-     ApplyOffset},
+    {"table", Kind::Value, "MINX,MAXX,MINY,MAXY", "machine table extents (default -20,20,0,60)", ApplyTable},
+    {"offset", Kind::Value, "X,Y", "global offset to use instead of centring on the table", ApplyOffset},
     {"vac-time", Kind::Value, "N", "vacuum time of every block (default 1)", ApplyVacTime},
     {"exp-time", Kind::Value, "N", "exposure time of every block (default 1)", ApplyExpTime},
     {"step", Kind::Value, "X,Y", "step pitch of every block (default 0,0)", ApplyStep},
     {"size", Kind::Value, "X,Y", "image size of every block (default 0.25,0.25)", ApplySize},
     {"steps", Kind::Value, "NX,NY", "number of steps of every block (default 1,1)", ApplySteps},
-    {"sequence", Kind::Value, "X|Y", "sequence direction of every block (default X)",
-     ApplySequence},
+    {"sequence", Kind::Value, "X|Y", "sequence direction of every block (default X)", ApplySequence},
     {"control", Kind::Value, "C=CODE[,C=CODE...]",
-     "control code per colour C (1..8) of every block: M Mask, F Film, S Skip, P Pause",
-     ApplyControl},
-    {"dxf", Kind::Value, "auto|basic|full",
-     "reader (default auto: basic, then full when basic stops early)",
+     "control code per colour C (1..8) of every block: M Mask, F Film, S Skip, P Pause", ApplyControl},
+    {"dxf", Kind::Value, "auto|basic|full", "reader (default auto: basic, then full when basic stops early)",
      ApplyDxfMode},
-    {"layer", Kind::Value, "PATTERN[,PATTERN...]",
-     "only matching layers make crosshairs (shell patterns, any case)",
+    {"layer", Kind::Value, "PATTERN[,PATTERN...]", "only matching layers make crosshairs (shell patterns, any case)",
      ApplyLayer},
-    {"tolerance", Kind::Value, "D",
-     "arms and circle may miss by D (0: exact, the default of basic reads)",
+    {"tolerance", Kind::Value, "D", "arms and circle may miss by D (0: exact, the default of basic reads)",
      ApplyTolerance},
-    {"scale", Kind::Value, "F", "multiply the drawing's coordinates by F (25.4: inch to mm)",
-     ApplyScale},
-    {"info", Kind::Flag, nullptr, "describe each drawing in JSON, convert nothing",
-     ApplyInfo},
-    {"keep-partial", Kind::Flag, nullptr,
-     "write the job of a partial read (a warning, not exit 3)",
-     ApplyKeepPartial},
-    {"output-dir", Kind::Value, "DIR", "write each job as DIR/NAME.QVO",
-     ApplyOutputDir},
+    {"scale", Kind::Value, "F", "multiply the drawing's coordinates by F (25.4: inch to mm)", ApplyScale},
+    {"info", Kind::Flag, nullptr, "describe each drawing in JSON, convert nothing", ApplyInfo},
+    {"keep-partial", Kind::Flag, nullptr, "write the job of a partial read (a warning, not exit 3)", ApplyKeepPartial},
+    {"output-dir", Kind::Value, "DIR", "write each job as DIR/NAME.QVO", ApplyOutputDir},
     {"report", Kind::Value, "text|json", "json: one JSON object per drawing", ApplyReport},
     {"force", Kind::Flag, nullptr, "replace a write-protected OUTPUT", ApplyForce},
     {"log", Kind::Value, "PATH", "error log file (also $QVO1_ERROR_LOG)", ApplyLog},
     {"preview", Kind::Value, "FILE.svg|FILE.png",
-     "also draw the layout as the view shows it (the job file is not changed by it)",
-     ApplyPreview},
-    {"preview-size", Kind::Value, "WxH", "size of the preview in pixels (default 800x600)",
-     ApplyPreviewSize},
-    {"precision", Kind::Value, "N",
-     "significant digits of positions, pitches, sizes: 3 to 9 (default 3)",
+     "also draw the layout as the view shows it (the job file is not changed by it)", ApplyPreview},
+    {"preview-size", Kind::Value, "WxH", "size of the preview in pixels (default 800x600)", ApplyPreviewSize},
+    {"precision", Kind::Value, "N", "significant digits of positions, pitches, sizes: 3 to 9 (default 3)",
      ApplyPrecision},
-    {"strict", Kind::Flag, nullptr,
-     "no job file when the job checks warn (exit status 5)",
-     ApplyStrict},
-        {"help", Kind::Help, nullptr, "show this help and exit", nullptr, 'h'},
+    {"strict", Kind::Flag, nullptr, "no job file when the job checks warn (exit status 5)", ApplyStrict},
+    {"help", Kind::Help, nullptr, "show this help and exit", nullptr, 'h'},
     {"version", Kind::Version, nullptr, "show the version and exit", nullptr, 'V'},
 };
 constexpr int kOptionCount = static_cast<int>(std::size(kOptions));
@@ -384,8 +366,8 @@ std::string UsageText()
         "\n"
         "Options (a value goes after '=' or as the next argument):\n";
     for (const OptionEntry& entry : kOptions) {
-        std::string left = entry.shortName != 0 ? std::string("  -") + entry.shortName + ", " + Dashed(entry)
-                                                : "  " + Dashed(entry);
+        std::string left =
+            entry.shortName != 0 ? std::string("  -") + entry.shortName + ", " + Dashed(entry) : "  " + Dashed(entry);
         if (entry.valueName != nullptr)
             left += std::string(" ") + entry.valueName;
         text += left;
@@ -408,13 +390,11 @@ std::string VersionText()
     return std::string("dxf2qvo (qvo1) ") + QVO1_VERSION + "\n";
 }
 
-ParseResult ParseCommandLine(int argc, char* const* argv, ConverterOptions& options,
-                             std::string& error)
+ParseResult ParseCommandLine(int argc, char* const* argv, ConverterOptions& options, std::string& error)
 {
     std::vector<option> longOptions;
     for (int i = 0; i < kOptionCount; ++i) {
-        longOptions.push_back({kOptions[i].name,
-                               kOptions[i].kind == Kind::Value ? required_argument : no_argument,
+        longOptions.push_back({kOptions[i].name, kOptions[i].kind == Kind::Value ? required_argument : no_argument,
                                nullptr, kFirstOptionValue + i});
     }
     std::string shortOptions = ":";
@@ -446,8 +426,7 @@ ParseResult ParseCommandLine(int argc, char* const* argv, ConverterOptions& opti
         }
         if (c < kFirstOptionValue || c >= kFirstOptionValue + kOptionCount) {
             if (known) {
-                error = "option " + Dashed(kOptions[optopt - kFirstOptionValue]) +
-                        " takes no value";
+                error = "option " + Dashed(kOptions[optopt - kFirstOptionValue]) + " takes no value";
                 return ParseResult::Error;
             }
             const std::string given = optopt != 0 && optopt < kFirstOptionValue
@@ -466,8 +445,7 @@ ParseResult ParseCommandLine(int argc, char* const* argv, ConverterOptions& opti
             continue;
         }
         if (!entry.apply(options, optarg)) {
-            error = "option " + Dashed(entry) + " needs " + entry.valueName + ", not '" + optarg +
-                    "'";
+            error = "option " + Dashed(entry) + " needs " + entry.valueName + ", not '" + optarg + "'";
             return ParseResult::Error;
         }
     }
@@ -479,8 +457,9 @@ ParseResult ParseCommandLine(int argc, char* const* argv, ConverterOptions& opti
     }
     for (int i = optind; i < argc; ++i) {
         if (argv[i][0] == '\0') {
-            error = i == optind ? "INPUT is an empty name" : positional == 2 ? "OUTPUT is an empty name"
-                                                                             : "an empty drawing name";
+            error = i == optind       ? "INPUT is an empty name"
+                    : positional == 2 ? "OUTPUT is an empty name"
+                                      : "an empty drawing name";
             return ParseResult::Error;
         }
     }

@@ -76,9 +76,9 @@ std::string ConversionJson(const DrawingOutcome& o)
     json += ",\"loose_crosshairs\":" + Count(o.import.looseCrosshairs);
     json += ",\"block_crosshairs\":" + Count(o.import.blockCrosshairs);
     json += ",\"circles_without_crosshair\":" + Count(o.import.leftoverCircles);
-    json += ",\"global_offset\":" +
-            (o.read && o.status != 4 ? "[" + JsonNumber(o.offset.x) + "," + JsonNumber(o.offset.y) + "]"
-                                     : std::string("null"));
+    json += ",\"global_offset\":" + (o.read && o.status != 4
+                                         ? "[" + JsonNumber(o.offset.x) + "," + JsonNumber(o.offset.y) + "]"
+                                         : std::string("null"));
     json += ",\"complete\":" + Bool(o.read && o.import.complete);
     json += ",\"stop_line\":" + (o.read ? StopLine(o) : std::string("null"));
     json += ",\"reader\":" + (o.read ? JsonString(o.import.reader) : std::string("null"));

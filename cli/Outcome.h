@@ -12,20 +12,20 @@ class CQvo1Doc;
 // What became of one drawing of the run: for the result line, the JSON
 // report and the exit status.
 struct DrawingOutcome {
-    std::string input;        // as given ("-" for standard input)
-    std::string name;         // as messages name it
-    std::string job;          // the job file written, empty when none
+    std::string input;  // as given ("-" for standard input)
+    std::string name;   // as messages name it
+    std::string job;    // the job file written, empty when none
     bool jobToStdout = false;
     bool summaryToStderr = false;  // the job goes where standard output goes
-    bool read = false;        // the import ran
+    bool read = false;             // the import ran
     ImportResult import;
     int blocks = 0;
     Point offset;
-    ReportTally reports;      // what reached the log for this drawing
+    ReportTally reports;  // what reached the log for this drawing
     int status = 0;
-    std::string message;      // why no job was written (or the partial-read warning)
+    std::string message;                            // why no job was written (or the partial-read warning)
     double minX = 0, maxX = 0, minY = 0, maxY = 0;  // crosshair extents when blocks > 0
-    bool checked = false;     // the job checks ran (a job was about to be written)
+    bool checked = false;                           // the job checks ran (a job was about to be written)
     JobCheckResult checks;
 };
 

@@ -11,7 +11,8 @@
 #include "framework/qt/PngPreview.h"
 #endif
 
-bool WritePreviewFile(CQvo1Doc& doc, const ConverterOptions& options, std::string& problem) {
+bool WritePreviewFile(CQvo1Doc& doc, const ConverterOptions& options, std::string& problem)
+{
     const std::string& path = *options.previewPath;
     std::error_code ec;
     if ((options.input != "-" && std::filesystem::equivalent(PathOfText(options.input), PathOfText(path), ec)) ||
@@ -23,27 +24,28 @@ bool WritePreviewFile(CQvo1Doc& doc, const ConverterOptions& options, std::strin
     }
     std::string bytes;
     switch (PreviewFormatOf(path)) {
-        case PreviewFormat::Svg:
-            bytes = RenderSvgPreview(doc, options.previewWidth, options.previewHeight);
-            break;
-        case PreviewFormat::Png: {
+    case PreviewFormat::Svg:
+        bytes = RenderSvgPreview(doc, options.previewWidth, options.previewHeight);
+        break;
+    case PreviewFormat::Png: {
 #ifdef QVO1_HAVE_QT
-            std::string error;
-            const bool drawn = RenderPng(
-                options.previewWidth, options.previewHeight, [&](CDC& dc) { DrawPreview(doc, dc); }, bytes, error);
-            if (!drawn) {
-                problem = "cannot draw preview '" + path + "': " + error;
-                return false;
-            }
-            break;
-#else
-            problem = "cannot write preview '" + path + "': PNG pictures need Qt 6, which this dxf2qvo was built without; use a .svg preview";
+        std::string error;
+        const bool drawn = RenderPng(
+            options.previewWidth, options.previewHeight, [&](CDC& dc) { DrawPreview(doc, dc); }, bytes, error);
+        if (!drawn) {
+            problem = "cannot draw preview '" + path + "': " + error;
             return false;
-#endif
         }
-        case PreviewFormat::None:
-            problem = "preview '" + path + "' must end in .svg or .png";
-            return false;
+        break;
+#else
+        problem = "cannot write preview '" + path +
+                  "': PNG pictures need Qt 6, which this dxf2qvo was built without; use a .svg preview";
+        return false;
+#endif
+    }
+    case PreviewFormat::None:
+        problem = "preview '" + path + "' must end in .svg or .png";
+        return false;
     }
     return WriteFileReplacing(path, bytes, problem);
 }

@@ -5,8 +5,8 @@
 
 #include "cli/Convert.h"
 #include "cli/Signals.h"
-#include "platform/Process.h"
 #include "platform/Files.h"
+#include "platform/Process.h"
 
 int main(int argc, char** argv)
 {

@@ -1,8 +1,15 @@
 #include "dialogs/GlobalOffsetDlg.h"
 
-const DialogTemplate& GlobalOffsetTemplate() {
+const DialogTemplate& GlobalOffsetTemplate()
+{
     static const DialogTemplate t{
-        IDD_GLOBAL_OFFSET, "Edit Global Offset", 187, 95, "MS Sans Serif", 8, true,
+        IDD_GLOBAL_OFFSET,
+        "Edit Global Offset",
+        187,
+        95,
+        "MS Sans Serif",
+        8,
+        true,
         {
             {IDOK, ControlKind::DefPushButton, "Accept New Values", 7, 67, 64, 21, true, false},
             {IDCANCEL, ControlKind::PushButton, "Cancel", 141, 67, 39, 21, true, false},
@@ -15,12 +22,14 @@ const DialogTemplate& GlobalOffsetTemplate() {
     return t;
 }
 
-void CGlobalOffsetDlg::DoDataExchange(CDataExchange* dx) {
+void CGlobalOffsetDlg::DoDataExchange(CDataExchange* dx)
+{
     DDX_Text(dx, IDC_HORIZONTAL_OFFSET, horizontal_offset);
     DDX_Text(dx, IDC_VERTICAL_OFFSET, vertical_offset);
 }
 
-bool CGlobalOffsetDlg::OnCommand(int id) {
+bool CGlobalOffsetDlg::OnCommand(int id)
+{
     if (id == IDC_CENTER_ON_TABLE) {
         OnCenterOnTable();
         return true;
@@ -28,4 +37,7 @@ bool CGlobalOffsetDlg::OnCommand(int id) {
     return CDialog::OnCommand(id);
 }
 
-void CGlobalOffsetDlg::OnCenterOnTable() { EndDialog(IDC_CENTER_ON_TABLE); }
+void CGlobalOffsetDlg::OnCenterOnTable()
+{
+    EndDialog(IDC_CENTER_ON_TABLE);
+}

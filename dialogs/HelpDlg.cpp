@@ -1,8 +1,15 @@
 #include "dialogs/HelpDlg.h"
 
-const DialogTemplate& HelpTemplate() {
+const DialogTemplate& HelpTemplate()
+{
     static const DialogTemplate t{
-        IDD_HELP, "Help", 309, 246, "MS Sans Serif", 8, true,
+        IDD_HELP,
+        "Help",
+        309,
+        246,
+        "MS Sans Serif",
+        8,
+        true,
         {
             {IDOK, ControlKind::DefPushButton, "OK", 252, 7, 50, 14, true, false},
             {IDC_STATIC, ControlKind::StaticLeft,
@@ -11,8 +18,8 @@ const DialogTemplate& HelpTemplate() {
              "Please send all suggestions and improvement requests to:",
              14, 14, 225, 47, false, false},
             {IDC_STATIC, ControlKind::StaticLeft,
-             "qvo1 developers\n1 Sample Street\nExampletown\nTel. 000 000 0000\nqvo1@example.invalid", 35, 65,
-             129, 45, false, false},
+             "qvo1 developers\n1 Sample Street\nExampletown\nTel. 000 000 0000\nqvo1@example.invalid", 35, 65, 129, 45,
+             false, false},
             {IDC_STATIC, ControlKind::StaticLeft,
              "Mouse and keys in the view:\n"
              "Click a crosshair: edit its block (times, steps, sizes, control codes).\n"

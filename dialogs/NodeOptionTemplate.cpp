@@ -2,7 +2,8 @@
 
 namespace {
 
-ControlTemplate Colour(int n) {
+ControlTemplate Colour(int n)
+{
     static const char* const names[8] = {"color 1", "color 2", "color 3", "color 4",
                                          "color 5", "color 6", "color 7", "color 8"};
     return {IDC_COLOR_1 + n, ControlKind::AutoRadioButton, names[n], 102, 24 + 11 * n, 36, 10, false, n == 0};
@@ -10,7 +11,8 @@ ControlTemplate Colour(int n) {
 
 }  // namespace
 
-const DialogTemplate& NodeOptionTemplate() {
+const DialogTemplate& NodeOptionTemplate()
+{
     static const DialogTemplate t{
         IDD_NODE_OPTION,
         "Edit Node params",

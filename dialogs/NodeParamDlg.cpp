@@ -3,10 +3,14 @@
 #include "dialogs/NodeOptionDlg.h"
 #include "job/ImageBlock.h"
 
-CNodeParamDlg::CNodeParamDlg() : CDialog(NodeParamTemplate()) { m_plate.Init(1, 1, 16); }
+CNodeParamDlg::CNodeParamDlg() : CDialog(NodeParamTemplate())
+{
+    m_plate.Init(1, 1, 16);
+}
 
 // Read back in this order; the first field that is not a number stops it.
-void CNodeParamDlg::DoDataExchange(CDataExchange* dx) {
+void CNodeParamDlg::DoDataExchange(CDataExchange* dx)
+{
     DDX_Text(dx, IDC_POSITION_X, m_pos_x);
     DDX_Text(dx, IDC_POSITION_Y, m_pos_y);
     DDX_Text(dx, IDC_VACUUM_TIME, m_vac_time);
@@ -20,7 +24,8 @@ void CNodeParamDlg::DoDataExchange(CDataExchange* dx) {
     DDX_Text(dx, IDC_SEQUENCE, m_sequence);
 }
 
-bool CNodeParamDlg::OnCommand(int id) {
+bool CNodeParamDlg::OnCommand(int id)
+{
     if (id == IDC_EDIT_IMAGE_STEPS) {
         OnEditImageSteps();
         return true;
@@ -29,13 +34,16 @@ bool CNodeParamDlg::OnCommand(int id) {
 }
 
 // Works on the plate only: whatever is typed in the boxes stays there.
-void CNodeParamDlg::OnEditImageSteps() {
+void CNodeParamDlg::OnEditImageSteps()
+{
     CNodeOptionDlg dlg;
     dlg.m_plate = m_plate;
-    if (dlg.DoModal() == IDOK) m_plate = dlg.m_plate;
+    if (dlg.DoModal() == IDOK)
+        m_plate = dlg.m_plate;
 }
 
-void CNodeParamDlg::LoadFrom(const ImageBlock& block, const Point& globalOffset) {
+void CNodeParamDlg::LoadFrom(const ImageBlock& block, const Point& globalOffset)
+{
     m_pos_x = block.center.x + globalOffset.x;
     m_pos_y = block.center.y + globalOffset.y;
     m_vac_time = block.vac_time;
@@ -50,7 +58,8 @@ void CNodeParamDlg::LoadFrom(const ImageBlock& block, const Point& globalOffset)
     m_plate = block.plate;
 }
 
-void CNodeParamDlg::StoreTo(ImageBlock& block) const {
+void CNodeParamDlg::StoreTo(ImageBlock& block) const
+{
     block.vac_time = m_vac_time;
     block.exp_time = m_exp_time;
     block.step.x = m_step_x;

@@ -2,15 +2,20 @@
 
 namespace {
 
-ControlTemplate Label(const char* text, int boxY) {
+ControlTemplate Label(const char* text, int boxY)
+{
     return {IDC_STATIC, ControlKind::StaticRight, text, 10, boxY + 3, 88, 8, false, false};
 }
 
-ControlTemplate Box(int id, int y) { return {id, ControlKind::Edit, "", 102, y, 57, 13, true, false}; }
+ControlTemplate Box(int id, int y)
+{
+    return {id, ControlKind::Edit, "", 102, y, 57, 13, true, false};
+}
 
 }  // namespace
 
-const DialogTemplate& NodeParamTemplate() {
+const DialogTemplate& NodeParamTemplate()
+{
     static const DialogTemplate t{
         IDD_NODE_PARAM,
         "Edit Node Parameters",

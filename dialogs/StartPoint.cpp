@@ -1,8 +1,15 @@
 #include "dialogs/StartPoint.h"
 
-const DialogTemplate& StartPointTemplate() {
+const DialogTemplate& StartPointTemplate()
+{
     static const DialogTemplate t{
-        IDD_START_POINT, "Select Starting Point", 187, 77, "MS Sans Serif", 8, true,
+        IDD_START_POINT,
+        "Select Starting Point",
+        187,
+        77,
+        "MS Sans Serif",
+        8,
+        true,
         {
             {IDOK, ControlKind::DefPushButton, "OK", 27, 56, 50, 14, true, false},
             {IDCANCEL, ControlKind::PushButton, "Cancel", 102, 56, 50, 14, true, false},

@@ -18,8 +18,8 @@ class CWarningDlg : public CDialog {
 public:
     // The texts belong to the caller and must outlive the dialog. The parent
     // stands for the owner window; every caller passes none.
-    CWarningDlg(CObject* parent, const std::string& title, const std::string& message,
-                const std::string& button1, const std::string& button2);
+    CWarningDlg(CObject* parent, const std::string& title, const std::string& message, const std::string& button1,
+                const std::string& button2);
 
     bool OnInitDialog() override;
     bool OnCommand(int id) override;

@@ -1,8 +1,15 @@
 #include "dialogs/ZoomDlg.h"
 
-const DialogTemplate& ZoomTemplate() {
+const DialogTemplate& ZoomTemplate()
+{
     static const DialogTemplate t{
-        IDD_ZOOM, "Zoom Values", 186, 122, "MS Sans Serif", 8, true,
+        IDD_ZOOM,
+        "Zoom Values",
+        186,
+        122,
+        "MS Sans Serif",
+        8,
+        true,
         {
             {IDOK, ControlKind::DefPushButton, "OK", 7, 101, 50, 14, true, false},
             {IDCANCEL, ControlKind::PushButton, "Cancel", 129, 101, 50, 14, true, false},
@@ -18,13 +25,15 @@ const DialogTemplate& ZoomTemplate() {
     return t;
 }
 
-void CZoomDlg::DoDataExchange(CDataExchange* dx) {
+void CZoomDlg::DoDataExchange(CDataExchange* dx)
+{
     DDX_Text(dx, IDC_SCALE_FACTOR, scale_factor);
     DDX_Text(dx, IDC_ZOOM_OFFSET_X, offset_x);
     DDX_Text(dx, IDC_ZOOM_OFFSET_Y, offset_y);
 }
 
-bool CZoomDlg::OnCommand(int id) {
+bool CZoomDlg::OnCommand(int id)
+{
     if (id == IDC_RESET_VALUES) {
         OnResetValues();
         return true;
@@ -32,4 +41,7 @@ bool CZoomDlg::OnCommand(int id) {
     return CDialog::OnCommand(id);
 }
 
-void CZoomDlg::OnResetValues() { EndDialog(IDC_RESET_VALUES); }
+void CZoomDlg::OnResetValues()
+{
+    EndDialog(IDC_RESET_VALUES);
+}

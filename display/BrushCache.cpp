@@ -4,14 +4,19 @@
 
 CBrushCache theBrushCache;
 
-CBrushCache::CBrushCache() { hollow_.CreateStockObject(NULL_BRUSH); }
+CBrushCache::CBrushCache()
+{
+    hollow_.CreateStockObject(NULL_BRUSH);
+}
 
-CBrush* CBrushCache::Get(double r, double g, double b) {
+CBrush* CBrushCache::Get(double r, double g, double b)
+{
     const int ir = ColourByte(r), ig = ColourByte(g), ib = ColourByte(b);
     // Entries have distinct keys, so one found before is the list's answer
     // whenever its key matches; a paint switches between two colours in turn.
     for (Entry* e : recent_)
-        if (e && e->r == ir && e->g == ig && e->b == ib) return &e->brush;
+        if (e && e->r == ir && e->g == ig && e->b == ib)
+            return &e->brush;
     for (Entry* e = first_.get(); e; e = e->next.get()) {
         if (e->r == ir && e->g == ig && e->b == ib) {
             Remember(e);
@@ -29,13 +34,16 @@ CBrush* CBrushCache::Get(double r, double g, double b) {
     return &first_->brush;
 }
 
-int CBrushCache::Count() const {
+int CBrushCache::Count() const
+{
     int n = 0;
-    for (const Entry* e = first_.get(); e; e = e->next.get()) ++n;
+    for (const Entry* e = first_.get(); e; e = e->next.get())
+        ++n;
     return n;
 }
 
-void CBrushCache::Remember(Entry* e) {
+void CBrushCache::Remember(Entry* e)
+{
     recent_[1] = recent_[0];
     recent_[0] = e;
 }

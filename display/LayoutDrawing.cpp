@@ -4,10 +4,12 @@
 #include "job/JobSettings.h"
 #include "job/LayoutType.h"
 
-void DrawTable(double minX, double maxX, double minY, double maxY, CCanvasStack& stack) {
+void DrawTable(double minX, double maxX, double minY, double maxY, CCanvasStack& stack)
+{
     CCanvasSaver saver(&stack);
     CCanvas* top = stack.Top();
-    if (!top) return;
+    if (!top)
+        return;
     // The label first: the white table covers whatever of it reaches below
     // the table's top edge.
     top->MoveTo(minX, maxY + 5.0);
@@ -17,17 +19,20 @@ void DrawTable(double minX, double maxX, double minY, double maxY, CCanvasStack&
     top->Rectangle(minX, minY, maxX, maxY);
 }
 
-void DrawCrosshair(ImageBlock& block, CCanvasStack& stack) {
+void DrawCrosshair(ImageBlock& block, CCanvasStack& stack)
+{
     CCanvasSaver saver(&stack);
     CCanvas* top = stack.Top();
-    if (!top) return;
+    if (!top)
+        return;
     const Point& c = block.GetCenter();
     top->Translate(c.x, c.y);
     // Back to device pixels (y up) around the centre: every transform here
     // is made of scales and translations only.
     const double s = 1.0 / top->transform.m[0][0];
     top->Scale(s, s);
-    if (block.marked) top->SetColor(1.0, 0.0, 0.0);
+    if (block.marked)
+        top->SetColor(1.0, 0.0, 0.0);
     top->MoveTo(0.0, 0.0);
     top->Circle(0.0, 0.0, 10.0, 0.0, 360.0);
     top->MoveTo(-13.0, 0.0);
@@ -36,10 +41,12 @@ void DrawCrosshair(ImageBlock& block, CCanvasStack& stack) {
     top->LineTo(0.0, -13.0);
 }
 
-void DrawSequenceArrow(CCanvasStack& stack, const Point& target) {
+void DrawSequenceArrow(CCanvasStack& stack, const Point& target)
+{
     CCanvasSaver saver(&stack);
     CCanvas* top = stack.Top();
-    if (!top) return;
+    if (!top)
+        return;
     const Point a = top->CurrentWorld();
     // Two blocks on one centre have no direction: no arrow. The target is
     // compared where it is drawn, since a, read back through the inverse,
@@ -49,7 +56,8 @@ void DrawSequenceArrow(CCanvasStack& stack, const Point& target) {
     top->SetColor(0.0, 1.0, 0.0);
     top->Translate(a.x, a.y);
     const Point t = target - a;
-    if (sameCentre || (t.x == 0.0 && t.y == 0.0)) return;
+    if (sameCentre || (t.x == 0.0 && t.y == 0.0))
+        return;
     const Point m = t * 0.5;
     const Point p(m.y, -m.x);
     const double k = 10.0 / ((m.x - m.y) * (m.x - m.y) + (m.y + m.x) * (m.y + m.x));
@@ -64,8 +72,10 @@ void DrawSequenceArrow(CCanvasStack& stack, const Point& target) {
     top->MoveTo(t.x, t.y);
 }
 
-void DrawLayout(LayoutType& layout, CCanvasStack& stack) {
-    if (!stack.Top()) return;
+void DrawLayout(LayoutType& layout, CCanvasStack& stack)
+{
+    if (!stack.Top())
+        return;
     ImageBlock* const cursor = layout.current;
     // A path from the start block visits each block at most once; one that
     // visits more blocks than the list holds has gone round a ring.
@@ -78,7 +88,8 @@ void DrawLayout(LayoutType& layout, CCanvasStack& stack) {
     for (ImageBlock* b = layout.start_block; b;) {
         stack.MoveTo(b->GetCenter());
         ImageBlock* const n = b->path_next;
-        if (n) DrawSequenceArrow(stack, n->GetCenter());
+        if (n)
+            DrawSequenceArrow(stack, n->GetCenter());
         ++visited;
         b = n;
         if (visited > blockCount) {

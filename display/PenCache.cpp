@@ -4,12 +4,14 @@
 
 CPenCache thePenCache;
 
-CPen* CPenCache::Get(double r, double g, double b) {
+CPen* CPenCache::Get(double r, double g, double b)
+{
     const int ir = ColourByte(r), ig = ColourByte(g), ib = ColourByte(b);
     // Entries have distinct keys, so one found before is the list's answer
     // whenever its key matches; a paint switches between two colours in turn.
     for (Entry* e : recent_)
-        if (e && e->r == ir && e->g == ig && e->b == ib) return &e->pen;
+        if (e && e->r == ir && e->g == ig && e->b == ib)
+            return &e->pen;
     for (Entry* e = first_.get(); e; e = e->next.get()) {
         if (e->r == ir && e->g == ig && e->b == ib) {
             Remember(e);
@@ -27,13 +29,16 @@ CPen* CPenCache::Get(double r, double g, double b) {
     return &first_->pen;
 }
 
-int CPenCache::Count() const {
+int CPenCache::Count() const
+{
     int n = 0;
-    for (const Entry* e = first_.get(); e; e = e->next.get()) ++n;
+    for (const Entry* e = first_.get(); e; e = e->next.get())
+        ++n;
     return n;
 }
 
-void CPenCache::Remember(Entry* e) {
+void CPenCache::Remember(Entry* e)
+{
     recent_[1] = recent_[0];
     recent_[0] = e;
 }

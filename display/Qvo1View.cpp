@@ -22,7 +22,8 @@ constexpr double kZoomOut = 2.0 / 3.0;
 
 // Fits the shown extents (the table, widened by the crosshairs where they
 // reach beyond it) to the client height of the paint begun on the stack.
-void FitToWindow(const CQvo1Doc& doc, CCanvasStack& stack) {
+void FitToWindow(const CQvo1Doc& doc, CCanvasStack& stack)
+{
     const double h = stack.ClientSize().y;
     const double gx = global_offset_x, gy = global_offset_y;
     const double drawnMinX = gx + doc.min_x, drawnMaxX = gx + doc.max_x;
@@ -44,31 +45,41 @@ void FitToWindow(const CQvo1Doc& doc, CCanvasStack& stack) {
 
 // The values the block dialog edits, compared so that an OK without a change
 // does not count as an edit.
-bool SameValues(const ImageBlock& a, const ImageBlock& b) {
+bool SameValues(const ImageBlock& a, const ImageBlock& b)
+{
     if (a.vac_time != b.vac_time || a.exp_time != b.exp_time || a.step.x != b.step.x || a.step.y != b.step.y ||
-        a.x_size != b.x_size || a.y_size != b.y_size || a.no_x_steps != b.no_x_steps ||
-        a.no_y_steps != b.no_y_steps || a.sequence != b.sequence)
+        a.x_size != b.x_size || a.y_size != b.y_size || a.no_x_steps != b.no_x_steps || a.no_y_steps != b.no_y_steps ||
+        a.sequence != b.sequence)
         return false;
     const Plate& p = a.plate;
     const Plate& q = b.plate;
-    if (p.size1 != q.size1 || p.size2 != q.size2 || p.size3 != q.size3) return false;
+    if (p.size1 != q.size1 || p.size2 != q.size2 || p.size3 != q.size3)
+        return false;
     const long cells = static_cast<long>(p.size1) * p.size2 * p.size3;
-    if (cells <= 0 || !p.cells || !q.cells) return p.cells == q.cells;
+    if (cells <= 0 || !p.cells || !q.cells)
+        return p.cells == q.cells;
     return std::memcmp(p.cells, q.cells, static_cast<std::size_t>(cells)) == 0;
 }
 
 // The status bar follows the pick: the frame's idle text says when it is armed.
-void ShowIdleText() {
+void ShowIdleText()
+{
     CWinApp* app = AfxGetApp();
-    if (app && app->m_pMainWnd) app->m_pMainWnd->ShowIdleMessage();
+    if (app && app->m_pMainWnd)
+        app->m_pMainWnd->ShowIdleMessage();
 }
 
 }  // namespace
 
-CQvo1Doc* CQvo1View::GetDocument() const { return static_cast<CQvo1Doc*>(CView::GetDocument()); }
+CQvo1Doc* CQvo1View::GetDocument() const
+{
+    return static_cast<CQvo1Doc*>(CView::GetDocument());
+}
 
-void CQvo1View::OnDraw(CDC* dc) {
-    if (!dc) return;
+void CQvo1View::OnDraw(CDC* dc)
+{
+    if (!dc)
+        return;
     const int savedDC = dc->SaveDC();
     CPen blackPen;
     blackPen.CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
@@ -104,42 +115,52 @@ void CQvo1View::OnDraw(CDC* dc) {
     dc->RestoreDC(savedDC);
 }
 
-void CQvo1View::Redraw() {
+void CQvo1View::Redraw()
+{
     if (CQvo1Doc* doc = GetDocument())
         doc->UpdateAllViews(nullptr, 0, nullptr);
     else
         Invalidate();
 }
 
-ImageBlock* CQvo1View::BlockAt(CPoint point) {
+ImageBlock* CQvo1View::BlockAt(CPoint point)
+{
     CQvo1Doc* doc = GetDocument();
     CCanvas* top = theCanvasStack.Top();
-    if (!doc || !top) return nullptr;
+    if (!doc || !top)
+        return nullptr;
     const Point p = theCanvasStack.DeviceToWorld(point.x, point.y);
-    if (ImageBlock* hit = doc->layout.HitTest(p, kHitTolerance)) return hit;
+    if (ImageBlock* hit = doc->layout.HitTest(p, kHitTolerance))
+        return hit;
     // On a large table one drawing unit is less than a pixel: what the
     // operator aims at is the symbol.
-    if (doc->layout_ready != 1) return nullptr;
+    if (doc->layout_ready != 1)
+        return nullptr;
     return SymbolAt(doc->layout, *top, point);
 }
 
-void CQvo1View::DisarmPick() {
+void CQvo1View::DisarmPick()
+{
     start_point_pick = false;
     ShowIdleText();
 }
 
-void CQvo1View::OnLButtonDown(unsigned flags, CPoint point) {
+void CQvo1View::OnLButtonDown(unsigned flags, CPoint point)
+{
     CView::OnLButtonDown(flags, point);
     // Before the first paint there is no mapping to read the click through.
-    if (!theCanvasStack.Top()) return;
+    if (!theCanvasStack.Top())
+        return;
     CQvo1Doc* doc = GetDocument();
-    if (!doc) return;
+    if (!doc)
+        return;
     LayoutType& layout = doc->layout;
 
     if (start_point_pick) {
         DisarmPick();
         if (ImageBlock* hit = BlockAt(point)) {
-            if (hit != layout.start_block || hit->path_prev) doc->SetModifiedFlag();
+            if (hit != layout.start_block || hit->path_prev)
+                doc->SetModifiedFlag();
             layout.SetStart(hit);
         }
         // Also on a miss: the cursor is no longer the pick's cross.
@@ -153,7 +174,8 @@ void CQvo1View::OnLButtonDown(unsigned flags, CPoint point) {
         ImageBlock* const anchorNext = anchor ? anchor->path_next : nullptr;
         layout.LinkTo(BlockAt(point));
         // A link changes the job; marking the first block does not.
-        if (anchor && anchor->path_next != anchorNext) doc->SetModifiedFlag();
+        if (anchor && anchor->path_next != anchorNext)
+            doc->SetModifiedFlag();
         Redraw();
     } else if (shift && ctrl) {
         Zoom(kZoomIn, point.x, point.y);
@@ -162,42 +184,54 @@ void CQvo1View::OnLButtonDown(unsigned flags, CPoint point) {
     }
 }
 
-void CQvo1View::OnLButtonDblClk(unsigned flags, CPoint point) {
+void CQvo1View::OnLButtonDblClk(unsigned flags, CPoint point)
+{
     // The first press has acted already; a second would open the dialog
     // again or undo a link.
     (void)flags;
     (void)point;
 }
 
-void CQvo1View::OnRButtonDown(unsigned flags, CPoint point) {
-    if (!theCanvasStack.Top() || !GetDocument()) return;
-    if ((flags & MK_SHIFT) && (flags & MK_CONTROL)) Zoom(kZoomOut, point.x, point.y);
+void CQvo1View::OnRButtonDown(unsigned flags, CPoint point)
+{
+    if (!theCanvasStack.Top() || !GetDocument())
+        return;
+    if ((flags & MK_SHIFT) && (flags & MK_CONTROL))
+        Zoom(kZoomOut, point.x, point.y);
 }
 
-void CQvo1View::Zoom(double factor, double x, double y) {
-    if (!theCanvasStack.Top()) return;
+void CQvo1View::Zoom(double factor, double x, double y)
+{
+    if (!theCanvasStack.Top())
+        return;
     theZoom.ZoomAbout(factor, x, y);
     Redraw();
 }
 
-void CQvo1View::OnMButtonDown(unsigned flags, CPoint point) {
+void CQvo1View::OnMButtonDown(unsigned flags, CPoint point)
+{
     (void)flags;
-    if (!theCanvasStack.Top()) return;
+    if (!theCanvasStack.Top())
+        return;
     panning_ = true;
     panFrom_ = point;
     Invalidate();  // the cursor shows the pan
 }
 
-void CQvo1View::OnMButtonUp(unsigned flags, CPoint point) {
+void CQvo1View::OnMButtonUp(unsigned flags, CPoint point)
+{
     (void)flags;
     (void)point;
-    if (!panning_) return;
+    if (!panning_)
+        return;
     panning_ = false;
     Invalidate();
 }
 
-void CQvo1View::OnMouseMove(unsigned flags, CPoint point) {
-    if (!panning_) return;
+void CQvo1View::OnMouseMove(unsigned flags, CPoint point)
+{
+    if (!panning_)
+        return;
     if (!(flags & MK_MBUTTON)) {  // released outside the window
         panning_ = false;
         Invalidate();
@@ -206,12 +240,14 @@ void CQvo1View::OnMouseMove(unsigned flags, CPoint point) {
     const double dx = static_cast<double>(point.x) - panFrom_.x;
     const double dy = static_cast<double>(point.y) - panFrom_.y;
     panFrom_ = point;
-    if (dx == 0.0 && dy == 0.0) return;
+    if (dx == 0.0 && dy == 0.0)
+        return;
     theZoom.Pan(dx, dy);
     Redraw();
 }
 
-void CQvo1View::OnMouseWheel(unsigned flags, int delta, CPoint point) {
+void CQvo1View::OnMouseWheel(unsigned flags, int delta, CPoint point)
+{
     (void)flags;
     wheelRest_ += delta;
     while (wheelRest_ >= WHEEL_DELTA) {
@@ -224,11 +260,13 @@ void CQvo1View::OnMouseWheel(unsigned flags, int delta, CPoint point) {
     }
 }
 
-bool CQvo1View::OnKeyDown(unsigned key) {
+bool CQvo1View::OnKeyDown(unsigned key)
+{
     const Point client = theCanvasStack.ClientSize();
     switch (key) {
     case VK_ESCAPE:
-        if (!start_point_pick) return false;
+        if (!start_point_pick)
+            return false;
         DisarmPick();
         Redraw();
         return true;
@@ -247,20 +285,26 @@ bool CQvo1View::OnKeyDown(unsigned key) {
     }
 }
 
-ViewCursor CQvo1View::Cursor() const {
-    if (panning_) return ViewCursor::Pan;
-    if (start_point_pick) return ViewCursor::Cross;
+ViewCursor CQvo1View::Cursor() const
+{
+    if (panning_)
+        return ViewCursor::Pan;
+    if (start_point_pick)
+        return ViewCursor::Cross;
     return ViewCursor::Arrow;
 }
 
-void CQvo1View::EditBlock(ImageBlock& block) {
+void CQvo1View::EditBlock(ImageBlock& block)
+{
     CNodeParamDlg dlg;
     dlg.LoadFrom(block, Point(global_offset_x, global_offset_y));
-    if (dlg.DoModal() != IDOK) return;
+    if (dlg.DoModal() != IDOK)
+        return;
     ImageBlock before;
     before.CopyParameters(block);
     before.plate = block.plate;
     dlg.StoreTo(block);
     if (!SameValues(before, block))
-        if (CQvo1Doc* doc = GetDocument()) doc->SetModifiedFlag();
+        if (CQvo1Doc* doc = GetDocument())
+            doc->SetModifiedFlag();
 }

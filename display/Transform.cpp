@@ -1,18 +1,22 @@
 #include "display/Transform.h"
 
-CTransform CTransform::Multiply(const CTransform& a, const CTransform& b) {
+CTransform CTransform::Multiply(const CTransform& a, const CTransform& b)
+{
     CTransform p;
     for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c) p.m[r][c] = a.m[r][0] * b.m[0][c] + a.m[r][1] * b.m[1][c] + a.m[r][2] * b.m[2][c];
+        for (int c = 0; c < 3; ++c)
+            p.m[r][c] = a.m[r][0] * b.m[0][c] + a.m[r][1] * b.m[1][c] + a.m[r][2] * b.m[2][c];
     return p;
 }
 
-double CTransform::Determinant() const {
+double CTransform::Determinant() const
+{
     return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) - m[1][0] * (m[0][1] * m[2][2] - m[0][2] * m[2][1]) +
            m[2][0] * (m[0][1] * m[1][2] - m[0][2] * m[1][1]);
 }
 
-CTransform CTransform::Inverse() const {
+CTransform CTransform::Inverse() const
+{
     const double f = 1.0 / Determinant();
     double k[3][3];
     for (int r = 0; r < 3; ++r) {
@@ -21,9 +25,11 @@ CTransform CTransform::Inverse() const {
             double minor[4];
             int n = 0;
             for (int i = 0; i < 3; ++i) {
-                if (i == r) continue;
+                if (i == r)
+                    continue;
                 for (int j = 0; j < 3; ++j) {
-                    if (j == c) continue;
+                    if (j == c)
+                        continue;
                     minor[n++] = m[i][j];
                 }
             }
@@ -33,11 +39,13 @@ CTransform CTransform::Inverse() const {
     }
     CTransform inv;
     for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c) inv.m[r][c] = f * k[c][r];
+        for (int c = 0; c < 3; ++c)
+            inv.m[r][c] = f * k[c][r];
     return inv;
 }
 
-Point CTransform::InverseApply(double x, double y) const {
+Point CTransform::InverseApply(double x, double y) const
+{
     const double f = 1.0 / Determinant();
     // Cofactors K[0][c] and K[1][c]: the signed 2x2 determinants left after
     // removing row 0 or row 1 and column c; Inverse[r][c] is f * K[c][r].

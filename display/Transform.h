@@ -9,7 +9,8 @@ class CTransform {
 public:
     CTransform() : m{{1.0, 0.0, 0.0}, {0.0, 1.0, 0.0}, {0.0, 0.0, 1.0}} {}  // identity
 
-    Point Apply(double x, double y) const {
+    Point Apply(double x, double y) const
+    {
         return Point(m[0][0] * x + m[1][0] * y + m[2][0], m[0][1] * x + m[1][1] * y + m[2][1]);
     }
     static CTransform Multiply(const CTransform& a, const CTransform& b);  // a·b

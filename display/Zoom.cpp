@@ -4,16 +4,20 @@
 
 CZoomState theZoom;
 
-void CZoomState::ApplyTo(CCanvasStack& stack) {
+void CZoomState::ApplyTo(CCanvasStack& stack)
+{
     CCanvas* top = stack.Top();
-    if (!top) return;
+    if (!top)
+        return;
     stack.Translate(zoom_offset);
     top->Scale(scale_factor, scale_factor);
 }
 
-void CZoomState::ZoomAbout(double factor, double dx, double dy) {
+void CZoomState::ZoomAbout(double factor, double dx, double dy)
+{
     CCanvas* top = theCanvasStack.Top();
-    if (!top) return;  // no paint yet: nothing to zoom about
+    if (!top)
+        return;  // no paint yet: nothing to zoom about
     CCanvas copy(nullptr);
     copy.transform = top->transform;
     scale_factor = scale_factor * factor;
@@ -37,19 +41,23 @@ void CZoomState::ZoomAbout(double factor, double dx, double dy) {
     zoom_offset = offset;
 }
 
-void CZoomState::Pan(double dx, double dy) {
+void CZoomState::Pan(double dx, double dy)
+{
     CCanvas* top = theCanvasStack.Top();
-    if (!top) return;
+    if (!top)
+        return;
     // The last paint maps a table point q to fit(scale_factor·q + offset):
     // one unit of offset moves the picture by the fit's pixels per unit,
     // which is the whole mapping's scale divided by the zoom's.
     const double ox = dx * scale_factor / top->transform.m[0][0];
     const double oy = dy * scale_factor / top->transform.m[1][1];
-    if (!std::isfinite(ox) || !std::isfinite(oy)) return;
+    if (!std::isfinite(ox) || !std::isfinite(oy))
+        return;
     zoom_offset = Point(zoom_offset.x + ox, zoom_offset.y + oy);
 }
 
-void CZoomState::Reset() {
+void CZoomState::Reset()
+{
     scale_factor = 1.0;
     zoom_offset = Point(0.0, 0.0);
 }

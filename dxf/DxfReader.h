@@ -39,10 +39,10 @@ public:
     bool IsOpen() const;
     void Close();
 
-    int ReadToken(DxfToken& token);       // 0 delivered, -1 none
+    int ReadToken(DxfToken& token);  // 0 delivered, -1 none
     void PushBack(const DxfToken& token);
 
-    Entity* NextEntity();                 // caller owns the result; null ends reading
+    Entity* NextEntity();  // caller owns the result; null ends reading
     // The same made in arena (for the list that owns it): no allocation of
     // its own.
     Entity* NextEntity(EntityArena& arena);

@@ -20,7 +20,7 @@ constexpr std::size_t kComposeSize = 500;
 
 struct LogState {
     std::FILE* file = nullptr;
-    std::string path;  // set by SetErrorLogPath; empty means the default
+    std::string path;      // set by SetErrorLogPath; empty means the default
     std::string openPath;  // where the open file is
     ErrorBoxHandler box = nullptr;
     bool echo = false;
@@ -98,8 +98,7 @@ void NameFailedLog(LogState& s, int error)
 }
 
 // One composed report on its way out: the log line, the echo, the box.
-void Deliver(LogState& s, int level, const std::string& message, const std::string& logLine,
-             std::int64_t sourceLine)
+void Deliver(LogState& s, int level, const std::string& message, const std::string& logLine, std::int64_t sourceLine)
 {
     if (level == 0)
         ++s.tally.warnings;
@@ -153,8 +152,8 @@ void LogProblem(const char* sourceFile, int sourceLine, int level, const char* f
     LogState& s = State();
 
     char line[kComposeSize];
-    int used = std::snprintf(line, sizeof line, "%s in %s line %d: ", level == 0 ? "WARNING" : "ERROR",
-                             sourceFile, sourceLine);
+    int used = std::snprintf(line, sizeof line, "%s in %s line %d: ", level == 0 ? "WARNING" : "ERROR", sourceFile,
+                             sourceLine);
     if (used < 0)
         used = 0;
     // Room is kept for the "\n", so a cut report still ends its line.
@@ -167,8 +166,8 @@ void LogProblem(const char* sourceFile, int sourceLine, int level, const char* f
         const int wrote = std::vsnprintf(line + length, limit - length, format, args);
         va_end(args);
         if (wrote > 0)
-            length += static_cast<std::size_t>(wrote) < limit - length ? static_cast<std::size_t>(wrote)
-                                                                        : limit - length - 1;
+            length +=
+                static_cast<std::size_t>(wrote) < limit - length ? static_cast<std::size_t>(wrote) : limit - length - 1;
     }
     line[length] = '\n';
     line[length + 1] = '\0';

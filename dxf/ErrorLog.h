@@ -15,8 +15,7 @@ void LogProblem(const char* sourceFile, int sourceLine, int level, const char* f
 
 // The box an error report shows: caption, body, first and second button labels.
 // Without a handler (no window exists) no box is shown.
-using ErrorBoxHandler = void (*)(const char* caption, const char* body, const char* button1,
-                                 const char* button2);
+using ErrorBoxHandler = void (*)(const char* caption, const char* body, const char* button1, const char* button2);
 void SetErrorBoxHandler(ErrorBoxHandler handler);
 
 // Where the log goes; an empty path restores the platform default.
@@ -58,9 +57,9 @@ void SetReportHeading(const std::string& line);
 // whose reports must vanish when its result does not stand.
 struct HeldReport {
     int level = 0;
-    std::string message;         // the caller's text alone
-    std::string logLine;         // the whole log line, "\n" included
-    std::int64_t sourceLine = 0; // the drawing line when it was made
+    std::string message;          // the caller's text alone
+    std::string logLine;          // the whole log line, "\n" included
+    std::int64_t sourceLine = 0;  // the drawing line when it was made
 };
 void HoldReports();
 const std::vector<HeldReport>& HeldReports();

@@ -57,8 +57,7 @@ inline LinePiece ScanPiece(const char* text)
             // A NUL: the C string ends here, the piece goes on to its line feed.
             const void* newline = std::memchr(text + first + 1, '\n', kMaxPiece - first - 1);
             const std::size_t bytes =
-                newline != nullptr ? static_cast<std::size_t>(static_cast<const char*>(newline) - text) + 1
-                                   : kMaxPiece;
+                newline != nullptr ? static_cast<std::size_t>(static_cast<const char*>(newline) - text) + 1 : kMaxPiece;
             return {bytes, first};
         }
         return {kMaxPiece, kMaxPiece};

@@ -19,7 +19,7 @@ struct CodeRule {
     std::int32_t code;
     int field;
 };
-
+// clang-format off
 // LINE fields: start x, start y, end x, end y.
 constexpr CodeRule kLineCodes[] = {
     {10, 0}, {20, 1}, {11, 2}, {21, 3},
@@ -41,7 +41,7 @@ constexpr CodeRule kTextCodes[] = {
     {30, kIgnored}, {11, kIgnored}, {21, kIgnored}, {31, kIgnored}, {40, kIgnored}, {41, kIgnored},
     {50, kIgnored}, {51, kIgnored}, {71, kIgnored}, {72, kIgnored}, {73, kIgnored},
 };
-
+// clang-format on
 Entity* MakeLine(const double* f, EntityArena* arena)
 {
     return MakeEntity<LineEntity>(arena, Point(f[0], f[1]), Point(f[2], f[3]));

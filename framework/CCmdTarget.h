@@ -17,7 +17,8 @@ struct CommandEntry {
 // Turns a member function into a table handler:
 //   {57601, &CommandThunk<CMainFrame, &CMainFrame::OnOpenDxf>}
 template <class T, void (T::*Method)()>
-void CommandThunk(CCmdTarget& target) {
+void CommandThunk(CCmdTarget& target)
+{
     (static_cast<T&>(target).*Method)();
 }
 
@@ -29,7 +30,8 @@ public:
 
 protected:
     // Runs the handler of this target's own table.
-    bool RunFromTable(unsigned id) {
+    bool RunFromTable(unsigned id)
+    {
         for (const CommandEntry& e : GetCommandTable()) {
             if (e.id == id) {
                 e.handler(*this);

@@ -34,10 +34,10 @@ public:
     explicit CDialog(const DialogTemplate& dialogTemplate) : template_(&dialogTemplate) {}
 
     virtual int DoModal();
-    virtual bool OnInitDialog();                 // default: members -> controls
+    virtual bool OnInitDialog();  // default: members -> controls
     virtual void DoDataExchange(CDataExchange*) {}
-    virtual void OnOK();                         // controls -> members, then EndDialog(IDOK)
-    virtual void OnCancel();                     // EndDialog(IDCANCEL)
+    virtual void OnOK();      // controls -> members, then EndDialog(IDOK)
+    virtual void OnCancel();  // EndDialog(IDCANCEL)
     // A button or control was clicked; default routes IDOK and IDCANCEL.
     // Returns false when the dialog has no handler for the id.
     virtual bool OnCommand(int id);

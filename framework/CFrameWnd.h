@@ -124,8 +124,11 @@ public:
     virtual void UpdateFrameWindow(CFrameWnd& frame) = 0;
     virtual void ControlBarShown(CFrameWnd& frame, CControlBar& bar) = 0;
     virtual void MessageTextChanged(CFrameWnd& frame) = 0;
-    virtual void PaneTextChanged(CFrameWnd& frame, CStatusBar& bar, int index) {
-        (void)frame; (void)bar; (void)index;
+    virtual void PaneTextChanged(CFrameWnd& frame, CStatusBar& bar, int index)
+    {
+        (void)frame;
+        (void)bar;
+        (void)index;
     }
     // The caption (TitleText) has changed.
     virtual void TitleChanged(CFrameWnd& frame) { (void)frame; }

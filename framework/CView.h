@@ -18,18 +18,51 @@ public:
     ~CView() override;
 
     virtual void OnDraw(CDC* dc) = 0;
-    virtual void OnLButtonDown(unsigned flags, CPoint point) { (void)flags; (void)point; }
+    virtual void OnLButtonDown(unsigned flags, CPoint point)
+    {
+        (void)flags;
+        (void)point;
+    }
     // The second press of a double click comes here instead of OnLButtonDown.
-    virtual void OnLButtonDblClk(unsigned flags, CPoint point) { (void)flags; (void)point; }
-    virtual void OnRButtonDown(unsigned flags, CPoint point) { (void)flags; (void)point; }
-    virtual void OnMButtonDown(unsigned flags, CPoint point) { (void)flags; (void)point; }
-    virtual void OnMButtonUp(unsigned flags, CPoint point) { (void)flags; (void)point; }
+    virtual void OnLButtonDblClk(unsigned flags, CPoint point)
+    {
+        (void)flags;
+        (void)point;
+    }
+    virtual void OnRButtonDown(unsigned flags, CPoint point)
+    {
+        (void)flags;
+        (void)point;
+    }
+    virtual void OnMButtonDown(unsigned flags, CPoint point)
+    {
+        (void)flags;
+        (void)point;
+    }
+    virtual void OnMButtonUp(unsigned flags, CPoint point)
+    {
+        (void)flags;
+        (void)point;
+    }
     // flags carry MK_MBUTTON while the middle button is held.
-    virtual void OnMouseMove(unsigned flags, CPoint point) { (void)flags; (void)point; }
+    virtual void OnMouseMove(unsigned flags, CPoint point)
+    {
+        (void)flags;
+        (void)point;
+    }
     // delta: WHEEL_DELTA (120) per notch, positive away from the operator.
-    virtual void OnMouseWheel(unsigned flags, int delta, CPoint point) { (void)flags; (void)delta; (void)point; }
+    virtual void OnMouseWheel(unsigned flags, int delta, CPoint point)
+    {
+        (void)flags;
+        (void)delta;
+        (void)point;
+    }
     // key: a VK_ code. True when the view used it.
-    virtual bool OnKeyDown(unsigned key) { (void)key; return false; }
+    virtual bool OnKeyDown(unsigned key)
+    {
+        (void)key;
+        return false;
+    }
     virtual ViewCursor Cursor() const { return ViewCursor::Arrow; }
     // Called by CDocument::UpdateAllViews.
     virtual void OnUpdate(CView* sender, long hint, CObject* hintObject);

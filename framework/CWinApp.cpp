@@ -10,24 +10,31 @@ CWinApp* gApp = nullptr;
 const char* const kRecentSection = "Recent File List";
 
 std::string StoreKey(const std::string& company, const std::string& app, const std::string& section,
-                     const std::string& entry) {
+                     const std::string& entry)
+{
     return company + "/" + app + "/" + section + "/" + entry;
 }
 }  // namespace
 
-CWinApp* AfxGetApp() { return gApp; }
+CWinApp* AfxGetApp()
+{
+    return gApp;
+}
 
 // ---- settings
 
 std::optional<std::string> CMemoryProfileStore::Read(const std::string& company, const std::string& app,
-                                                     const std::string& section, const std::string& entry) {
+                                                     const std::string& section, const std::string& entry)
+{
     auto it = values.find(StoreKey(company, app, section, entry));
-    if (it == values.end()) return std::nullopt;
+    if (it == values.end())
+        return std::nullopt;
     return it->second;
 }
 
 void CMemoryProfileStore::Write(const std::string& company, const std::string& app, const std::string& section,
-                                const std::string& entry, const std::string& value) {
+                                const std::string& entry, const std::string& value)
+{
     std::string key = StoreKey(company, app, section, entry);
     if (value.empty())
         values.erase(key);
@@ -35,19 +42,25 @@ void CMemoryProfileStore::Write(const std::string& company, const std::string& a
         values[key] = value;
 }
 
-void CRecentFileList::Add(const std::string& path) {
-    if (path.empty() || size_ <= 0) return;
+void CRecentFileList::Add(const std::string& path)
+{
+    if (path.empty() || size_ <= 0)
+        return;
     std::erase(entries_, path);
     entries_.insert(entries_.begin(), path);
-    if (static_cast<int>(entries_.size()) > size_) entries_.resize(static_cast<std::size_t>(size_));
+    if (static_cast<int>(entries_.size()) > size_)
+        entries_.resize(static_cast<std::size_t>(size_));
 }
 
-void CRecentFileList::Remove(int index) {
-    if (index < 0 || index >= static_cast<int>(entries_.size())) return;
+void CRecentFileList::Remove(int index)
+{
+    if (index < 0 || index >= static_cast<int>(entries_.size()))
+        return;
     entries_.erase(entries_.begin() + index);
 }
 
-void CRecentFileList::ReadList(CProfileStore& store, const std::string& company, const std::string& app) {
+void CRecentFileList::ReadList(CProfileStore& store, const std::string& company, const std::string& app)
+{
     entries_.clear();
     for (int i = 1; i <= size_; ++i) {
         std::optional<std::string> v = store.Read(company, app, kRecentSection, "File" + std::to_string(i));
@@ -56,7 +69,8 @@ void CRecentFileList::ReadList(CProfileStore& store, const std::string& company,
     }
 }
 
-void CRecentFileList::WriteList(CProfileStore& store, const std::string& company, const std::string& app) const {
+void CRecentFileList::WriteList(CProfileStore& store, const std::string& company, const std::string& app) const
+{
     for (int i = 1; i <= size_; ++i) {
         std::size_t k = static_cast<std::size_t>(i - 1);
         store.Write(company, app, kRecentSection, "File" + std::to_string(i),
@@ -66,26 +80,31 @@ void CRecentFileList::WriteList(CProfileStore& store, const std::string& company
 
 // ---- document template
 
-CSingleDocTemplate::CSingleDocTemplate(int resourceId, DocumentFactory document, FrameFactory frame,
-                                       ViewFactory view)
+CSingleDocTemplate::CSingleDocTemplate(int resourceId, DocumentFactory document, FrameFactory frame, ViewFactory view)
     : resourceId_(resourceId),
       makeDocument_(std::move(document)),
       makeFrame_(std::move(frame)),
-      makeView_(std::move(view)) {}
+      makeView_(std::move(view))
+{}
 
-CSingleDocTemplate::~CSingleDocTemplate() {
+CSingleDocTemplate::~CSingleDocTemplate()
+{
     frame_.reset();
     document_.reset();
 }
 
-bool CSingleDocTemplate::OpenNewDocument(CWinApp& app) {
+bool CSingleDocTemplate::OpenNewDocument(CWinApp& app)
+{
     if (!document_) {
         std::unique_ptr<CDocument> document = makeDocument_ ? makeDocument_() : nullptr;
-        if (!document) return false;
+        if (!document)
+            return false;
         std::unique_ptr<CFrameWnd> frame = makeFrame_ ? makeFrame_() : nullptr;
-        if (!frame) return false;
+        if (!frame)
+            return false;
         CCreateContext context{document.get(), makeView_};
-        if (!frame->LoadFrame(resourceId_, &context)) return false;
+        if (!frame->LoadFrame(resourceId_, &context))
+            return false;
         document_ = std::move(document);
         frame_ = std::move(frame);
         app.m_pMainWnd = frame_.get();
@@ -95,45 +114,62 @@ bool CSingleDocTemplate::OpenNewDocument(CWinApp& app) {
 
 // ---- application
 
-CWinApp::CWinApp(const char* appName) : appName_(appName ? appName : "") { gApp = this; }
-
-CWinApp::~CWinApp() {
-    template_.reset();
-    if (gApp == this) gApp = nullptr;
+CWinApp::CWinApp(const char* appName) : appName_(appName ? appName : "")
+{
+    gApp = this;
 }
 
-int CWinApp::ExitInstance() {
+CWinApp::~CWinApp()
+{
+    template_.reset();
+    if (gApp == this)
+        gApp = nullptr;
+}
+
+int CWinApp::ExitInstance()
+{
     SaveStdProfileSettings();
     m_pMainWnd = nullptr;
     template_.reset();
     return 0;
 }
 
-std::string CWinApp::AppTitle() const {
+std::string CWinApp::AppTitle() const
+{
     return appName_.empty() ? LoadString(AFX_IDS_APP_TITLE) : appName_;
 }
 
-void CWinApp::SetRegistryKey(const char* key) { registryKey_ = key ? key : ""; }
+void CWinApp::SetRegistryKey(const char* key)
+{
+    registryKey_ = key ? key : "";
+}
 
-void CWinApp::LoadStdProfileSettings(int maxRecentFiles) {
+void CWinApp::LoadStdProfileSettings(int maxRecentFiles)
+{
     recent_ = std::make_unique<CRecentFileList>(maxRecentFiles);
     // Without a registry key there is nowhere to keep the list.
-    if (!registryKey_.empty()) recent_->ReadList(*store_, registryKey_, AppTitle());
+    if (!registryKey_.empty())
+        recent_->ReadList(*store_, registryKey_, AppTitle());
 }
 
-void CWinApp::SaveStdProfileSettings() {
-    if (recent_ && !registryKey_.empty()) recent_->WriteList(*store_, registryKey_, AppTitle());
+void CWinApp::SaveStdProfileSettings()
+{
+    if (recent_ && !registryKey_.empty())
+        recent_->WriteList(*store_, registryKey_, AppTitle());
 }
 
-void CWinApp::AddDocTemplate(std::unique_ptr<CSingleDocTemplate> docTemplate) {
+void CWinApp::AddDocTemplate(std::unique_ptr<CSingleDocTemplate> docTemplate)
+{
     template_ = std::move(docTemplate);
 }
 
-void CWinApp::ParseCommandLine(CCommandLineInfo& info) const {
+void CWinApp::ParseCommandLine(CCommandLineInfo& info) const
+{
     // Flags ("-x") are not ours to act on; the first plain argument names a
     // file to open. A leading "/" is a path here, not a flag.
     for (const std::string& arg : args_) {
-        if (arg.empty() || arg[0] == '-') continue;
+        if (arg.empty() || arg[0] == '-')
+            continue;
         if (info.m_strFileName.empty()) {
             info.m_strFileName = arg;
             info.m_nShellCommand = CCommandLineInfo::FileOpen;
@@ -141,9 +177,11 @@ void CWinApp::ParseCommandLine(CCommandLineInfo& info) const {
     }
 }
 
-bool CWinApp::ProcessShellCommand(CCommandLineInfo& info) {
+bool CWinApp::ProcessShellCommand(CCommandLineInfo& info)
+{
     (void)info;  // both kinds start with a new document; the application acts on a named file
-    if (!template_) return false;
+    if (!template_)
+        return false;
     if (!template_->OpenNewDocument(*this)) {
         m_pMainWnd = nullptr;
         return false;
@@ -151,19 +189,24 @@ bool CWinApp::ProcessShellCommand(CCommandLineInfo& info) {
     return m_pMainWnd != nullptr;
 }
 
-void CWinApp::OnFileNew() {
-    if (template_) template_->OpenNewDocument(*this);
+void CWinApp::OnFileNew()
+{
+    if (template_)
+        template_->OpenNewDocument(*this);
 }
 
-bool CWinApp::OnCmdMsg(unsigned id) {
-    if (RunFromTable(id)) return true;
+bool CWinApp::OnCmdMsg(unsigned id)
+{
+    if (RunFromTable(id))
+        return true;
     if (id == ID_FILE_NEW) {
         OnFileNew();
         return true;
     }
     if (id >= ID_FILE_MRU_FIRST && id <= ID_FILE_MRU_LAST) {
         int index = static_cast<int>(id - ID_FILE_MRU_FIRST);
-        if (recent_ && index < static_cast<int>(recent_->Entries().size())) OnOpenRecentFile(index);
+        if (recent_ && index < static_cast<int>(recent_->Entries().size()))
+            OnOpenRecentFile(index);
         return true;
     }
     return false;

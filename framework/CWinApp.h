@@ -27,10 +27,10 @@ public:
 // Settings kept in memory only (tests, and before a real store is set).
 class CMemoryProfileStore : public CProfileStore {
 public:
-    std::optional<std::string> Read(const std::string& company, const std::string& app,
-                                    const std::string& section, const std::string& entry) override;
-    void Write(const std::string& company, const std::string& app, const std::string& section,
-               const std::string& entry, const std::string& value) override;
+    std::optional<std::string> Read(const std::string& company, const std::string& app, const std::string& section,
+                                    const std::string& entry) override;
+    void Write(const std::string& company, const std::string& app, const std::string& section, const std::string& entry,
+               const std::string& value) override;
     std::map<std::string, std::string> values;  // "company/app/section/entry" -> value
 };
 
@@ -92,7 +92,8 @@ private:
 
 // The dynamic creation of the run-time class records.
 template <class T, class Base>
-std::unique_ptr<Base> CreateObject() {
+std::unique_ptr<Base> CreateObject()
+{
     return std::make_unique<T>();
 }
 

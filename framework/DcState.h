@@ -12,27 +12,32 @@ public:
     CPen* pen = nullptr;      // null: nothing selected yet (the default pen)
     CBrush* brush = nullptr;  // null: nothing selected yet (the default brush)
 
-    CPen* Select(CPen* p) {
+    CPen* Select(CPen* p)
+    {
         CPen* old = pen;
         pen = p;
         return old;
     }
-    CBrush* Select(CBrush* b) {
+    CBrush* Select(CBrush* b)
+    {
         CBrush* old = brush;
         brush = b;
         return old;
     }
     // Returns the new level, counted from 1.
-    int Save() {
+    int Save()
+    {
         saved_.push_back({pen, brush});
         return static_cast<int>(saved_.size());
     }
     // A positive level restores that level and drops it and those above;
     // a negative one counts back from the newest. Other levels fail.
-    bool Restore(int level) {
+    bool Restore(int level)
+    {
         const int count = static_cast<int>(saved_.size());
         const int target = level < 0 ? count + level + 1 : level;
-        if (target < 1 || target > count) return false;
+        if (target < 1 || target > count)
+            return false;
         pen = saved_[target - 1].pen;
         brush = saved_[target - 1].brush;
         saved_.resize(target - 1);

@@ -6,7 +6,8 @@
 // Pens and brushes are plain descriptions; each device context realises them.
 class CPen : public CObject {
 public:
-    bool CreatePen(int penStyle, int penWidth, COLORREF colour) {
+    bool CreatePen(int penStyle, int penWidth, COLORREF colour)
+    {
         style = penStyle;
         width = penWidth;
         color = colour;
@@ -19,13 +20,15 @@ public:
 
 class CBrush : public CObject {
 public:
-    bool CreateSolidBrush(COLORREF colour) {
+    bool CreateSolidBrush(COLORREF colour)
+    {
         color = colour;
         hollow = false;
         return true;
     }
     // Only NULL_BRUSH (the hollow brush) is offered.
-    bool CreateStockObject(int index) {
+    bool CreateStockObject(int index)
+    {
         hollow = (index == NULL_BRUSH);
         return hollow;
     }

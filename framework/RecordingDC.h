@@ -44,7 +44,17 @@ private:
     // the next 2 + 2 and a colour in the top 24, then its int arguments.
     // Colours are copied at the call: the object may be gone (or changed)
     // before the lines are written.
-    enum Op : std::uint32_t { kMoveTo, kLineTo, kRectangle, kEllipse, kTextOut, kSelectPen, kSelectBrush, kSaveDC, kRestoreDC };
+    enum Op : std::uint32_t {
+        kMoveTo,
+        kLineTo,
+        kRectangle,
+        kEllipse,
+        kTextOut,
+        kSelectPen,
+        kSelectBrush,
+        kSaveDC,
+        kRestoreDC
+    };
     enum Kind : std::uint32_t { kNone, kHollow, kColour };
     static constexpr std::size_t kChunkWords = 1 << 16;
     struct Chunk {

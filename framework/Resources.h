@@ -34,7 +34,7 @@ struct PictureResource {
 struct ToolbarResource {
     int id;
     int buttonWidth, buttonHeight;
-    int bitmapId;                  // images side by side, one per button
+    int bitmapId;                   // images side by side, one per button
     std::vector<unsigned> buttons;  // 0 for a separator
 };
 

@@ -4,6 +4,12 @@ namespace {
 CUiHost* g_host = nullptr;
 }
 
-void SetUiHost(CUiHost* host) { g_host = host; }
+void SetUiHost(CUiHost* host)
+{
+    g_host = host;
+}
 
-CUiHost* UiHost() { return g_host; }
+CUiHost* UiHost()
+{
+    return g_host;
+}

@@ -21,10 +21,10 @@ public:
 };
 
 struct FileDialogRequest {
-    std::string initialDir;    // folder the dialog opens in
-    std::string filterName;    // "DXF Files (*.DXF)"
-    std::string extension;     // ".DXF": files ending in it, any letter case
-    std::string initialName;   // the name proposed in the name box ("" for none)
+    std::string initialDir;   // folder the dialog opens in
+    std::string filterName;   // "DXF Files (*.DXF)"
+    std::string extension;    // ".DXF": files ending in it, any letter case
+    std::string initialName;  // the name proposed in the name box ("" for none)
 };
 
 // The answers to "Save changes to the job?".

@@ -16,11 +16,10 @@ void QuietErrorLog();
 
 // Stops the fuzzer with a crash when a property of the reader does not hold,
 // so libFuzzer keeps the input.
-#define FUZZ_CHECK(cond)                                                          \
-    do {                                                                          \
-        if (!(cond)) {                                                            \
-            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, \
-                         #cond);                                                  \
-            __builtin_trap();                                                     \
-        }                                                                         \
+#define FUZZ_CHECK(cond)                                                                  \
+    do {                                                                                  \
+        if (!(cond)) {                                                                    \
+            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond); \
+            __builtin_trap();                                                             \
+        }                                                                                 \
     } while (0)

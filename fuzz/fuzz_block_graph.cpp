@@ -142,8 +142,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint32_t blocks = 1 + in.Next() % 12;
     for (std::uint32_t b = 0; b < blocks; ++b)
         d.names.push_back("B" + std::to_string(b));
-    d.names.push_back("b0");     // the first block, other case
-    d.names.push_back("NONE");   // no such block
+    d.names.push_back("b0");    // the first block, other case
+    d.names.push_back("NONE");  // no such block
     const auto firstLayer = static_cast<std::uint32_t>(d.names.size());
     for (const char* layer : kLayers)
         d.names.push_back(layer);

@@ -44,8 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(crlf || job.starts_with("Job..=FUZZ\n"));
     const std::string_view recordEnd = crlf ? "\r\n***\r\n\r\n" : "\n***\n\n";
     std::size_t records = 0;
-    for (std::size_t at = job.find(recordEnd); at != std::string_view::npos;
-         at = job.find(recordEnd, at + 1))
+    for (std::size_t at = job.find(recordEnd); at != std::string_view::npos; at = job.find(recordEnd, at + 1))
         ++records;
     FUZZ_CHECK(records == static_cast<std::size_t>(blocks));
     FUZZ_CHECK(blocks == 0 || job.ends_with(recordEnd.substr(crlf ? 2 : 1)));

@@ -48,9 +48,21 @@ private:
 
 double Value(Bytes& in)
 {
-    static const double kPalette[] = {0.0, -0.0, 1.0, -1.0, 2.0, 0.5, 0.1, 0.2, 0.3, 0.7, 2.54, 1.27, 10.16, 7.62,
-                                      12.7, 0.05, 0.025, 3.0, 100000.6875, 1e5 + 0.1, 3e7, 1e-300, 5e-324, 0x1p400,
-                                      1e300, std::numeric_limits<double>::infinity(), 0.15, 0.25, 5.0, 1.0 / 3.0};
+    static const double kPalette[] = {0.0,         -0.0,
+                                      1.0,         -1.0,
+                                      2.0,         0.5,
+                                      0.1,         0.2,
+                                      0.3,         0.7,
+                                      2.54,        1.27,
+                                      10.16,       7.62,
+                                      12.7,        0.05,
+                                      0.025,       3.0,
+                                      100000.6875, 1e5 + 0.1,
+                                      3e7,         1e-300,
+                                      5e-324,      0x1p400,
+                                      1e300,       std::numeric_limits<double>::infinity(),
+                                      0.15,        0.25,
+                                      5.0,         1.0 / 3.0};
     constexpr int kCount = sizeof kPalette / sizeof kPalette[0];
     const std::uint8_t b = in.Byte();
     if (b >= 250)
@@ -194,8 +206,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<Figure> d = MakeDrawing(in);
 
     FUZZ_CHECK(Same(Run(d, FindCrosshairs), Run(d, FindCrosshairsIndexed)));
-    auto tolerant = [tolerance](EntityList& e, GenericList* p, CQvo1Doc& doc) { FindCrosshairsTolerant(e, p, doc, tolerance); };
-    auto scan = [tolerance](EntityList& e, GenericList* p, CQvo1Doc& doc) { FindCrosshairsTolerantScan(e, p, doc, tolerance); };
+    auto tolerant = [tolerance](EntityList& e, GenericList* p, CQvo1Doc& doc) {
+        FindCrosshairsTolerant(e, p, doc, tolerance);
+    };
+    auto scan = [tolerance](EntityList& e, GenericList* p, CQvo1Doc& doc) {
+        FindCrosshairsTolerantScan(e, p, doc, tolerance);
+    };
     FUZZ_CHECK(Same(Run(d, scan), Run(d, tolerant)));
     return 0;
 }

@@ -78,8 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string theirs = WithThreeDigitExponent(buffer);
     if (Trimmed(ours) != Trimmed(theirs)) {
         if (!ImageIsATie(value))
-            std::fprintf(stderr, "value %.17g: ours \"%s\", C library \"%s\"\n", value, ours.c_str(),
-                         theirs.c_str());
+            std::fprintf(stderr, "value %.17g: ours \"%s\", C library \"%s\"\n", value, ours.c_str(), theirs.c_str());
         FUZZ_CHECK(ImageIsATie(value));
     }
     // Padding: blanks up to four characters, never more.
@@ -94,8 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string library = WithThreeDigitExponent(buffer);
         if (Trimmed(more) != Trimmed(library)) {
             if (!ImageIsATie(value, digits))
-                std::fprintf(stderr, "value %.17g at %d digits: ours \"%s\", C library \"%s\"\n", value,
-                             digits, more.c_str(), library.c_str());
+                std::fprintf(stderr, "value %.17g at %d digits: ours \"%s\", C library \"%s\"\n", value, digits,
+                             more.c_str(), library.c_str());
             FUZZ_CHECK(ImageIsATie(value, digits));
         }
     }

@@ -13,10 +13,10 @@ public:
     EntityList& operator=(const EntityList&) = delete;
     ~EntityList();
 
-    int Append(Entity* e);      // takes ownership; returns the new count
+    int Append(Entity* e);  // takes ownership; returns the new count
     Entity* First();
     Entity* Next();
-    int Remove(Entity* e);      // 0 and destroys it, or -1 when not in the list
+    int Remove(Entity* e);  // 0 and destroys it, or -1 when not in the list
 
     int count = 0;
     Entity* head = nullptr;

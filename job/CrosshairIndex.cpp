@@ -193,7 +193,7 @@ struct KeyRecord {
     int circlesLeft;  // unused circles centred here
     int runCursor;    // its eligible lines: first not yet behind the pass
     int runEnd;
-    int stamp;        // the last line A that looked at it
+    int stamp;  // the last line A that looked at it
 };
 static_assert(sizeof(KeyRecord) == 32);
 
@@ -238,9 +238,9 @@ struct LengthClass {
     // strip holds the lines whose midpoint lies in it, in file order.
     int buckets = 1;
     std::vector<std::pair<int, Point>> bucketDirections;  // (bucket, its reference direction), by bucket
-    double rhoHalf = 0.0;  // how far across a partner's midpoint may lie
+    double rhoHalf = 0.0;                                 // how far across a partner's midpoint may lie
     double rhoCell = 0.0;
-    PairKeyMap strips;     // (bucket, strip) -> run of lineRuns
+    PairKeyMap strips;  // (bucket, strip) -> run of lineRuns
     // Lines with both ends at one y ("flat") sit in runs by that y
     // (levels) instead: two flat lines at one y have all four areas exactly
     // 0, so a flat line skips its own level. Levels by cell of y, a cell
@@ -354,7 +354,7 @@ private:
     std::vector<int> circleKey_;       // its key
     std::vector<KeyRecord> keys_;
 
-    AliveRuns runs_;  // run k: the eligible lines of key k, then the wild ones
+    AliveRuns runs_;     // run k: the eligible lines of key k, then the wild ones
     int namedKeys_ = 0;  // keys 0..namedKeys_-1 are some line's midpoint
     int wildRun_ = -1;
     // Every eligible line, for a line beyond 2^400 (built at its first query).
@@ -605,8 +605,9 @@ void Finder::BuildLineWindow(LengthClass& c)
     // apart by that angle times their distance, and each of the two
     // computed offsets is off by at most 6 eps G.
     const double width = kPi / c.buckets;
-    c.rhoHalf = (slack_ / c.lower + (width * 0.5 + 0x1p-40) * 2.8284271247461907 * bound_ + 24.0 * kEps * bound_) * kWiden +
-                0x1p-1060;
+    c.rhoHalf =
+        (slack_ / c.lower + (width * 0.5 + 0x1p-40) * 2.8284271247461907 * bound_ + 24.0 * kEps * bound_) * kWiden +
+        0x1p-1060;
     c.rhoCell = std::max(2.0 * c.rhoHalf, 0x1p-1000);
     c.lineWindowBuilt = true;
     c.allRun = c.lineRuns.StartRun();
@@ -646,7 +647,8 @@ void Finder::BuildLineWindow(LengthClass& c)
         }
         const double phi = DirectionAngle(g.e.x - g.s.x, g.e.y - g.s.y);
         const int bucket = std::clamp(static_cast<int>(std::floor(phi * scale)), 0, c.buckets - 1);
-        int& slot = buckets.Insert(PairKey{static_cast<std::uint64_t>(bucket), 0}, static_cast<int>(c.bucketDirections.size()));
+        int& slot =
+            buckets.Insert(PairKey{static_cast<std::uint64_t>(bucket), 0}, static_cast<int>(c.bucketDirections.size()));
         if (slot == static_cast<int>(c.bucketDirections.size())) {
             const double middle = (bucket + 0.5) * width;
             c.bucketDirections.push_back({bucket, Point(std::cos(middle), std::sin(middle))});
@@ -654,8 +656,7 @@ void Finder::BuildLineWindow(LengthClass& c)
         const Point& n = c.bucketDirections[At(slot)].second;
         const Point m = Mid(line);
         const double rho = n.x * m.y - n.y * m.x;
-        const PairKey key{static_cast<std::uint64_t>(bucket),
-                          static_cast<std::uint64_t>(CellOf(rho, c.rhoCell))};
+        const PairKey key{static_cast<std::uint64_t>(bucket), static_cast<std::uint64_t>(CellOf(rho, c.rhoCell))};
         const int id = distinct.Insert(key, static_cast<int>(stripKey.size()));
         if (id == static_cast<int>(stripKey.size())) {
             stripKey.push_back(key);
@@ -798,7 +799,8 @@ void Finder::ConsiderLineWindow(LengthClass& c, int a, int& best, Point& bestP)
             const auto first = CellOf(rho - half, c.rhoCell);
             const auto last = CellOf(rho + half, c.rhoCell);
             for (std::int64_t strip = first; strip <= last; ++strip) {
-                const int run = c.strips.Find(PairKey{static_cast<std::uint64_t>(it->first), static_cast<std::uint64_t>(strip)});
+                const int run =
+                    c.strips.Find(PairKey{static_cast<std::uint64_t>(it->first), static_cast<std::uint64_t>(strip)});
                 if (run >= 0)
                     ConsiderLineRun(c, run, a, best, bestP);
             }
@@ -887,8 +889,7 @@ int Finder::PartnerOf(int a, Point& p, int& bestKey)
                 visitKey(k);
         } else if (own >= 0 && span.One()) {
             // One cell, so the one that holds m, which is own's centre.
-            for (int k = c.ownCellFirst[At(own)]; k >= 0;
-                 k = c.nextInCell[At(k)])
+            for (int k = c.ownCellFirst[At(own)]; k >= 0; k = c.nextInCell[At(k)])
                 visitKey(k);
         } else {
             for (auto ix = static_cast<std::int64_t>(x0); ix <= static_cast<std::int64_t>(x1); ++ix) {
@@ -950,8 +951,8 @@ void Finder::Measure(int a, int b)
     if (!Exact(a, *c)) {
         const double sine = std::fabs(ux * vy - uy * vx) / (std::hypot(ux, uy) * std::hypot(vx, vy));
         const double direction = sine / std::min(DirectionWindow(*c, vx, vy), 1.0);
-        const double offset = std::fabs(ux * (m.y - centre.y) - uy * (m.x - centre.x)) / std::hypot(ux, uy) /
-                              (slack_ / c->lower);
+        const double offset =
+            std::fabs(ux * (m.y - centre.y) - uy * (m.x - centre.x)) / std::hypot(ux, uy) / (slack_ / c->lower);
         line = std::max(direction, offset);
         if (line < midpoint) {
             margins_->direction = std::max(margins_->direction, direction);

@@ -21,11 +21,11 @@ void FindCrosshairsIndexed(EntityList& entities, GenericList* points, CQvo1Doc& 
 // fraction of its window (the tests hold them below 1). Of a pair that lies
 // in both windows, the one it lies deeper in counts.
 struct FinderMargins {
-    int pairs = 0;          // accepted pairs of moderate lines
-    double largest = 0.0;   // of every pair, the fraction of its nearer window
-    double midpoint = 0.0;  // of pairs lying deeper in the midpoint window
-    double direction = 0.0; // of pairs lying deeper in the line window: the angle
-    double offset = 0.0;    // and A's midpoint's distance from B's line
+    int pairs = 0;           // accepted pairs of moderate lines
+    double largest = 0.0;    // of every pair, the fraction of its nearer window
+    double midpoint = 0.0;   // of pairs lying deeper in the midpoint window
+    double direction = 0.0;  // of pairs lying deeper in the line window: the angle
+    double offset = 0.0;     // and A's midpoint's distance from B's line
 };
 
 // FindCrosshairsIndexed, also measuring the margins into margins (when not

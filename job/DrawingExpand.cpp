@@ -214,20 +214,20 @@ Ocs OcsOf(const RawEntity& e)
 
 bool UsesOcs(RawKind k)
 {
-    return k == RawKind::Arc || k == RawKind::Circle || k == RawKind::LwPolyline ||
-           k == RawKind::Polyline || k == RawKind::Insert;
+    return k == RawKind::Arc || k == RawKind::Circle || k == RawKind::LwPolyline || k == RawKind::Polyline ||
+           k == RawKind::Insert;
 }
 
 struct BlockState {
     std::uint8_t walk = 0;  // 0 not seen, 1 open on the walk, 2 finished
     bool cycleReported = false;
     int height = 1;
-    std::vector<std::uint8_t> cyclic;     // per entity: an insert that closes a cycle
+    std::vector<std::uint8_t> cyclic;       // per entity: an insert that closes a cycle
     std::vector<std::uint8_t> skipCounted;  // per entity: already counted in skipped
-    Count size[2] = {0, 0};               // figures + marks one insert emits (upper bound)
-    Count lines[2] = {0, 0};              // of those, lines and circles (upper bounds): a
-    Count circles[2] = {0, 0};            // search needs two lines and a circle
-    std::vector<std::uint32_t> plan[2];   // entities that emit anything
+    Count size[2] = {0, 0};                 // figures + marks one insert emits (upper bound)
+    Count lines[2] = {0, 0};                // of those, lines and circles (upper bounds): a
+    Count circles[2] = {0, 0};              // search needs two lines and a circle
+    std::vector<std::uint32_t> plan[2];     // entities that emit anything
     std::shared_ptr<const Flats> flats[2];  // set for blocks that give marks of their own
 };
 
@@ -280,8 +280,7 @@ private:
 
     void EmitBody(std::uint32_t block, const Transform2D& t, int inh, int levels, Sink& sink, bool ownFlats);
     void EmitInsert(const RawEntity& e, const Transform2D& t, int childInh, int levels, Sink& sink);
-    void EmitPrimitive(const RawEntity& e, std::uint32_t owner, std::uint32_t index, const Transform2D& t,
-                       Sink& sink);
+    void EmitPrimitive(const RawEntity& e, std::uint32_t owner, std::uint32_t index, const Transform2D& t, Sink& sink);
     void EmitItem(Item it, const Transform2D& t, Sink& sink);
     void Stop(const std::string& message);
 
@@ -537,8 +536,9 @@ void Expander::SearchMarks(std::uint32_t b, int inh)
     if (searched_ + s.size[inh] > kMarkSearchBudget || searchedSquares_ + square > kMarkSearchSquares) {
         if (!budgetReported_) {
             budgetReported_ = true;
-            LOG_PROBLEM(0, "The drawing's blocks are too many or too large to be searched for marks of their "
-                           "own; the rest are expanded as they stand");
+            LOG_PROBLEM(0,
+                        "The drawing's blocks are too many or too large to be searched for marks of their "
+                        "own; the rest are expanded as they stand");
         }
         return;
     }
@@ -648,8 +648,8 @@ const Expander::Cut& Expander::CutOf(std::uint32_t b, int inh, int levels)
                 CountSkipped(b, i);  // past the limit
                 continue;
             }
-            n = SatMul(Cells(e), CutSize(static_cast<std::uint32_t>(Target(e)), ChildInh(inh, e.layer, true),
-                                         levels - 1));
+            n = SatMul(Cells(e),
+                       CutSize(static_cast<std::uint32_t>(Target(e)), ChildInh(inh, e.layer, true), levels - 1));
         } else {
             n = PrimitiveCount(e);
         }
@@ -730,9 +730,7 @@ void Expander::EmitItem(Item it, const Transform2D& t, Sink& sink)
 void Expander::EmitPrimitive(const RawEntity& e, std::uint32_t owner, std::uint32_t index, const Transform2D& t,
                              Sink& sink)
 {
-    const Transform2D placed = (UsesOcs(e.kind) && OcsOf(e) == Ocs::MirrorX)
-                                   ? Compose(t, Transform2D::MirrorX())
-                                   : t;
+    const Transform2D placed = (UsesOcs(e.kind) && OcsOf(e) == Ocs::MirrorX) ? Compose(t, Transform2D::MirrorX()) : t;
     Item it;
     it.block = owner;
     it.index = index;
@@ -815,8 +813,7 @@ void Expander::EmitInsert(const RawEntity& e, const Transform2D& t, int childInh
     for (std::int32_t row = 0; row < rows && !stopped_; ++row) {
         for (std::int32_t col = 0; col < columns && !stopped_; ++col) {
             const Point offset = turn.Apply(Point(col * e.columnSpacing, row * e.rowSpacing));
-            const Transform2D cell =
-                Compose(outer, Compose(Transform2D::Translate(e.a + offset), inner));
+            const Transform2D cell = Compose(outer, Compose(Transform2D::Translate(e.a + offset), inner));
             EmitBody(b, cell, childInh, levels, sink, true);
         }
     }

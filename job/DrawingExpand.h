@@ -13,12 +13,12 @@
 #include "geometry/Point.h"
 
 struct ExpandOptions {
-    double scale = 1.0;                    // multiplies every drawing coordinate
+    double scale = 1.0;                      // multiplies every drawing coordinate
     std::vector<std::string> layerPatterns;  // shell-style, case-insensitive; empty: every layer
-    double tolerance = 0.0;                // the finder's rule used on block definitions
-    std::int64_t entityLimit = 50'000'000;  // figures + marks; counted before they are emitted
-                                            // and the expansion stops with an error past it
-    int depthLimit = 64;                    // nesting levels of inserts (kept within 1..1000)
+    double tolerance = 0.0;                  // the finder's rule used on block definitions
+    std::int64_t entityLimit = 50'000'000;   // figures + marks; counted before they are emitted
+                                             // and the expansion stops with an error past it
+    int depthLimit = 64;                     // nesting levels of inserts (kept within 1..1000)
 };
 
 struct ExpandResult {
@@ -31,8 +31,8 @@ struct ExpandResult {
     // paper-space blocks, inserts that close a cycle or lie past the depth
     // limit, arcs and circles under unequal x and y scales.
     std::int64_t skipped = 0;
-    bool complete = true;           // false when the entity bound (or memory) stopped it
-    std::string error;              // that message (names the insert)
+    bool complete = true;  // false when the entity bound (or memory) stopped it
+    std::string error;     // that message (names the insert)
 };
 
 // Model-space entities in file order: LINE, ARC, CIRCLE (TEXT as a plain
@@ -48,5 +48,4 @@ struct ExpandResult {
 // Reports (self-inserting blocks, depth, the entity bound) go to the error
 // log; a cycle or the depth is reported once per drawing (cycles once per
 // block) and leaves the read complete, the entity bound does not.
-void ExpandDrawing(const dxf_full::DxfDrawing& drawing, const ExpandOptions& options,
-                   ExpandResult& result);
+void ExpandDrawing(const dxf_full::DxfDrawing& drawing, const ExpandOptions& options, ExpandResult& result);

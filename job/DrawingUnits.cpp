@@ -5,11 +5,9 @@
 namespace {
 
 constexpr std::array<const char*, 21> kInsUnits = {
-    "unitless",   "inches",     "feet",        "miles",       "millimeters",
-    "centimeters", "meters",    "kilometers",  "microinches", "mils",
-    "yards",      "angstroms",  "nanometers",  "microns",     "decimeters",
-    "decameters", "hectometers", "gigameters", "astronomical units", "light years",
-    "parsecs",
+    "unitless",   "inches",      "feet",        "miles",      "millimeters",        "centimeters", "meters",
+    "kilometers", "microinches", "mils",        "yards",      "angstroms",          "nanometers",  "microns",
+    "decimeters", "decameters",  "hectometers", "gigameters", "astronomical units", "light years", "parsecs",
 };
 
 }  // namespace

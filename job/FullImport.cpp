@@ -18,9 +18,7 @@ namespace {
 double LargestBlockMagnitude(const dxf_full::DxfDrawing& drawing)
 {
     double largest = 0.0;
-    const auto take = [&largest](const Point& p) {
-        largest = std::max({largest, std::fabs(p.x), std::fabs(p.y)});
-    };
+    const auto take = [&largest](const Point& p) { largest = std::max({largest, std::fabs(p.x), std::fabs(p.y)}); };
     for (const dxf_full::BlockDefinition& block : drawing.blocks) {
         for (const dxf_full::RawEntity& e : block.entities) {
             switch (e.kind) {
@@ -77,8 +75,7 @@ std::FILE* OpenDrawingForFullReader(const std::string& path)
     return OpenFileForReading(path);
 }
 
-void ImportWithFullReader(std::FILE* stream, CQvo1Doc& doc, const ImportOptions& options,
-                          ImportResult& result)
+void ImportWithFullReader(std::FILE* stream, CQvo1Doc& doc, const ImportOptions& options, ImportResult& result)
 {
     result.reader = "full";
     result.opened = true;
@@ -103,8 +100,7 @@ void ImportWithFullReader(std::FILE* stream, CQvo1Doc& doc, const ImportOptions&
     ExpandOptions expand;
     expand.scale = options.scale;
     expand.layerPatterns = options.layerPatterns;
-    expand.tolerance = options.tolerance ? *options.tolerance
-                                         : DefaultTolerance(LargestBlockMagnitude(drawing));
+    expand.tolerance = options.tolerance ? *options.tolerance : DefaultTolerance(LargestBlockMagnitude(drawing));
     ExpandResult expanded;
     ExpandDrawing(drawing, expand, expanded);
     const bool readWhole = drawing.complete;

@@ -17,8 +17,7 @@ std::FILE* OpenDrawingForFullReader(const std::string& path);
 // crosshairs (tolerant by default) and the block marks, appends the blocks in
 // exposure order and fills result. The reports go to the log with the line
 // the reader gives each.
-void ImportWithFullReader(std::FILE* stream, CQvo1Doc& doc, const ImportOptions& options,
-                          ImportResult& result);
+void ImportWithFullReader(std::FILE* stream, CQvo1Doc& doc, const ImportOptions& options, ImportResult& result);
 
 // Whether the full reader finds anything readable as DXF in stream.
 bool IsDxfDrawing(std::FILE* stream);

@@ -12,8 +12,7 @@ struct Node {
 
 // The element's bytes follow the node, aligned for any type.
 constexpr std::size_t kElementOffset =
-    (sizeof(Node) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) *
-    alignof(std::max_align_t);
+    (sizeof(Node) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
 
 void* ElementOf(Node* node)
 {
@@ -27,8 +26,8 @@ struct NodeChunk {
     NodeChunk* previous;
 };
 
-constexpr std::size_t kChunkHeader = (sizeof(NodeChunk) + alignof(std::max_align_t) - 1) /
-                                     alignof(std::max_align_t) * alignof(std::max_align_t);
+constexpr std::size_t kChunkHeader =
+    (sizeof(NodeChunk) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
 constexpr std::size_t kFirstChunkNodes = 16;
 constexpr std::size_t kLargestChunkNodes = 8192;
 
@@ -44,7 +43,7 @@ struct GenericList {
     Node* spare;           // given back, linked through next
     NodeChunk* chunks;     // the newest; each links the one before
     std::size_t chunkNodes;
-    unsigned char* at;     // the newest chunk's unused part
+    unsigned char* at;  // the newest chunk's unused part
     unsigned char* end;
 };
 
@@ -58,7 +57,7 @@ Node* NewNode(GenericList* list)
         return node;
     }
     if (static_cast<std::size_t>(list->end - list->at) < list->nodeSize) {
-        const std::size_t nodes = list->chunks == nullptr ? kFirstChunkNodes
+        const std::size_t nodes = list->chunks == nullptr                 ? kFirstChunkNodes
                                   : list->chunkNodes < kLargestChunkNodes ? list->chunkNodes * 2
                                                                           : kLargestChunkNodes;
         auto* chunk = static_cast<NodeChunk*>(std::malloc(kChunkHeader + nodes * list->nodeSize));
@@ -109,9 +108,9 @@ GenericList* ListCreate(int elementSize, ListRelease release)
     auto* list = static_cast<GenericList*>(std::malloc(sizeof(GenericList)));
     if (list == nullptr)
         return nullptr;
-    const std::size_t nodeSize = (kElementOffset + static_cast<std::size_t>(elementSize) +
-                                  alignof(std::max_align_t) - 1) /
-                                 alignof(std::max_align_t) * alignof(std::max_align_t);
+    const std::size_t nodeSize =
+        (kElementOffset + static_cast<std::size_t>(elementSize) + alignof(std::max_align_t) - 1) /
+        alignof(std::max_align_t) * alignof(std::max_align_t);
     *list = GenericList{elementSize, 0, release, nullptr, nullptr, nodeSize, nullptr, nullptr, 0, nullptr, nullptr};
     return list;
 }

@@ -46,8 +46,8 @@ void ReportFinderStopped(const FinderBudget& budget, ImportResult& result)
 
 }  // namespace
 
-void FindAndOrder(EntityList& entities, const std::vector<Point>& blockMarks, CQvo1Doc& doc,
-                  double tolerance, ImportResult& result)
+void FindAndOrder(EntityList& entities, const std::vector<Point>& blockMarks, CQvo1Doc& doc, double tolerance,
+                  ImportResult& result)
 {
     GenericList* points = ListCreate(sizeof(Point), nullptr);
     ImageBlock templateBlock;
@@ -83,9 +83,7 @@ double DefaultTolerance(double largestMagnitude)
 double DefaultTolerance(EntityList& entities)
 {
     double largest = 0.0;
-    const auto take = [&largest](const Point& p) {
-        largest = std::max({largest, std::fabs(p.x), std::fabs(p.y)});
-    };
+    const auto take = [&largest](const Point& p) { largest = std::max({largest, std::fabs(p.x), std::fabs(p.y)}); };
     for (Entity* e = entities.head; e != nullptr; e = e->next) {
         if (const auto* line = dynamic_cast<const LineEntity*>(e)) {
             take(line->start);

@@ -24,9 +24,9 @@ struct ImportOptions {
 };
 
 struct ImportResult {
-    bool opened = false;             // the file could be opened and read at all
-    bool isDxf = true;               // false: nothing readable as DXF (exit 4 in dxf2qvo)
-    std::string reader = "basic";    // "basic" or "full": the reader whose result stands
+    bool opened = false;           // the file could be opened and read at all
+    bool isDxf = true;             // false: nothing readable as DXF (exit 4 in dxf2qvo)
+    std::string reader = "basic";  // "basic" or "full": the reader whose result stands
     bool binary = false;
     std::string acadVersion;
     int insUnits = -1;
@@ -43,7 +43,7 @@ struct ImportResult {
     std::string basicFirstReport;    // auto fallback: basic's first report
     int looseCrosshairs = 0;
     int blockCrosshairs = 0;
-    int leftoverCircles = 0;         // circles no crosshair used
+    int leftoverCircles = 0;  // circles no crosshair used
     double toleranceUsed = 0.0;
     std::map<std::string, std::int64_t> modelSpaceCounts;
     std::int64_t paperSpaceCount = 0;

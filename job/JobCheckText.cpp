@@ -22,9 +22,7 @@ std::string Number(double value)
 std::string Distance(double value)
 {
     char text[32];
-    return std::string(text, std::to_chars(text, text + sizeof text, value,
-                                           std::chars_format::general, 3)
-                                 .ptr);
+    return std::string(text, std::to_chars(text, text + sizeof text, value, std::chars_format::general, 3).ptr);
 }
 
 std::string Position(const Point& p)
@@ -58,8 +56,8 @@ std::string BlockList(const std::vector<int>& blocks)
 
 std::string TableText()
 {
-    return "x " + Number(table_min_x) + " to " + Number(table_max_x) + ", y " +
-           Number(table_min_y) + " to " + Number(table_max_y);
+    return "x " + Number(table_min_x) + " to " + Number(table_max_x) + ", y " + Number(table_min_y) + " to " +
+           Number(table_max_y);
 }
 
 }  // namespace
@@ -69,19 +67,16 @@ std::vector<std::string> DescribeJobChecks(const JobCheckResult& result)
     std::vector<std::string> lines;
     for (std::size_t i = 0; i < result.shared.size() && i < kNamed; ++i) {
         const SharedJobPosition& s = result.shared[i];
-        lines.push_back("blocks " + BlockList(s.blocks) + " are written at the same position " +
-                        Position(s.written));
+        lines.push_back("blocks " + BlockList(s.blocks) + " are written at the same position " + Position(s.written));
     }
     if (result.shared.size() > kNamed) {
-        lines.push_back(std::to_string(result.shared.size() - kNamed) +
-                        " more positions hold more than one block (" +
+        lines.push_back(std::to_string(result.shared.size() - kNamed) + " more positions hold more than one block (" +
                         std::to_string(result.sharedBlocks) + " blocks share positions in all)");
     }
     if (result.movedBlock != 0) {
-        lines.push_back("rounding to " + std::to_string(result.digits) +
-                        " significant digits moves block " + std::to_string(result.movedBlock) +
-                        " by " + Distance(result.largestMove) + ", the most of any block (" +
-                        Intended(result.movedFrom) + " is written as " +
+        lines.push_back("rounding to " + std::to_string(result.digits) + " significant digits moves block " +
+                        std::to_string(result.movedBlock) + " by " + Distance(result.largestMove) +
+                        ", the most of any block (" + Intended(result.movedFrom) + " is written as " +
                         Position(result.movedTo) + ")");
     }
     if (result.outside.size() == 1) {
@@ -89,12 +84,11 @@ std::vector<std::string> DescribeJobChecks(const JobCheckResult& result)
         lines.push_back("block " + std::to_string(b.block) + " at " + Position(b.written) +
                         " lies outside the table (" + TableText() + ")");
     } else if (!result.outside.empty()) {
-        std::string line = std::to_string(result.outside.size()) +
-                           " blocks lie outside the table (" + TableText() + "): ";
+        std::string line =
+            std::to_string(result.outside.size()) + " blocks lie outside the table (" + TableText() + "): ";
         for (std::size_t i = 0; i < result.outside.size() && i < kNamed; ++i) {
             const JobBlockAt& b = result.outside[i];
-            line += (i > 0 ? ", block " : "block ") + std::to_string(b.block) + " at " +
-                    Position(b.written);
+            line += (i > 0 ? ", block " : "block ") + std::to_string(b.block) + " at " + Position(b.written);
         }
         if (result.outside.size() > kNamed)
             line += " and " + std::to_string(result.outside.size() - kNamed) + " more";

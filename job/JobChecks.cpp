@@ -86,7 +86,7 @@ void FindShared(const std::vector<Place>& places, JobCheckResult& result)
     std::size_t size = 16;
     while (size < places.size() * 2)
         size *= 2;
-    std::vector<int> table(size, -1);           // index of the first place at a position
+    std::vector<int> table(size, -1);             // index of the first place at a position
     std::vector<int> groupOf(places.size(), -1);  // a first place's group in result.shared
     for (std::size_t i = 0; i < places.size(); ++i) {
         const Place& p = places[i];
@@ -111,10 +111,9 @@ void FindShared(const std::vector<Place>& places, JobCheckResult& result)
             }
         }
     }
-    std::sort(result.shared.begin(), result.shared.end(),
-              [](const SharedJobPosition& a, const SharedJobPosition& b) {
-                  return a.blocks.front() < b.blocks.front();
-              });
+    std::sort(result.shared.begin(), result.shared.end(), [](const SharedJobPosition& a, const SharedJobPosition& b) {
+        return a.blocks.front() < b.blocks.front();
+    });
 }
 
 }  // namespace
@@ -162,8 +161,7 @@ JobCheckResult CheckJob(LayoutType& layout, int digits)
     layout.current = cursor;
     result.blocks = number;
     if (result.movedBlock != 0) {
-        result.largestMove = std::hypot(result.movedTo.x - result.movedFrom.x,
-                                        result.movedTo.y - result.movedFrom.y);
+        result.largestMove = std::hypot(result.movedTo.x - result.movedFrom.x, result.movedTo.y - result.movedFrom.y);
     }
     FindShared(places, result);
     return result;

@@ -19,8 +19,8 @@ constexpr std::uint64_t kImageHigh = 100'000'000'000'000'000u;  // 10^17
 void ImageByLibrary(double magnitude, std::uint64_t& image, int& exponent)
 {
     char text[64];
-    const auto result = std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific,
-                                      kImageDigits - 1);
+    const auto result =
+        std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific, kImageDigits - 1);
     image = static_cast<std::uint64_t>(text[0] - '0');
     for (int i = 2; i < kImageDigits + 1; ++i)  // the digits after the point
         image = image * 10 + static_cast<std::uint64_t>(text[i] - '0');

@@ -112,7 +112,7 @@ private:
     const std::vector<Point>& points_;
     Point r_;
     std::vector<Member> members_;  // by group, indexes ascending within one
-    std::vector<Group> groups_;  // sorted by (x, y)
+    std::vector<Group> groups_;    // sorted by (x, y)
     std::vector<double> columnX_;
     std::vector<int> columnStart_;
     std::vector<int> columnAlive_;
@@ -373,8 +373,7 @@ std::vector<int> NearestOrder(const std::vector<Point>& points, const Point& cor
     return orderer.Run();
 }
 
-void AppendInNearestOrder(GenericList* points, const Point& corner, ImageBlock& templateBlock,
-                          LayoutType& layout)
+void AppendInNearestOrder(GenericList* points, const Point& corner, ImageBlock& templateBlock, LayoutType& layout)
 {
     std::vector<Point> found;
     found.reserve(static_cast<std::size_t>(ListCount(points)));

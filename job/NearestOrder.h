@@ -17,5 +17,4 @@ std::vector<int> NearestOrder(const std::vector<Point>& points, const Point& cor
 
 // Empties points (a list of Point) into layout in that order, one block per
 // point, copied from templateBlock with its center set.
-void AppendInNearestOrder(GenericList* points, const Point& corner, ImageBlock& templateBlock,
-                          LayoutType& layout);
+void AppendInNearestOrder(GenericList* points, const Point& corner, ImageBlock& templateBlock, LayoutType& layout);

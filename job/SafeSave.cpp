@@ -55,8 +55,8 @@ int FinishStream(std::FILE* stream, bool sync)
 // A device or a pipe cannot be replaced by a renamed file without destroying
 // it (a rename over /dev/full would swap the device node for a plain file),
 // and holds no file that could be lost: the content goes straight into it.
-int WriteInPlace(const std::string& targetPath, const char* what,
-                 const std::function<void(std::FILE*)>& write, std::string& message)
+int WriteInPlace(const std::string& targetPath, const char* what, const std::function<void(std::FILE*)>& write,
+                 std::string& message)
 {
     std::FILE* stream = OpenFile(targetPath, "wb");
     if (stream == nullptr) {
@@ -91,8 +91,8 @@ std::string LinkTarget(const std::string& path)
 
 }  // namespace
 
-int SaveFileSafely(const std::string& requestedPath, const char* what,
-                   const std::function<void(std::FILE*)>& write, std::string& message)
+int SaveFileSafely(const std::string& requestedPath, const char* what, const std::function<void(std::FILE*)>& write,
+                   std::string& message)
 {
     const std::string targetPath = LinkTarget(requestedPath);
     int error = 0;
@@ -161,8 +161,7 @@ int SaveFileSafely(const std::string& requestedPath, const char* what,
 int SaveJobSafely(LayoutType& layout, const std::string& targetPath, std::string& message)
 {
     return SaveFileSafely(
-        targetPath, "job file", [&](std::FILE* stream) { layout.WriteJob(targetPath.c_str(), stream); },
-        message);
+        targetPath, "job file", [&](std::FILE* stream) { layout.WriteJob(targetPath.c_str(), stream); }, message);
 }
 
 void SetSaveSystemCalls(const SaveSystemCalls* calls)

@@ -20,8 +20,8 @@ int SaveJobSafely(LayoutType& layout, const std::string& targetPath, std::string
 // The same for any content: write puts it into the stream it is given (write
 // errors are found afterwards). what names the kind of file in the message:
 // "cannot write <what> '<path>': <reason>".
-int SaveFileSafely(const std::string& targetPath, const char* what,
-                   const std::function<void(std::FILE*)>& write, std::string& message);
+int SaveFileSafely(const std::string& targetPath, const char* what, const std::function<void(std::FILE*)>& write,
+                   std::string& message);
 
 // The steps of a save that make it durable, as the system does them (see
 // platform/Files.h). Replaceable so tests can watch their order and make one

@@ -33,8 +33,8 @@ struct GenericList;
 // of them is asked once). A search that would spend more pair tests than
 // budget allows (null: the default budget) stops there with what it found
 // so far; budget says so.
-void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc& doc,
-                            double tolerance, FinderBudget* budget = nullptr);
+void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc& doc, double tolerance,
+                            FinderBudget* budget = nullptr);
 
 // The two tests of the rule, shared with its plain reference form.
 inline bool TolerantNotParallel(const Point& s1, const Point& e1, const Point& s2, const Point& e2)

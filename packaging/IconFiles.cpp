@@ -80,9 +80,10 @@ RgbaPicture IconToRgba(const PictureResource& icon, int scale)
 std::string IconToSvg(const PictureResource& icon)
 {
     const std::string w = std::to_string(icon.width), h = std::to_string(icon.height);
-    std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w + "\" height=\"" + h +
-                      "\" viewBox=\"0 0 " + w + " " + h + "\" shape-rendering=\"crispEdges\">\n";
+    std::string svg =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+        w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h + "\" shape-rendering=\"crispEdges\">\n";
     for (int y = 0; y < icon.height; ++y) {
         const char* row = icon.rows[y];
         for (int x = 0; x < icon.width;) {
@@ -91,9 +92,8 @@ std::string IconToSvg(const PictureResource& icon)
                 ++end;
             const Rgba c = ColourOf(icon, row[x]);
             if (c.a != 0) {
-                svg += "<rect x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) +
-                       "\" width=\"" + std::to_string(end - x) + "\" height=\"1\" fill=\"" +
-                       HexColour(c) + "\"/>\n";
+                svg += "<rect x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" width=\"" +
+                       std::to_string(end - x) + "\" height=\"1\" fill=\"" + HexColour(c) + "\"/>\n";
             }
             x = end;
         }

@@ -154,8 +154,7 @@ bool CanWriteFile(const std::string& path)
 }
 
 void SetBinaryMode(std::FILE*)
-{
-}
+{}
 
 std::FILE* OpenBytesAsStream(const std::string& bytes)
 {
@@ -196,6 +195,6 @@ bool IsWriteProtected(const std::string& path)
 bool IsStandardOutputFile(const std::string& path)
 {
     struct stat target, out;
-    return stat(path.c_str(), &target) == 0 && fstat(fileno(stdout), &out) == 0 &&
-           target.st_dev == out.st_dev && target.st_ino == out.st_ino;
+    return stat(path.c_str(), &target) == 0 && fstat(fileno(stdout), &out) == 0 && target.st_dev == out.st_dev &&
+           target.st_ino == out.st_ino;
 }

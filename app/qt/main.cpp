@@ -13,7 +13,8 @@
 // The one application object, built before start-up.
 CQvo1App theApp;
 
-int main(int argc, char* argv[]) {
+int main(int argc, char* argv[])
+{
     // Answered before Qt looks for a display.
     const std::string info = InfoOptionText(std::vector<std::string>(argv + 1, argv + argc));
     if (!info.empty()) {
@@ -30,7 +31,8 @@ int main(int argc, char* argv[]) {
 
     // Qt has taken its own options out of argv by now.
     std::vector<std::string> args;
-    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    for (int i = 1; i < argc; ++i)
+        args.emplace_back(argv[i]);
     theApp.SetCommandLine(std::move(args));
 
     if (!theApp.InitInstance()) {

@@ -9,9 +9,9 @@
 #include "framework/win32/Win32FrameWindow.h"
 #include "framework/win32/Win32Text.h"
 #include "framework/win32/Win32UiHost.h"
+#include "framework/win32/WindowsApi.h"
 #include "job/ImageBlock.h"
 #include "job/Qvo1Doc.h"
-#include "framework/win32/WindowsApi.h"
 
 namespace {
 
@@ -34,18 +34,24 @@ struct DriverState {
 DriverState g;
 constexpr DWORD kTimeLimitMs = 90000;
 
-void Fail(const std::string& step, const std::string& why) {
+void Fail(const std::string& step, const std::string& why)
+{
     std::fprintf(stderr, "qvo1-test: step '%s': %s\n", step.c_str(), why.c_str());
     ++g.failures;
 }
 
-HWND MainWindow() {
+HWND MainWindow()
+{
     return g.app && g.app->m_pMainWnd ? static_cast<HWND>(g.frames->WindowOf(*g.app->m_pMainWnd)) : nullptr;
 }
 
-CFrameWnd* MainFrame() { return g.app ? g.app->m_pMainWnd : nullptr; }
+CFrameWnd* MainFrame()
+{
+    return g.app ? g.app->m_pMainWnd : nullptr;
+}
 
-BOOL CALLBACK CollectWindow(HWND hwnd, LPARAM list) {
+BOOL CALLBACK CollectWindow(HWND hwnd, LPARAM list)
+{
     if (IsWindowVisible(hwnd) && IsWindowEnabled(hwnd) && hwnd != MainWindow())
         reinterpret_cast<std::vector<HWND>*>(list)->push_back(hwnd);
     return TRUE;
@@ -53,45 +59,58 @@ BOOL CALLBACK CollectWindow(HWND hwnd, LPARAM list) {
 
 // The window the operator works in now other than the main window: the
 // modal dialog or box on top (null when there is none).
-HWND TopWindow() {
+HWND TopWindow()
+{
     HWND active = GetActiveWindow();
-    if (active && active != MainWindow() && IsWindowVisible(active)) return active;
+    if (active && active != MainWindow() && IsWindowVisible(active))
+        return active;
     std::vector<HWND> found;
     EnumThreadWindows(GetCurrentThreadId(), CollectWindow, reinterpret_cast<LPARAM>(&found));
     return found.empty() ? nullptr : found.front();
 }
 
-std::string WindowText(HWND hwnd) {
+std::string WindowText(HWND hwnd)
+{
     wchar_t text[1024] = {};
     GetWindowTextW(hwnd, text, 1024);
     return Narrow(text);
 }
 
 // Unix paths (from the test's command line) as wine sees them.
-std::string WindowsPath(const std::string& path) {
-    if (path.empty() || path[0] != '/') return path;
+std::string WindowsPath(const std::string& path)
+{
+    if (path.empty() || path[0] != '/')
+        return path;
     std::string out = "Z:" + path;
     for (char& c : out)
-        if (c == '/') c = '\\';
+        if (c == '/')
+            c = '\\';
     return out;
 }
 
-bool Capture(HWND hwnd, const std::string& name) {
+bool Capture(HWND hwnd, const std::string& name)
+{
     const RgbPicture picture = CaptureWindow(hwnd);
-    if (picture.pixels.empty()) return false;
+    if (picture.pixels.empty())
+        return false;
     return WriteBmpFile(g.outDir + "/" + name + ".bmp", picture);
 }
 
 // The view pixel nearest the middle of those that mean block `index`.
-bool BlockPixel(int index, POINT& at) {
-    if (!MainFrame()) return false;
+bool BlockPixel(int index, POINT& at)
+{
+    if (!MainFrame())
+        return false;
     CView* view = MainFrame()->GetActiveView();
     auto* qvo = dynamic_cast<CQvo1View*>(view);
     CQvo1Doc* doc = qvo ? qvo->GetDocument() : nullptr;
-    if (!doc) return false;
+    if (!doc)
+        return false;
     ImageBlock* block = doc->layout.first_block;
-    for (int i = 0; i < index && block; ++i) block = block->list_next;
-    if (!block) return false;
+    for (int i = 0; i < index && block; ++i)
+        block = block->list_next;
+    if (!block)
+        return false;
     RECT client{};
     GetClientRect(static_cast<HWND>(g.frames->ViewWindowOf(*g.app->m_pMainWnd)), &client);
     long long sx = 0, sy = 0, n = 0;
@@ -102,13 +121,15 @@ bool BlockPixel(int index, POINT& at) {
                 sy += y;
                 ++n;
             }
-    if (n == 0) return false;
+    if (n == 0)
+        return false;
     at.x = static_cast<LONG>(sx / n);
     at.y = static_cast<LONG>(sy / n);
     return qvo->BlockAt(CPoint{at.x, at.y}) == block;
 }
 
-void RunStep(const std::string& line) {
+void RunStep(const std::string& line)
+{
     std::istringstream in(line);
     std::string verb;
     in >> verb;
@@ -129,7 +150,8 @@ void RunStep(const std::string& line) {
         args >> id;
         HWND top = TopWindow();
         HWND control = top ? GetDlgItem(top, id) : nullptr;
-        if (!control) return Fail(line, "no control " + std::to_string(id) + " in the window on top");
+        if (!control)
+            return Fail(line, "no control " + std::to_string(id) + " in the window on top");
         if (verb == "click") {
             PostMessageW(control, BM_CLICK, 0, 0);
         } else {
@@ -142,25 +164,32 @@ void RunStep(const std::string& line) {
         std::string keys;
         args >> index >> keys;
         POINT at{};
-        if (!BlockPixel(index, at)) return Fail(line, "block not on the view");
+        if (!BlockPixel(index, at))
+            return Fail(line, "block not on the view");
         WPARAM flags = MK_LBUTTON;
-        if (keys.find("shift") != std::string::npos) flags |= MK_SHIFT;
-        if (keys.find("ctrl") != std::string::npos) flags |= MK_CONTROL;
+        if (keys.find("shift") != std::string::npos)
+            flags |= MK_SHIFT;
+        if (keys.find("ctrl") != std::string::npos)
+            flags |= MK_CONTROL;
         HWND view = static_cast<HWND>(g.frames->ViewWindowOf(*MainFrame()));
         PostMessageW(view, WM_LBUTTONDOWN, flags, MAKELPARAM(at.x, at.y));
         PostMessageW(view, WM_LBUTTONUP, flags & ~static_cast<WPARAM>(MK_LBUTTON), MAKELPARAM(at.x, at.y));
     } else if (verb == "file-name") {
         HWND top = TopWindow();
-        if (!top) return Fail(line, "no file dialog");
+        if (!top)
+            return Fail(line, "no file dialog");
         const std::wstring path = Widen(WindowsPath(rest));
         // The name box of the explorer-style dialog, or of the older one.
         HWND box = GetDlgItem(top, 0x47c);
-        if (!box) box = GetDlgItem(top, 0x480);
-        if (!box) return Fail(line, "no file name box in '" + WindowText(top) + "'");
+        if (!box)
+            box = GetDlgItem(top, 0x480);
+        if (!box)
+            return Fail(line, "no file name box in '" + WindowText(top) + "'");
         SetWindowTextW(box, path.c_str());
         PostMessageW(top, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(top, IDOK)));
     } else if (verb == "capture-main") {
-        if (!Capture(main, rest)) Fail(line, "cannot capture the main window");
+        if (!Capture(main, rest))
+            Fail(line, "cannot capture the main window");
     } else if (verb == "capture-dialog") {
         std::string name;
         int templateId = 0;
@@ -168,17 +197,23 @@ void RunStep(const std::string& line) {
         const auto& open = g.dialogs->OpenDialogs();
         if (open.empty() || open.back().templateId != templateId)
             return Fail(line, "dialog " + std::to_string(templateId) + " is not on top");
-        if (!Capture(static_cast<HWND>(open.back().hwnd), name)) Fail(line, "cannot capture");
+        if (!Capture(static_cast<HWND>(open.back().hwnd), name))
+            Fail(line, "cannot capture");
     } else if (verb == "capture-window") {
         HWND top = TopWindow();
-        if (!top) return Fail(line, "no window on top");
-        if (!Capture(top, rest)) Fail(line, "cannot capture");
+        if (!top)
+            return Fail(line, "no window on top");
+        if (!Capture(top, rest))
+            Fail(line, "cannot capture");
     } else if (verb == "expect-title") {
-        if (WindowText(main) != rest) Fail(line, "the title is '" + WindowText(main) + "'");
+        if (WindowText(main) != rest)
+            Fail(line, "the title is '" + WindowText(main) + "'");
     } else if (verb == "expect-status") {
-        if (!MainFrame()) return Fail(line, "no main window");
+        if (!MainFrame())
+            return Fail(line, "no main window");
         const std::string shown = g.frames->PaneShown(*MainFrame(), 0);
-        if (shown != rest) Fail(line, "the status bar shows '" + shown + "'");
+        if (shown != rest)
+            Fail(line, "the status bar shows '" + shown + "'");
     } else if (verb == "menu-select") {
         // As the menu tells its window while the operator moves over an item.
         unsigned id = 0;
@@ -193,7 +228,8 @@ void RunStep(const std::string& line) {
     }
 }
 
-void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
+{
     // The time limit holds also after the last step: a window left open
     // (a question at the close) must not keep the run alive.
     if (GetTickCount() - g.started > kTimeLimitMs) {
@@ -202,7 +238,8 @@ void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
         std::fflush(stderr);
         ExitProcess(4);
     }
-    if (g.busy || g.done) return;
+    if (g.busy || g.done)
+        return;
     g.busy = true;
     while (!g.done && static_cast<LONG>(GetTickCount() - g.waitUntil) >= 0) {
         if (g.next >= g.steps.size()) {
@@ -216,12 +253,14 @@ void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
 
 }  // namespace
 
-TestDriver::TestDriver(Win32FrameHost& frames, Win32UiHost& dialogs) {
+TestDriver::TestDriver(Win32FrameHost& frames, Win32UiHost& dialogs)
+{
     g.frames = &frames;
     g.dialogs = &dialogs;
 }
 
-std::vector<std::string> TestDriver::TakeOptions(std::vector<std::string> args) {
+std::vector<std::string> TestDriver::TakeOptions(std::vector<std::string> args)
+{
     std::vector<std::string> rest;
     for (const std::string& a : args) {
         if (a.rfind("--paint=", 0) == 0)
@@ -236,17 +275,21 @@ std::vector<std::string> TestDriver::TakeOptions(std::vector<std::string> args) 
     return rest;
 }
 
-bool TestDriver::Prepare(CWinApp& app) {
+bool TestDriver::Prepare(CWinApp& app)
+{
     g.app = &app;
-    if (g.scriptPath.empty()) return true;
+    if (g.scriptPath.empty())
+        return true;
     std::ifstream script(g.scriptPath);
     if (!script) {
         std::fprintf(stderr, "qvo1-test: cannot read the script '%s'\n", g.scriptPath.c_str());
         return false;
     }
     for (std::string line; std::getline(script, line);) {
-        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
-        if (!line.empty() && line[0] != '#') g.steps.push_back(line);
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
+            line.pop_back();
+        if (!line.empty() && line[0] != '#')
+            g.steps.push_back(line);
     }
     g.started = GetTickCount();
     g.waitUntil = g.started;
@@ -254,17 +297,22 @@ bool TestDriver::Prepare(CWinApp& app) {
     return true;
 }
 
-int TestDriver::Start() {
-    if (g.paintPath.empty()) return -1;
+int TestDriver::Start()
+{
+    if (g.paintPath.empty())
+        return -1;
     CView* view = MainFrame() ? MainFrame()->GetActiveView() : nullptr;
-    if (!view) return 2;
+    if (!view)
+        return 2;
     GdiPicture picture(640, 480);
     picture.Paint([view](CDC& dc) { view->OnDraw(&dc); });
     return WriteBmpFile(g.paintPath, picture.Pixels()) ? 0 : 2;
 }
 
-int TestDriver::Finish(int code) {
-    if (g.scriptPath.empty()) return code;
+int TestDriver::Finish(int code)
+{
+    if (g.scriptPath.empty())
+        return code;
     if (!g.done) {
         std::fprintf(stderr, "qvo1-test: the program ended at step %zu of %zu\n", g.next, g.steps.size());
         return 3;

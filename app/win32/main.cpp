@@ -18,22 +18,27 @@
 CQvo1App theApp;
 
 namespace {
-std::vector<std::string> Arguments() {
+std::vector<std::string> Arguments()
+{
     std::vector<std::string> args;
     int count = 0;
     wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &count);
-    if (!argv) return args;
-    for (int i = 1; i < count; ++i) args.push_back(Narrow(argv[i]));
+    if (!argv)
+        return args;
+    for (int i = 1; i < count; ++i)
+        args.push_back(Narrow(argv[i]));
     LocalFree(argv);
     return args;
 }
 
 // --help and --version: on the standard output when there is one (a console
 // that started the program, a pipe, a file), else in a box.
-int ShowInfo(const std::string& text) {
+int ShowInfo(const std::string& text)
+{
     HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
     const DWORD type = out && out != INVALID_HANDLE_VALUE ? GetFileType(out) : FILE_TYPE_UNKNOWN;
-    if (type == FILE_TYPE_UNKNOWN && AttachConsole(ATTACH_PARENT_PROCESS)) out = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (type == FILE_TYPE_UNKNOWN && AttachConsole(ATTACH_PARENT_PROCESS))
+        out = GetStdHandle(STD_OUTPUT_HANDLE);
     if (out && out != INVALID_HANDLE_VALUE && GetFileType(out) != FILE_TYPE_UNKNOWN) {
         DWORD written = 0;
         const BOOL ok = WriteFile(out, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
@@ -44,10 +49,12 @@ int ShowInfo(const std::string& text) {
 }
 }  // namespace
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
+{
     std::vector<std::string> args = Arguments();
     // Answered before any window exists.
-    if (const std::string info = InfoOptionText(args); !info.empty()) return ShowInfo(info);
+    if (const std::string info = InfoOptionText(args); !info.empty())
+        return ShowInfo(info);
 
     Win32UiHost uiHost;
     Win32FrameHost frameHost;
@@ -57,7 +64,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
 #ifdef QVO1_TEST_DRIVER
     TestDriver driver(frameHost, uiHost);
     args = driver.TakeOptions(std::move(args));
-    if (!driver.Prepare(theApp)) return 2;
+    if (!driver.Prepare(theApp))
+        return 2;
 #endif
     theApp.SetCommandLine(std::move(args));
 
@@ -66,10 +74,12 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         theApp.SetProfileStore(nullptr);
         return 1;
     }
-    if (theApp.m_pMainWnd) uiHost.SetMainWindow(frameHost.WindowOf(*theApp.m_pMainWnd));
+    if (theApp.m_pMainWnd)
+        uiHost.SetMainWindow(frameHost.WindowOf(*theApp.m_pMainWnd));
 #ifdef QVO1_TEST_DRIVER
     int code = driver.Start();
-    if (code < 0) code = frameHost.RunMessageLoop();
+    if (code < 0)
+        code = frameHost.RunMessageLoop();
     code = driver.Finish(code);
 #else
     const int code = frameHost.RunMessageLoop();

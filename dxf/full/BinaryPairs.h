@@ -22,8 +22,7 @@ class BinaryPairs {
 public:
     BinaryPairs(InputBuffer& in, Reporter& reporter, bool twoByteCodes)
         : in_(in), reporter_(reporter), twoByteCodes_(twoByteCodes)
-    {
-    }
+    {}
 
     // Byte offset in the stream of the next unread byte.
     std::int64_t Position() const { return in_.Offset(in_.Pos()); }
@@ -75,7 +74,7 @@ public:
         if (pair.type != ValueType::Int16 && pair.type != ValueType::Int32 && pair.type != ValueType::Int64 &&
             pair.type != ValueType::Bool)
             return false;
-        value = pair.integer < INT32_MIN ? INT32_MIN
+        value = pair.integer < INT32_MIN   ? INT32_MIN
                 : pair.integer > INT32_MAX ? INT32_MAX
                                            : static_cast<std::int32_t>(pair.integer);
         return true;
@@ -94,10 +93,10 @@ private:
     }
 
     template <typename T>
-    using Unsigned = std::conditional_t<sizeof(T) == 1, std::uint8_t,
-                                        std::conditional_t<sizeof(T) == 2, std::uint16_t,
-                                                           std::conditional_t<sizeof(T) == 4, std::uint32_t,
-                                                                              std::uint64_t>>>;
+    using Unsigned =
+        std::conditional_t<sizeof(T) == 1, std::uint8_t,
+                           std::conditional_t<sizeof(T) == 2, std::uint16_t,
+                                              std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>>>;
 
     template <typename U>
     static U Swapped(U v)

@@ -26,8 +26,7 @@ class DrawingParser {
 public:
     DrawingParser(Source& source, DxfDrawing& drawing, Reporter& reporter)
         : src_(source), d_(drawing), rep_(reporter), names_(drawing.names)
-    {
-    }
+    {}
 
     // False when the stream does not begin as a DXF drawing (its first pair,
     // comments aside, is not 0 / SECTION).
@@ -91,8 +90,7 @@ private:
     void BadValue()
     {
         faultLine_ = cur_.line;
-        rep_.Error(cur_.line, "Invalid number <%s> for group code %d", Reporter::Shown(cur_.Text()).c_str(),
-                   cur_.code);
+        rep_.Error(cur_.line, "Invalid number <%s> for group code %d", Reporter::Shown(cur_.Text()).c_str(), cur_.code);
         status_ = PairStatus::Broken;
     }
     // The current pair is 0 / SECTION or 0 / EOF where ENDSEC belonged.
@@ -157,7 +155,7 @@ private:
     std::uint32_t layer0_ = 0;
     bool haveLayer0_ = false;
     static constexpr std::int64_t kMostReserved = std::int64_t{1} << 22;
-    std::string modelHandle_;   // handles of the *Model_Space and *Paper_Space block records
+    std::string modelHandle_;  // handles of the *Model_Space and *Paper_Space block records
     std::string paperHandle_;
 
     // Model-space counts of the ENTITIES section: the kinds read by index
@@ -298,7 +296,7 @@ bool DrawingParser<Source>::ReadHeader()
                           Reporter::Shown(Word()).c_str());
         } else if (cur_.code == 9) {
             const std::string_view name = Word();
-            variable = name == "$ACADVER"      ? Variable::AcadVer
+            variable = name == "$ACADVER"       ? Variable::AcadVer
                        : name == "$INSUNITS"    ? Variable::InsUnits
                        : name == "$MEASUREMENT" ? Variable::Measurement
                                                 : Variable::Other;
@@ -430,7 +428,7 @@ void DrawingParser<Source>::ReadBlock()
         }
         if (word == "BLOCK" || word == "ENDSEC" || word == "SECTION" || word == "EOF") {
             rep_.Repeated(Repeating::Structure, cur_.line, "Block %s ends without ENDBLK",
-                         Reporter::Shown(d_.names[block.name]).c_str());
+                          Reporter::Shown(d_.names[block.name]).c_str());
             break;
         }
         bool paper = false;
@@ -522,8 +520,8 @@ void DrawingParser<Source>::Finish(bool notDxf)
     for (const auto& [name, count] : skipped) {
         d_.modelSpaceCounts[std::string(name)] += count;
         if (KindOfName(name) == Kind::Other)
-                rep_.Repeated(Repeating::SkippedKind, d_.linesRead, "%lld %s entities of model space skipped",
-                              static_cast<long long>(count), Reporter::Shown(name).c_str());
+            rep_.Repeated(Repeating::SkippedKind, d_.linesRead, "%lld %s entities of model space skipped",
+                          static_cast<long long>(count), Reporter::Shown(name).c_str());
     }
 }
 

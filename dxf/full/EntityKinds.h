@@ -13,8 +13,8 @@ enum class Kind : std::uint8_t {
     Text,
     LwPolyline,
     Polyline,
-    Insert,   // INSERT, and MINSERT as some writers name it
-    Other,    // counted by name, skipped
+    Insert,  // INSERT, and MINSERT as some writers name it
+    Other,   // counted by name, skipped
 };
 
 inline Kind KindOfName(std::string_view name)

@@ -13,11 +13,11 @@ namespace dxf_full {
 struct Pair {
     std::int32_t code = 0;
     ValueType type = ValueType::Unknown;
-    std::int64_t line = 0;        // code line (ASCII) or byte offset of the code (binary)
-    const char* text = nullptr;   // string value; ASCII: every value as written, line end removed
+    std::int64_t line = 0;       // code line (ASCII) or byte offset of the code (binary)
+    const char* text = nullptr;  // string value; ASCII: every value as written, line end removed
     std::size_t size = 0;
-    double real = 0.0;            // binary drawings: Double values
-    std::int64_t integer = 0;     // binary drawings: integer and Bool values
+    double real = 0.0;         // binary drawings: Double values
+    std::int64_t integer = 0;  // binary drawings: integer and Bool values
 
     std::string_view Text() const { return {text, size}; }
 };

@@ -27,8 +27,7 @@ public:
     void Warning(std::int64_t line, const char* format, ...) __attribute__((format(printf, 3, 4)));
     void Error(std::int64_t line, const char* format, ...) __attribute__((format(printf, 3, 4)));
     // A warning of a kind that may repeat: the first kLogged are reported.
-    void Repeated(Repeating kind, std::int64_t line, const char* format, ...)
-        __attribute__((format(printf, 4, 5)));
+    void Repeated(Repeating kind, std::int64_t line, const char* format, ...) __attribute__((format(printf, 4, 5)));
     // One closing warning per repeating kind that was cut.
     void Finish();
 

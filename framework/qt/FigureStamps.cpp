@@ -5,14 +5,17 @@
 
 #include "framework/qt/WindowFigures.h"
 
-FigureStamps& Stamps() {
+FigureStamps& Stamps()
+{
     thread_local FigureStamps stamps;
     return stamps;
 }
 
-const QImage& FigureStamps::Ellipse(int width, int height, COLORREF pen, std::uint32_t brush, qreal ratio) {
+const QImage& FigureStamps::Ellipse(int width, int height, COLORREF pen, std::uint32_t brush, qreal ratio)
+{
     const Key key{width, height, pen, brush, ratio};
-    if (last_ && key == lastKey_) return *last_;
+    if (last_ && key == lastKey_)
+        return *last_;
     auto it = stamps_.find(key);
     if (it != stamps_.end()) {
         lastKey_ = key;

@@ -2,7 +2,8 @@
 
 #include "framework/qt/QtPicture.h"
 
-bool RenderPng(int width, int height, const std::function<void(CDC&)>& draw, std::string& png, std::string& error) {
+bool RenderPng(int width, int height, const std::function<void(CDC&)>& draw, std::string& png, std::string& error)
+{
     if (width <= 0 || height <= 0) {
         error = "the picture size must be at least 1 x 1";
         return false;

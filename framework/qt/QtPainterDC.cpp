@@ -3,9 +3,9 @@
 #include <QBrush>
 #include <QFont>
 #include <QFontMetrics>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QPen>
-#include <QPaintDevice>
 #include <QString>
 #include <algorithm>
 #include <cmath>
@@ -37,7 +37,8 @@ constexpr int kRunLimit = 1 << 29;
 // a flat-ended pen one pixel wide that is the segment through the middle of
 // the pixels across and along their edges, the start edge being the one the
 // line leaves: at any device pixel ratio it covers whole pixels only.
-QLineF WindowLine(int x1, int y1, int x2, int y2) {
+QLineF WindowLine(int x1, int y1, int x2, int y2)
+{
     const long long dx = static_cast<long long>(x2) - x1, dy = static_cast<long long>(y2) - y1;
     const bool alongX = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
     double ax = x1 + 0.5, ay = y1 + 0.5, bx = x2 + 0.5, by = y2 + 0.5;
@@ -53,7 +54,8 @@ QLineF WindowLine(int x1, int y1, int x2, int y2) {
     return QLineF(ax, ay, bx, by);
 }
 
-QFont PictureFont() {
+QFont PictureFont()
+{
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(12);
     font.setStyleHint(QFont::SansSerif);
@@ -64,7 +66,8 @@ QFont PictureFont() {
 }  // namespace
 
 QtPainterDC::QtPainterDC(QPainter& painter, int width, int height, bool gatherLines)
-    : painter_(painter), width_(width), height_(height), maxGathered_(gatherLines ? kMaxGathered : 1) {
+    : painter_(painter), width_(width), height_(height), maxGathered_(gatherLines ? kMaxGathered : 1)
+{
     painter_.setRenderHint(QPainter::Antialiasing, false);
     painter_.setFont(PictureFont());
     lines_.reserve(maxGathered_);
@@ -87,26 +90,34 @@ QtPainterDC::QtPainterDC(QPainter& painter, int width, int height, bool gatherLi
                   painter_.compositionMode() == QPainter::CompositionMode_SourceOver;
 }
 
-QtPainterDC::~QtPainterDC() { FlushLines(); }
+QtPainterDC::~QtPainterDC()
+{
+    FlushLines();
+}
 
-COLORREF QtPainterDC::PenColour() const {
+COLORREF QtPainterDC::PenColour() const
+{
     // With nothing selected the window system's default applies: a black pen.
     return (state_.pen ? state_.pen->color : RGB(0, 0, 0)) & kRgbMask;
 }
 
-void QtPainterDC::ApplyPen(COLORREF colour) {
-    if (penApplied_ && appliedPen_ == colour) return;
+void QtPainterDC::ApplyPen(COLORREF colour)
+{
+    if (penApplied_ && appliedPen_ == colour)
+        return;
     painter_.setPen(WindowPen(ToQColor(colour), ratio_));
     penApplied_ = true;
     appliedPen_ = colour;
 }
 
-void QtPainterDC::ApplyBrush() {
+void QtPainterDC::ApplyBrush()
+{
     // The default brush is white.
     const unsigned brush = (state_.brush && state_.brush->hollow)
                                ? kHollow
                                : ((state_.brush ? state_.brush->color : RGB(255, 255, 255)) & kRgbMask);
-    if (brushApplied_ && appliedBrush_ == brush) return;
+    if (brushApplied_ && appliedBrush_ == brush)
+        return;
     if (brush == kHollow)
         painter_.setBrush(Qt::NoBrush);
     else
@@ -115,13 +126,17 @@ void QtPainterDC::ApplyBrush() {
     appliedBrush_ = brush;
 }
 
-void QtPainterDC::FlushLines() {
-    if (!painter_.isActive()) return;
+void QtPainterDC::FlushLines()
+{
+    if (!painter_.isActive())
+        return;
     if (!runs_.empty()) {
         // Many runs of one colour share rows and columns: fill each pixel once.
-        if (runs_.size() >= kUniteFrom) UniteRuns(runs_, unitW_, unitH_);
+        if (runs_.size() >= kUniteFrom)
+            UniteRuns(runs_, unitW_, unitH_);
         const QColor colour = ToQColor(linesColour_);
-        for (const QRect& r : runs_) painter_.fillRect(r, colour);
+        for (const QRect& r : runs_)
+            painter_.fillRect(r, colour);
         runs_.clear();
     }
     if (!lines_.empty()) {
@@ -131,14 +146,17 @@ void QtPainterDC::FlushLines() {
     }
 }
 
-void QtPainterDC::MoveTo(int x, int y) {
+void QtPainterDC::MoveTo(int x, int y)
+{
     penX_ = x;
     penY_ = y;
 }
 
-void QtPainterDC::LineTo(int x, int y) {
+void QtPainterDC::LineTo(int x, int y)
+{
     const COLORREF colour = PenColour();
-    if ((!lines_.empty() || !runs_.empty()) && colour != linesColour_) FlushLines();
+    if ((!lines_.empty() || !runs_.empty()) && colour != linesColour_)
+        FlushLines();
     linesColour_ = colour;
     // A line of no length draws nothing, as the window system's does; one
     // along an axis covers its first point up to, not including, its last.
@@ -153,34 +171,37 @@ void QtPainterDC::LineTo(int x, int y) {
         runs_.emplace_back(x, y1 < y ? y1 : y + 1, 1, y1 < y ? y - y1 : y1 - y);
     else if (x1 != x || y1 != y)
         lines_.push_back(WindowLine(x1, y1, x, y));
-    if (lines_.size() >= maxGathered_ || runs_.size() >= maxGathered_ * kRunsPerLine) FlushLines();
+    if (lines_.size() >= maxGathered_ || runs_.size() >= maxGathered_ * kRunsPerLine)
+        FlushLines();
     penX_ = x;
     penY_ = y;
 }
 
-void QtPainterDC::Rectangle(int x1, int y1, int x2, int y2) {
+void QtPainterDC::Rectangle(int x1, int y1, int x2, int y2)
+{
     FlushLines();
     ApplyPen(PenColour());
     ApplyBrush();
     painter_.drawRect(FigureRect(x1, y1, x2, y2));
 }
 
-void QtPainterDC::Ellipse(int x1, int y1, int x2, int y2) {
+void QtPainterDC::Ellipse(int x1, int y1, int x2, int y2)
+{
     // An ellipse all in the colour of the gathered lines may come before
     // them: opaque pixels of one colour look the same in any order. So the
     // arms of a layout's crosshairs are gathered across its rings.
     const COLORREF pen = PenColour();
     const bool hollow = state_.brush && state_.brush->hollow;
     const COLORREF fill = (state_.brush ? state_.brush->color : RGB(255, 255, 255)) & kRgbMask;
-    if (pen != linesColour_ || (!hollow && fill != linesColour_)) FlushLines();
+    if (pen != linesColour_ || (!hollow && fill != linesColour_))
+        FlushLines();
     const long long w = x1 < x2 ? static_cast<long long>(x2) - x1 : static_cast<long long>(x1) - x2;
     const long long h = y1 < y2 ? static_cast<long long>(y2) - y1 : static_cast<long long>(y1) - y2;
     if (stamps_ && w >= 2 && h >= 2 && w <= FigureStamps::kMaxSide && h <= FigureStamps::kMaxSide) {
         const std::uint32_t brush = (state_.brush && state_.brush->hollow)
                                         ? FigureStamps::kNoBrush
                                         : ((state_.brush ? state_.brush->color : RGB(255, 255, 255)) & kRgbMask);
-        const QImage& stamp =
-            Stamps().Ellipse(static_cast<int>(w), static_cast<int>(h), PenColour(), brush, ratio_);
+        const QImage& stamp = Stamps().Ellipse(static_cast<int>(w), static_cast<int>(h), PenColour(), brush, ratio_);
         painter_.drawImage(QPoint(std::min(x1, x2), std::min(y1, y2)), stamp);
         return;
     }
@@ -189,8 +210,10 @@ void QtPainterDC::Ellipse(int x1, int y1, int x2, int y2) {
     painter_.drawEllipse(FigureRect(x1, y1, x2, y2));
 }
 
-void QtPainterDC::TextOut(int x, int y, const char* text, int length) {
-    if (!text || length <= 0) return;
+void QtPainterDC::TextOut(int x, int y, const char* text, int length)
+{
+    if (!text || length <= 0)
+        return;
     FlushLines();
     painter_.setPen(QPen(Qt::black));
     penApplied_ = false;
@@ -200,12 +223,14 @@ void QtPainterDC::TextOut(int x, int y, const char* text, int length) {
     painter_.drawText(x, y + metrics.ascent(), QString::fromLatin1(text, length));
 }
 
-int QtPainterDC::SaveDC() {
+int QtPainterDC::SaveDC()
+{
     FlushLines();
     return state_.Save();
 }
 
-bool QtPainterDC::RestoreDC(int savedDC) {
+bool QtPainterDC::RestoreDC(int savedDC)
+{
     // The end of a paint: the picture is complete from here.
     FlushLines();
     return state_.Restore(savedDC);

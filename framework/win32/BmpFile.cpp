@@ -5,18 +5,21 @@
 
 namespace {
 
-void Put16(std::string& out, unsigned value) {
+void Put16(std::string& out, unsigned value)
+{
     out.push_back(static_cast<char>(value & 0xff));
     out.push_back(static_cast<char>((value >> 8) & 0xff));
 }
 
-void Put32(std::string& out, std::uint32_t value) {
+void Put32(std::string& out, std::uint32_t value)
+{
     Put16(out, value & 0xffff);
     Put16(out, value >> 16);
 }
 
 void Header(std::string& out, const RgbPicture& p, int bits, std::uint32_t compression, std::size_t colours,
-            std::size_t dataSize) {
+            std::size_t dataSize)
+{
     const std::uint32_t offset = 14 + 40 + static_cast<std::uint32_t>(colours * 4);
     out += "BM";
     Put32(out, offset + static_cast<std::uint32_t>(dataSize));
@@ -35,7 +38,8 @@ void Header(std::string& out, const RgbPicture& p, int bits, std::uint32_t compr
     Put32(out, 0);
 }
 
-std::string Encode24(const RgbPicture& p) {
+std::string Encode24(const RgbPicture& p)
+{
     const std::size_t stride = (static_cast<std::size_t>(p.width) * 3 + 3) & ~std::size_t{3};
     std::string data;
     data.reserve(stride * static_cast<std::size_t>(p.height));
@@ -47,7 +51,8 @@ std::string Encode24(const RgbPicture& p) {
             data.push_back(static_cast<char>((c >> 8) & 0xff));
             data.push_back(static_cast<char>((c >> 16) & 0xff));
         }
-        while (data.size() - start < stride) data.push_back('\0');
+        while (data.size() - start < stride)
+            data.push_back('\0');
     }
     std::string out;
     Header(out, p, 24, 0, 0, data.size());
@@ -56,12 +61,15 @@ std::string Encode24(const RgbPicture& p) {
 
 }  // namespace
 
-std::string EncodeBmp(const RgbPicture& p) {
+std::string EncodeBmp(const RgbPicture& p)
+{
     std::map<std::uint32_t, int> index;
     std::vector<std::uint32_t> palette;
     for (std::uint32_t c : p.pixels) {
-        if (index.count(c)) continue;
-        if (palette.size() == 256) return Encode24(p);
+        if (index.count(c))
+            continue;
+        if (palette.size() == 256)
+            return Encode24(p);
         index[c] = static_cast<int>(palette.size());
         palette.push_back(c);
     }
@@ -72,7 +80,8 @@ std::string EncodeBmp(const RgbPicture& p) {
         while (x < p.width) {
             const std::uint32_t c = p.At(x, y);
             int run = 1;
-            while (x + run < p.width && run < 255 && p.At(x + run, y) == c) ++run;
+            while (x + run < p.width && run < 255 && p.At(x + run, y) == c)
+                ++run;
             data.push_back(static_cast<char>(run));
             data.push_back(static_cast<char>(index[c]));
             x += run;
@@ -82,15 +91,18 @@ std::string EncodeBmp(const RgbPicture& p) {
     }
     std::string out;
     Header(out, p, 8, 1, palette.size(), data.size());
-    for (std::uint32_t c : palette) Put32(out, c & 0xffffff);  // blue, green, red, 0
+    for (std::uint32_t c : palette)
+        Put32(out, c & 0xffffff);  // blue, green, red, 0
     return out + data;
 }
 
-bool WriteBmpFile(const std::string& path, const RgbPicture& picture) {
+bool WriteBmpFile(const std::string& path, const RgbPicture& picture)
+{
     const std::string bytes = EncodeBmp(picture);
     const std::string temporary = path + ".part";
     std::FILE* f = std::fopen(temporary.c_str(), "wb");
-    if (!f) return false;
+    if (!f)
+        return false;
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     if (std::fclose(f) != 0 || !written) {
         std::remove(temporary.c_str());

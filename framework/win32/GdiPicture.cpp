@@ -15,7 +15,8 @@ struct GdiPicture::Bitmap {
 
 namespace {
 
-HBITMAP MakeDib(HDC dc, int width, int height, std::uint32_t** bits) {
+HBITMAP MakeDib(HDC dc, int width, int height, std::uint32_t** bits)
+{
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     info.bmiHeader.biWidth = width;
@@ -29,24 +30,30 @@ HBITMAP MakeDib(HDC dc, int width, int height, std::uint32_t** bits) {
     return bitmap;
 }
 
-RgbPicture Copy(const std::uint32_t* bits, int width, int height) {
+RgbPicture Copy(const std::uint32_t* bits, int width, int height)
+{
     RgbPicture picture;
     picture.width = width;
     picture.height = height;
     picture.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    for (std::size_t i = 0; i < picture.pixels.size(); ++i) picture.pixels[i] = bits[i] & 0xffffff;
+    for (std::size_t i = 0; i < picture.pixels.size(); ++i)
+        picture.pixels[i] = bits[i] & 0xffffff;
     return picture;
 }
 
 }  // namespace
 
-GdiPicture::GdiPicture(int width, int height) : bitmap_(std::make_unique<Bitmap>()) {
-    if (width <= 0 || height <= 0) return;
+GdiPicture::GdiPicture(int width, int height) : bitmap_(std::make_unique<Bitmap>())
+{
+    if (width <= 0 || height <= 0)
+        return;
     Bitmap& b = *bitmap_;
     b.dc = CreateCompatibleDC(nullptr);
-    if (!b.dc) return;
+    if (!b.dc)
+        return;
     b.bitmap = MakeDib(b.dc, width, height, &b.bits);
-    if (!b.bitmap || !b.bits) return;
+    if (!b.bitmap || !b.bits)
+        return;
     b.previous = SelectObject(b.dc, b.bitmap);
     b.width = width;
     b.height = height;
@@ -54,17 +61,26 @@ GdiPicture::GdiPicture(int width, int height) : bitmap_(std::make_unique<Bitmap>
     FillRect(b.dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
 }
 
-GdiPicture::~GdiPicture() {
+GdiPicture::~GdiPicture()
+{
     Bitmap& b = *bitmap_;
-    if (b.previous) SelectObject(b.dc, b.previous);
-    if (b.bitmap) DeleteObject(b.bitmap);
-    if (b.dc) DeleteDC(b.dc);
+    if (b.previous)
+        SelectObject(b.dc, b.previous);
+    if (b.bitmap)
+        DeleteObject(b.bitmap);
+    if (b.dc)
+        DeleteDC(b.dc);
 }
 
-bool GdiPicture::IsNull() const { return bitmap_->width == 0; }
+bool GdiPicture::IsNull() const
+{
+    return bitmap_->width == 0;
+}
 
-void GdiPicture::Paint(const std::function<void(CDC&)>& draw) {
-    if (IsNull()) return;
+void GdiPicture::Paint(const std::function<void(CDC&)>& draw)
+{
+    if (IsNull())
+        return;
     {
         GdiDC dc(bitmap_->dc, bitmap_->width, bitmap_->height);
         draw(dc);
@@ -72,18 +88,23 @@ void GdiPicture::Paint(const std::function<void(CDC&)>& draw) {
     GdiFlush();
 }
 
-RgbPicture GdiPicture::Pixels() const {
-    if (IsNull()) return {};
+RgbPicture GdiPicture::Pixels() const
+{
+    if (IsNull())
+        return {};
     GdiFlush();
     return Copy(bitmap_->bits, bitmap_->width, bitmap_->height);
 }
 
-RgbPicture CaptureWindow(void* window) {
+RgbPicture CaptureWindow(void* window)
+{
     HWND hwnd = static_cast<HWND>(window);
     RECT r{};
-    if (!IsWindow(hwnd) || !GetWindowRect(hwnd, &r)) return {};
+    if (!IsWindow(hwnd) || !GetWindowRect(hwnd, &r))
+        return {};
     const int width = r.right - r.left, height = r.bottom - r.top;
-    if (width <= 0 || height <= 0) return {};
+    if (width <= 0 || height <= 0)
+        return {};
     HDC screen = GetDC(nullptr);
     HDC memory = CreateCompatibleDC(screen);
     std::uint32_t* bits = nullptr;
@@ -96,7 +117,8 @@ RgbPicture CaptureWindow(void* window) {
         picture = Copy(bits, width, height);
         SelectObject(memory, previous);
     }
-    if (bitmap) DeleteObject(bitmap);
+    if (bitmap)
+        DeleteObject(bitmap);
     DeleteDC(memory);
     ReleaseDC(nullptr, screen);
     return picture;

@@ -17,25 +17,32 @@ constexpr std::uint32_t kClearColour = 0xff00ff;  // transparent toolbar pixels
 
 Win32FrameHost* gHost = nullptr;
 
-std::string Lower(std::string s) {
+std::string Lower(std::string s)
+{
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return s;
 }
 
 }  // namespace
 
-bool ParseAcceleratorHint(const std::string& hint, unsigned& key, unsigned& modifiers) {
+bool ParseAcceleratorHint(const std::string& hint, unsigned& key, unsigned& modifiers)
+{
     modifiers = 0;
     key = 0;
     std::string rest = hint;
     for (;;) {
         const std::size_t plus = rest.find('+');
-        if (plus == std::string::npos || plus + 1 == rest.size()) break;
+        if (plus == std::string::npos || plus + 1 == rest.size())
+            break;
         const std::string part = Lower(rest.substr(0, plus));
-        if (part == "ctrl") modifiers |= FCONTROL;
-        else if (part == "shift") modifiers |= FSHIFT;
-        else if (part == "alt") modifiers |= FALT;
-        else return false;
+        if (part == "ctrl")
+            modifiers |= FCONTROL;
+        else if (part == "shift")
+            modifiers |= FSHIFT;
+        else if (part == "alt")
+            modifiers |= FALT;
+        else
+            return false;
         rest = rest.substr(plus + 1);
     }
     const std::string name = Lower(rest);
@@ -44,7 +51,8 @@ bool ParseAcceleratorHint(const std::string& hint, unsigned& key, unsigned& modi
     } else if (name.size() >= 2 && name[0] == 'f' &&
                std::all_of(name.begin() + 1, name.end(), [](unsigned char c) { return std::isdigit(c) != 0; })) {
         const int n = std::stoi(name.substr(1));
-        if (n < 1 || n > 24) return false;
+        if (n < 1 || n > 24)
+            return false;
         key = VK_F1 + static_cast<unsigned>(n - 1);
     } else if (name == "home") {
         key = VK_HOME;
@@ -98,34 +106,48 @@ struct Win32FrameHost::Window {
 
 namespace {
 
-Win32FrameHost::Window* FrameOf(HWND hwnd) {
+Win32FrameHost::Window* FrameOf(HWND hwnd)
+{
     return reinterpret_cast<Win32FrameHost::Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
 }
 
-CPoint PointOf(LPARAM lParam) { return CPoint{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}; }
+CPoint PointOf(LPARAM lParam)
+{
+    return CPoint{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+}
 
 // The mouse message's own flags; the framework uses the same values.
-unsigned MouseFlags(WPARAM wParam) { return static_cast<unsigned>(wParam) & (MK_SHIFT | MK_CONTROL | MK_MBUTTON); }
+unsigned MouseFlags(WPARAM wParam)
+{
+    return static_cast<unsigned>(wParam) & (MK_SHIFT | MK_CONTROL | MK_MBUTTON);
+}
 
 // The view's keys as the framework numbers them (the window system's own
 // virtual-key numbers; + and - of the main keyboard count as the keypad's).
-unsigned ViewKey(WPARAM key) {
+unsigned ViewKey(WPARAM key)
+{
     switch (key) {
-    case VK_ESCAPE: return 0x1B;
-    case VK_HOME: return 0x24;
+    case VK_ESCAPE:
+        return 0x1B;
+    case VK_HOME:
+        return 0x24;
     case VK_ADD:
     case VK_OEM_PLUS:  // "=" / "+" on the main keyboard
         return 0x6B;
     case VK_SUBTRACT:
-    case VK_OEM_MINUS: return 0x6D;
-    default: return 0;
+    case VK_OEM_MINUS:
+        return 0x6D;
+    default:
+        return 0;
     }
 }
 
-LRESULT CALLBACK ViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK ViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
     Win32FrameHost::Window* w = FrameOf(GetParent(hwnd));
     CView* view = w && w->frame ? w->frame->GetActiveView() : nullptr;
-    if (!view) return DefWindowProcW(hwnd, message, wParam, lParam);
+    if (!view)
+        return DefWindowProcW(hwnd, message, wParam, lParam);
     switch (message) {
     case WM_ERASEBKGND:
         return 1;  // the paint covers the whole client area
@@ -152,7 +174,8 @@ LRESULT CALLBACK ViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         w->SyncCursor();
         return 0;
     case WM_MBUTTONUP:
-        if (GetCapture() == hwnd) ReleaseCapture();
+        if (GetCapture() == hwnd)
+            ReleaseCapture();
         view->OnMButtonUp(MouseFlags(wParam), PointOf(lParam));
         w->SyncCursor();
         return 0;
@@ -162,8 +185,7 @@ LRESULT CALLBACK ViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_MOUSEWHEEL: {
         POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};  // screen coordinates
         ScreenToClient(hwnd, &at);
-        view->OnMouseWheel(MouseFlags(GET_KEYSTATE_WPARAM(wParam)), GET_WHEEL_DELTA_WPARAM(wParam),
-                           CPoint{at.x, at.y});
+        view->OnMouseWheel(MouseFlags(GET_KEYSTATE_WPARAM(wParam)), GET_WHEEL_DELTA_WPARAM(wParam), CPoint{at.x, at.y});
         return 0;
     }
     case WM_KEYDOWN:
@@ -184,16 +206,19 @@ LRESULT CALLBACK ViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
-LRESULT CALLBACK FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
     Win32FrameHost::Window* w = FrameOf(hwnd);
-    if (!w || !w->frame) return DefWindowProcW(hwnd, message, wParam, lParam);
+    if (!w || !w->frame)
+        return DefWindowProcW(hwnd, message, wParam, lParam);
     CFrameWnd& frame = *w->frame;
     switch (message) {
     case WM_SIZE:
         w->Layout();
         return 0;
     case WM_SETFOCUS:
-        if (w->view) SetFocus(w->view);
+        if (w->view)
+            SetFocus(w->view);
         return 0;
     case WM_COMMAND:
         // Menu items, accelerators and toolbar buttons alike.
@@ -254,9 +279,11 @@ LRESULT CALLBACK FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
-bool RegisterClasses() {
+bool RegisterClasses()
+{
     static bool done = false;
-    if (done) return true;
+    if (done)
+        return true;
     HINSTANCE instance = GetModuleHandleW(nullptr);
     WNDCLASSEXW frame{};
     frame.cbSize = sizeof(frame);
@@ -283,9 +310,11 @@ bool RegisterClasses() {
 
 // ---- building the window
 
-void Win32FrameHost::Window::BuildMenu() {
+void Win32FrameHost::Window::BuildMenu()
+{
     const MenuResource* resource = frame->Menu();
-    if (!resource) return;
+    if (!resource)
+        return;
     menu = CreateMenu();
     std::vector<ACCEL> keys;
     for (const PopupResource& popup : resource->popups) {
@@ -301,16 +330,18 @@ void Win32FrameHost::Window::BuildMenu() {
             const std::size_t tab = text.find('\t');
             unsigned key = 0, modifiers = 0;
             if (tab != std::string::npos && ParseAcceleratorHint(text.substr(tab + 1), key, modifiers))
-                keys.push_back(ACCEL{static_cast<BYTE>(FVIRTKEY | modifiers), static_cast<WORD>(key),
-                                     static_cast<WORD>(item.id)});
+                keys.push_back(
+                    ACCEL{static_cast<BYTE>(FVIRTKEY | modifiers), static_cast<WORD>(key), static_cast<WORD>(item.id)});
         }
         AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(sub), Widen(popup.text).c_str());
     }
     SetMenu(hwnd, menu);
-    if (!keys.empty()) accelerators = CreateAcceleratorTableW(keys.data(), static_cast<int>(keys.size()));
+    if (!keys.empty())
+        accelerators = CreateAcceleratorTableW(keys.data(), static_cast<int>(keys.size()));
 }
 
-void Win32FrameHost::Window::RebuildRecentFiles(HMENU popup) {
+void Win32FrameHost::Window::RebuildRecentFiles(HMENU popup)
+{
     // The entries, or the grey "Recent File" item, stand where the first
     // recent-file item stands.
     int position = -1;
@@ -321,7 +352,8 @@ void Win32FrameHost::Window::RebuildRecentFiles(HMENU popup) {
             DeleteMenu(popup, static_cast<UINT>(i), MF_BYPOSITION);
         }
     }
-    if (position < 0) return;
+    if (position < 0)
+        return;
     CWinApp* app = AfxGetApp();
     const CRecentFileList* list = app ? app->RecentFileList() : nullptr;
     if (!list || list->Entries().empty()) {
@@ -329,7 +361,8 @@ void Win32FrameHost::Window::RebuildRecentFiles(HMENU popup) {
         if (const MenuResource* resource = frame->Menu())
             for (const PopupResource& p : resource->popups)
                 for (const MenuItemResource& item : p.items)
-                    if (item.id == ID_FILE_MRU_FIRST && item.text) placeholder = Widen(item.text);
+                    if (item.id == ID_FILE_MRU_FIRST && item.text)
+                        placeholder = Widen(item.text);
         InsertMenuW(popup, static_cast<UINT>(position), MF_BYPOSITION | MF_STRING | MF_GRAYED, ID_FILE_MRU_FIRST,
                     placeholder.c_str());
         return;
@@ -343,16 +376,20 @@ void Win32FrameHost::Window::RebuildRecentFiles(HMENU popup) {
     }
 }
 
-void Win32FrameHost::Window::BuildToolBar(const CToolBar& bar) {
+void Win32FrameHost::Window::BuildToolBar(const CToolBar& bar)
+{
     const ToolbarResource* res = bar.Resource();
     const PictureResource* bitmap = bar.Bitmap();
-    if (!res || !bitmap) return;
+    if (!res || !bitmap)
+        return;
     DWORD style = WS_CHILD | TBSTYLE_FLAT | CCS_TOP;
-    if (bar.GetBarStyle() & CBRS_TOOLTIPS) style |= TBSTYLE_TOOLTIPS;
-    toolBar = CreateWindowExW(0, TOOLBARCLASSNAMEW, nullptr, style, 0, 0, 0, 0, hwnd,
-                              reinterpret_cast<HMENU>(static_cast<UINT_PTR>(bar.Id())), GetModuleHandleW(nullptr),
-                              nullptr);
-    if (!toolBar) return;
+    if (bar.GetBarStyle() & CBRS_TOOLTIPS)
+        style |= TBSTYLE_TOOLTIPS;
+    toolBar =
+        CreateWindowExW(0, TOOLBARCLASSNAMEW, nullptr, style, 0, 0, 0, 0, hwnd,
+                        reinterpret_cast<HMENU>(static_cast<UINT_PTR>(bar.Id())), GetModuleHandleW(nullptr), nullptr);
+    if (!toolBar)
+        return;
     SendMessageW(toolBar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
     images = ImageList_Create(res->buttonWidth, res->buttonHeight, ILC_COLOR24 | ILC_MASK, 4, 0);
     if (HBITMAP strip = static_cast<HBITMAP>(BitmapOfPicture(*bitmap, kClearColour))) {
@@ -379,19 +416,23 @@ void Win32FrameHost::Window::BuildToolBar(const CToolBar& bar) {
     SendMessageW(toolBar, TB_AUTOSIZE, 0, 0);
 }
 
-void Win32FrameHost::Window::BuildStatusBar(const CStatusBar& bar) {
+void Win32FrameHost::Window::BuildStatusBar(const CStatusBar& bar)
+{
     statusData = &bar;
-    statusBar = CreateWindowExW(0, STATUSCLASSNAMEW, nullptr, WS_CHILD | SBARS_SIZEGRIP | SBARS_TOOLTIPS, 0, 0, 0, 0,
-                                hwnd, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(bar.Id())),
-                                GetModuleHandleW(nullptr), nullptr);
+    statusBar =
+        CreateWindowExW(0, STATUSCLASSNAMEW, nullptr, WS_CHILD | SBARS_SIZEGRIP | SBARS_TOOLTIPS, 0, 0, 0, 0, hwnd,
+                        reinterpret_cast<HMENU>(static_cast<UINT_PTR>(bar.Id())), GetModuleHandleW(nullptr), nullptr);
     paneTexts.assign(bar.Indicators().size(), std::wstring());
 }
 
-void Win32FrameHost::Window::Build() {
+void Win32FrameHost::Window::Build()
+{
     BuildMenu();
     for (CControlBar* bar : frame->ControlBars()) {
-        if (auto* toolBarData = dynamic_cast<CToolBar*>(bar)) BuildToolBar(*toolBarData);
-        if (auto* statusBarData = dynamic_cast<CStatusBar*>(bar)) BuildStatusBar(*statusBarData);
+        if (auto* toolBarData = dynamic_cast<CToolBar*>(bar))
+            BuildToolBar(*toolBarData);
+        if (auto* statusBarData = dynamic_cast<CStatusBar*>(bar))
+            BuildStatusBar(*statusBarData);
     }
     if (CView* v = frame->GetActiveView()) {
         view = CreateWindowExW(WS_EX_CLIENTEDGE, kViewClass, nullptr, WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 0, 0, 0,
@@ -409,7 +450,8 @@ void Win32FrameHost::Window::Build() {
 
 // ---- keeping the window in step with the frame
 
-void Win32FrameHost::Window::Layout() {
+void Win32FrameHost::Window::Layout()
+{
     RECT client{};
     GetClientRect(hwnd, &client);
     int top = 0, bottom = client.bottom;
@@ -426,49 +468,64 @@ void Win32FrameHost::Window::Layout() {
         bottom -= r.bottom - r.top;
         SyncPanes();
     }
-    if (view) MoveWindow(view, 0, top, client.right, std::max(0, bottom - top), TRUE);
+    if (view)
+        MoveWindow(view, 0, top, client.right, std::max(0, bottom - top), TRUE);
 }
 
-void Win32FrameHost::Window::SyncBars() {
+void Win32FrameHost::Window::SyncBars()
+{
     auto sync = [&](unsigned barId, HWND control, unsigned commandId) {
         CControlBar* bar = frame->GetControlBar(barId);
-        if (!bar || !control) return;
+        if (!bar || !control)
+            return;
         ShowWindow(control, bar->IsVisible() ? SW_SHOWNA : SW_HIDE);
-        if (menu) CheckMenuItem(menu, commandId, MF_BYCOMMAND | (bar->IsVisible() ? MF_CHECKED : MF_UNCHECKED));
+        if (menu)
+            CheckMenuItem(menu, commandId, MF_BYCOMMAND | (bar->IsVisible() ? MF_CHECKED : MF_UNCHECKED));
     };
     sync(AFX_IDW_TOOLBAR, toolBar, ID_VIEW_TOOLBAR);
     sync(AFX_IDW_STATUS_BAR, statusBar, ID_VIEW_STATUS_BAR);
 }
 
-void Win32FrameHost::Window::SyncMessage() {
-    if (!statusBar || paneTexts.empty()) return;
+void Win32FrameHost::Window::SyncMessage()
+{
+    if (!statusBar || paneTexts.empty())
+        return;
     paneTexts[0] = Widen(frame->MessageText());
     SendMessageW(statusBar, SB_SETTEXTW, 0 | SBT_NOBORDERS, reinterpret_cast<LPARAM>(paneTexts[0].c_str()));
     // The whole text as the tooltip when the pane cuts it off.
     SendMessageW(statusBar, SB_SETTIPTEXTW, 0, reinterpret_cast<LPARAM>(paneTexts[0].c_str()));
 }
 
-void Win32FrameHost::Window::SyncLockIndicators() {
-    if (!statusBar || !statusData) return;
+void Win32FrameHost::Window::SyncLockIndicators()
+{
+    if (!statusBar || !statusData)
+        return;
     const std::vector<unsigned>& ids = statusData->Indicators();
     for (std::size_t i = 0; i < ids.size(); ++i) {
         int key = 0;
-        if (ids[i] == ID_INDICATOR_CAPS) key = VK_CAPITAL;
-        if (ids[i] == ID_INDICATOR_NUM) key = VK_NUMLOCK;
-        if (ids[i] == ID_INDICATOR_SCRL) key = VK_SCROLL;
-        if (key == 0) continue;
+        if (ids[i] == ID_INDICATOR_CAPS)
+            key = VK_CAPITAL;
+        if (ids[i] == ID_INDICATOR_NUM)
+            key = VK_NUMLOCK;
+        if (ids[i] == ID_INDICATOR_SCRL)
+            key = VK_SCROLL;
+        if (key == 0)
+            continue;
         // As the framework shows them: the text while the lock is on.
         const bool on = (GetKeyState(key) & 1) != 0;
         const std::wstring text = on ? Widen(statusData->PaneText(static_cast<int>(i))) : std::wstring();
         if (text != paneTexts[i]) {
             paneTexts[i] = text;
-            SendMessageW(statusBar, SB_SETTEXTW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(paneTexts[i].c_str()));
+            SendMessageW(statusBar, SB_SETTEXTW, static_cast<WPARAM>(i),
+                         reinterpret_cast<LPARAM>(paneTexts[i].c_str()));
         }
     }
 }
 
-void Win32FrameHost::Window::SyncPanes() {
-    if (!statusBar || !statusData) return;
+void Win32FrameHost::Window::SyncPanes()
+{
+    if (!statusBar || !statusData)
+        return;
     const std::vector<unsigned>& ids = statusData->Indicators();
     RECT client{};
     GetClientRect(hwnd, &client);
@@ -492,8 +549,10 @@ void Win32FrameHost::Window::SyncPanes() {
         edges[i] = right;
         right -= widths[i];
     }
-    if (!edges.empty()) edges[0] = std::max(right, 0);
-    if (edges.size() > 1) edges.back() = -1;  // the last pane runs to the grip
+    if (!edges.empty())
+        edges[0] = std::max(right, 0);
+    if (edges.size() > 1)
+        edges.back() = -1;  // the last pane runs to the grip
     SendMessageW(statusBar, SB_SETPARTS, edges.size(), reinterpret_cast<LPARAM>(edges.data()));
     for (std::size_t i = 1; i < ids.size(); ++i) {
         const bool lock = ids[i] == ID_INDICATOR_CAPS || ids[i] == ID_INDICATOR_NUM || ids[i] == ID_INDICATOR_SCRL;
@@ -511,32 +570,45 @@ void Win32FrameHost::Window::SyncPanes() {
     SyncLockIndicators();
 }
 
-void Win32FrameHost::Window::SyncCursor() {
+void Win32FrameHost::Window::SyncCursor()
+{
     CView* v = frame ? frame->GetActiveView() : nullptr;
-    if (!v || !view) return;
+    if (!v || !view)
+        return;
     POINT at{};
     GetCursorPos(&at);
-    if (WindowFromPoint(at) != view) return;
+    if (WindowFromPoint(at) != view)
+        return;
     const wchar_t* shape = IDC_ARROW;
     switch (v->Cursor()) {
-    case ViewCursor::Cross: shape = IDC_CROSS; break;
-    case ViewCursor::Pan: shape = IDC_SIZEALL; break;
-    case ViewCursor::Arrow: break;
+    case ViewCursor::Cross:
+        shape = IDC_CROSS;
+        break;
+    case ViewCursor::Pan:
+        shape = IDC_SIZEALL;
+        break;
+    case ViewCursor::Arrow:
+        break;
     }
     SetCursor(LoadCursorW(nullptr, shape));
 }
 
-void Win32FrameHost::Window::FreePaintBitmap() {
-    if (paintPrevious) SelectObject(paintDc, paintPrevious);
-    if (paintBitmap) DeleteObject(paintBitmap);
-    if (paintDc) DeleteDC(paintDc);
+void Win32FrameHost::Window::FreePaintBitmap()
+{
+    if (paintPrevious)
+        SelectObject(paintDc, paintPrevious);
+    if (paintBitmap)
+        DeleteObject(paintBitmap);
+    if (paintDc)
+        DeleteDC(paintDc);
     paintDc = nullptr;
     paintBitmap = nullptr;
     paintPrevious = nullptr;
     paintWidth = paintHeight = 0;
 }
 
-void Win32FrameHost::Window::PaintView() {
+void Win32FrameHost::Window::PaintView()
+{
     PAINTSTRUCT ps;
     HDC window = BeginPaint(view, &ps);
     RECT client{};
@@ -563,46 +635,55 @@ void Win32FrameHost::Window::PaintView() {
             GdiDC dc(target, width, height);
             v->OnDraw(&dc);
         }
-        if (target != window) BitBlt(window, 0, 0, width, height, paintDc, 0, 0, SRCCOPY);
+        if (target != window)
+            BitBlt(window, 0, 0, width, height, paintDc, 0, 0, SRCCOPY);
     }
     EndPaint(view, &ps);
 }
 
 // ---- the host
 
-Win32FrameHost::Win32FrameHost() : previous_(FrameHost()) {
+Win32FrameHost::Win32FrameHost() : previous_(FrameHost())
+{
     INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_BAR_CLASSES};
     InitCommonControlsEx(&controls);
     SetFrameHost(this);
     gHost = this;
 }
 
-Win32FrameHost::~Win32FrameHost() {
+Win32FrameHost::~Win32FrameHost()
+{
     for (auto& [frame, w] : windows_) {
         (void)frame;
-        if (w->hwnd) DestroyWindow(w->hwnd);
+        if (w->hwnd)
+            DestroyWindow(w->hwnd);
     }
     windows_.clear();
     SetFrameHost(previous_);
     gHost = nullptr;
 }
 
-bool Win32FrameHost::CreateFrameWindow(CFrameWnd& frame) {
-    if (!RegisterClasses()) return false;
+bool Win32FrameHost::CreateFrameWindow(CFrameWnd& frame)
+{
+    if (!RegisterClasses())
+        return false;
     auto w = std::make_unique<Window>();
     w->frame = &frame;
-    w->hwnd = CreateWindowExW(0, kFrameClass, Widen(frame.TitleText()).c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-                              CW_USEDEFAULT, CW_USEDEFAULT, 800, 600, nullptr, nullptr, GetModuleHandleW(nullptr),
-                              nullptr);
-    if (!w->hwnd) return false;
+    w->hwnd =
+        CreateWindowExW(0, kFrameClass, Widen(frame.TitleText()).c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+                        CW_USEDEFAULT, CW_USEDEFAULT, 800, 600, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (!w->hwnd)
+        return false;
     SetWindowLongPtrW(w->hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(w.get()));
     if (const ResourceSet* res = AppResources()) {
         if (const PictureResource* big = res->FindIcon(frame.ResourceId(), 32))
             w->bigIcon = static_cast<HICON>(IconOfPicture(*big));
         if (const PictureResource* small = res->FindIcon(frame.ResourceId(), 16))
             w->smallIcon = static_cast<HICON>(IconOfPicture(*small));
-        if (w->bigIcon) SendMessageW(w->hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(w->bigIcon));
-        if (w->smallIcon) SendMessageW(w->hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(w->smallIcon));
+        if (w->bigIcon)
+            SendMessageW(w->hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(w->bigIcon));
+        if (w->smallIcon)
+            SendMessageW(w->hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(w->smallIcon));
     }
     w->Build();
     w->Layout();
@@ -610,88 +691,115 @@ bool Win32FrameHost::CreateFrameWindow(CFrameWnd& frame) {
     return true;
 }
 
-void Win32FrameHost::ShowFrameWindow(CFrameWnd& frame, int showCommand) {
+void Win32FrameHost::ShowFrameWindow(CFrameWnd& frame, int showCommand)
+{
     auto it = windows_.find(&frame);
-    if (it == windows_.end()) return;
+    if (it == windows_.end())
+        return;
     // The normal shown state, whatever the shell asked for.
     ShowWindow(it->second->hwnd, showCommand == 0 ? SW_HIDE : SW_SHOWNORMAL);
     it->second->Layout();
 }
 
-void Win32FrameHost::UpdateFrameWindow(CFrameWnd& frame) {
+void Win32FrameHost::UpdateFrameWindow(CFrameWnd& frame)
+{
     auto it = windows_.find(&frame);
-    if (it != windows_.end()) UpdateWindow(it->second->hwnd);
+    if (it != windows_.end())
+        UpdateWindow(it->second->hwnd);
 }
 
-void Win32FrameHost::ControlBarShown(CFrameWnd& frame, CControlBar&) {
+void Win32FrameHost::ControlBarShown(CFrameWnd& frame, CControlBar&)
+{
     auto it = windows_.find(&frame);
-    if (it == windows_.end()) return;
+    if (it == windows_.end())
+        return;
     it->second->SyncBars();
     it->second->Layout();
 }
 
-void Win32FrameHost::MessageTextChanged(CFrameWnd& frame) {
+void Win32FrameHost::MessageTextChanged(CFrameWnd& frame)
+{
     auto it = windows_.find(&frame);
-    if (it != windows_.end()) it->second->SyncMessage();
+    if (it != windows_.end())
+        it->second->SyncMessage();
 }
 
-void Win32FrameHost::PaneTextChanged(CFrameWnd& frame, CStatusBar&, int) {
+void Win32FrameHost::PaneTextChanged(CFrameWnd& frame, CStatusBar&, int)
+{
     auto it = windows_.find(&frame);
-    if (it != windows_.end()) it->second->SyncPanes();
+    if (it != windows_.end())
+        it->second->SyncPanes();
 }
 
-void Win32FrameHost::TitleChanged(CFrameWnd& frame) {
+void Win32FrameHost::TitleChanged(CFrameWnd& frame)
+{
     auto it = windows_.find(&frame);
-    if (it != windows_.end()) SetWindowTextW(it->second->hwnd, Widen(frame.TitleText()).c_str());
+    if (it != windows_.end())
+        SetWindowTextW(it->second->hwnd, Widen(frame.TitleText()).c_str());
 }
 
-void Win32FrameHost::CloseFrameWindow(CFrameWnd& frame) {
+void Win32FrameHost::CloseFrameWindow(CFrameWnd& frame)
+{
     auto it = windows_.find(&frame);
-    if (it == windows_.end() || it->second->closing) return;
+    if (it == windows_.end() || it->second->closing)
+        return;
     // Exit: the frame has agreed to close; the window goes when the frame does.
     it->second->closing = true;
     ShowWindow(it->second->hwnd, SW_HIDE);
     PostQuitMessage(0);
 }
 
-void Win32FrameHost::DestroyFrameWindow(CFrameWnd& frame) {
+void Win32FrameHost::DestroyFrameWindow(CFrameWnd& frame)
+{
     auto it = windows_.find(&frame);
-    if (it == windows_.end()) return;
+    if (it == windows_.end())
+        return;
     Window& w = *it->second;
-    if (CView* v = frame.GetActiveView()) v->SetInvalidateHandler(nullptr);
+    if (CView* v = frame.GetActiveView())
+        v->SetInvalidateHandler(nullptr);
     w.FreePaintBitmap();
     SetWindowLongPtrW(w.hwnd, GWLP_USERDATA, 0);
     DestroyWindow(w.hwnd);  // children and menu go with it
-    if (w.accelerators) DestroyAcceleratorTable(w.accelerators);
-    if (w.images) ImageList_Destroy(w.images);
-    if (w.bigIcon) DestroyIcon(w.bigIcon);
-    if (w.smallIcon) DestroyIcon(w.smallIcon);
+    if (w.accelerators)
+        DestroyAcceleratorTable(w.accelerators);
+    if (w.images)
+        ImageList_Destroy(w.images);
+    if (w.bigIcon)
+        DestroyIcon(w.bigIcon);
+    if (w.smallIcon)
+        DestroyIcon(w.smallIcon);
     windows_.erase(it);
 }
 
-void* Win32FrameHost::WindowOf(const CFrameWnd& frame) const {
+void* Win32FrameHost::WindowOf(const CFrameWnd& frame) const
+{
     auto it = windows_.find(&frame);
     return it == windows_.end() ? nullptr : it->second->hwnd;
 }
 
-void* Win32FrameHost::ViewWindowOf(const CFrameWnd& frame) const {
+void* Win32FrameHost::ViewWindowOf(const CFrameWnd& frame) const
+{
     auto it = windows_.find(&frame);
     return it == windows_.end() ? nullptr : it->second->view;
 }
 
-void* Win32FrameHost::ToolBarOf(const CFrameWnd& frame) const {
+void* Win32FrameHost::ToolBarOf(const CFrameWnd& frame) const
+{
     auto it = windows_.find(&frame);
     return it == windows_.end() ? nullptr : it->second->toolBar;
 }
 
-void* Win32FrameHost::StatusBarOf(const CFrameWnd& frame) const {
+void* Win32FrameHost::StatusBarOf(const CFrameWnd& frame) const
+{
     auto it = windows_.find(&frame);
     return it == windows_.end() ? nullptr : it->second->statusBar;
 }
 
-std::string Win32FrameHost::PaneShown(const CFrameWnd& frame, int index) const {
+std::string Win32FrameHost::PaneShown(const CFrameWnd& frame, int index) const
+{
     HWND bar = static_cast<HWND>(StatusBarOf(frame));
-    if (!bar) return "";
+    if (!bar)
+        return "";
     const LRESULT info = SendMessageW(bar, SB_GETTEXTLENGTHW, static_cast<WPARAM>(index), 0);
     std::wstring text(LOWORD(info) + 1u, L'\0');
     SendMessageW(bar, SB_GETTEXTW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
@@ -699,7 +807,8 @@ std::string Win32FrameHost::PaneShown(const CFrameWnd& frame, int index) const {
     return Narrow(text);
 }
 
-int Win32FrameHost::RunMessageLoop() {
+int Win32FrameHost::RunMessageLoop()
+{
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
         bool taken = false;
@@ -710,7 +819,8 @@ int Win32FrameHost::RunMessageLoop() {
                 break;
             }
         }
-        if (taken) continue;
+        if (taken)
+            continue;
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
         if (msg.message == WM_KEYUP || msg.message == WM_KEYDOWN)

@@ -7,17 +7,20 @@
 #include "framework/win32/WindowsApi.h"
 
 namespace {
-std::map<char, std::uint32_t> PaletteOf(const PictureResource& picture) {
+std::map<char, std::uint32_t> PaletteOf(const PictureResource& picture)
+{
     std::map<char, std::uint32_t> palette;
     for (const char* const* p = picture.palette; p && *p; ++p) {
-        if (std::strlen(*p) < 7) continue;
+        if (std::strlen(*p) < 7)
+            continue;
         palette[(*p)[0]] = static_cast<std::uint32_t>(std::strtoul(std::string(*p + 1, 6).c_str(), nullptr, 16));
     }
     return palette;
 }
 
 // 32-bit top-down DIB section holding the pixels; bits gets its memory.
-HBITMAP MakeDib(int width, int height, std::uint32_t** bits) {
+HBITMAP MakeDib(int width, int height, std::uint32_t** bits)
+{
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     info.bmiHeader.biWidth = width;
@@ -32,7 +35,8 @@ HBITMAP MakeDib(int width, int height, std::uint32_t** bits) {
 }
 }  // namespace
 
-RgbPicture PixelsOfPicture(const PictureResource& picture, std::uint32_t clear) {
+RgbPicture PixelsOfPicture(const PictureResource& picture, std::uint32_t clear)
+{
     RgbPicture out;
     out.width = picture.width;
     out.height = picture.height;
@@ -43,22 +47,26 @@ RgbPicture PixelsOfPicture(const PictureResource& picture, std::uint32_t clear) 
         const int length = static_cast<int>(std::strlen(row));
         for (int x = 0; x < picture.width && x < length; ++x) {
             auto it = palette.find(row[x]);
-            if (it != palette.end()) out.pixels[static_cast<std::size_t>(y * picture.width + x)] = it->second;
+            if (it != palette.end())
+                out.pixels[static_cast<std::size_t>(y * picture.width + x)] = it->second;
         }
     }
     return out;
 }
 
-void* BitmapOfPicture(const PictureResource& picture, std::uint32_t clear) {
+void* BitmapOfPicture(const PictureResource& picture, std::uint32_t clear)
+{
     const RgbPicture pixels = PixelsOfPicture(picture, clear);
     std::uint32_t* bits = nullptr;
     HBITMAP bitmap = MakeDib(pixels.width, pixels.height, &bits);
-    if (!bitmap || !bits) return bitmap;
+    if (!bitmap || !bits)
+        return bitmap;
     std::memcpy(bits, pixels.pixels.data(), pixels.pixels.size() * sizeof(std::uint32_t));
     return bitmap;
 }
 
-void* IconOfPicture(const PictureResource& picture) {
+void* IconOfPicture(const PictureResource& picture)
+{
     const std::uint32_t kClear = 0xff00ff;
     HBITMAP colour = static_cast<HBITMAP>(BitmapOfPicture(picture, 0));
     // The mask: 1 where the icon is transparent.
@@ -78,7 +86,9 @@ void* IconOfPicture(const PictureResource& picture) {
     info.hbmColor = colour;
     info.hbmMask = mask;
     HICON icon = (colour && mask) ? CreateIconIndirect(&info) : nullptr;
-    if (colour) DeleteObject(colour);
-    if (mask) DeleteObject(mask);
+    if (colour)
+        DeleteObject(colour);
+    if (mask)
+        DeleteObject(mask);
     return icon;
 }

@@ -4,13 +4,15 @@
 #include "framework/win32/WindowsApi.h"
 
 namespace {
-std::wstring KeyPath(const std::string& company, const std::string& app, const std::string& section) {
+std::wstring KeyPath(const std::string& company, const std::string& app, const std::string& section)
+{
     return L"Software\\" + Widen(company) + L"\\" + Widen(app) + L"\\" + Widen(section);
 }
 }  // namespace
 
 std::optional<std::string> Win32ProfileStore::Read(const std::string& company, const std::string& app,
-                                                   const std::string& section, const std::string& entry) {
+                                                   const std::string& section, const std::string& entry)
+{
     HKEY key = nullptr;
     if (RegOpenKeyExW(HKEY_CURRENT_USER, KeyPath(company, app, section).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
         return std::nullopt;
@@ -25,7 +27,8 @@ std::optional<std::string> Win32ProfileStore::Read(const std::string& company, c
             ERROR_SUCCESS) {
             // The stored text need not end in a NUL.
             text.resize(got / sizeof(wchar_t));
-            while (!text.empty() && text.back() == L'\0') text.pop_back();
+            while (!text.empty() && text.back() == L'\0')
+                text.pop_back();
             result = Narrow(text);
         }
     }
@@ -34,7 +37,8 @@ std::optional<std::string> Win32ProfileStore::Read(const std::string& company, c
 }
 
 void Win32ProfileStore::Write(const std::string& company, const std::string& app, const std::string& section,
-                              const std::string& entry, const std::string& value) {
+                              const std::string& entry, const std::string& value)
+{
     const std::wstring path = KeyPath(company, app, section);
     const std::wstring name = Widen(entry);
     if (value.empty()) {
@@ -55,8 +59,10 @@ void Win32ProfileStore::Write(const std::string& company, const std::string& app
     RegCloseKey(key);
 }
 
-bool Win32ProfileStore::RemoveCompany(const std::string& company) {
-    if (company.empty()) return false;
+bool Win32ProfileStore::RemoveCompany(const std::string& company)
+{
+    if (company.empty())
+        return false;
     const std::wstring path = L"Software\\" + Widen(company);
     return RegDeleteTreeW(HKEY_CURRENT_USER, path.c_str()) == ERROR_SUCCESS;
 }

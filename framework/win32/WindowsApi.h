@@ -17,11 +17,11 @@
 #include "framework/Win32Types.h"
 
 #define COLORREF QVO1_WINDOWS_COLORREF
-#include <windows.h>
-#include <windowsx.h>
 #include <commctrl.h>
 #include <commdlg.h>
 #include <shellapi.h>
+#include <windows.h>
+#include <windowsx.h>
 #undef COLORREF
 #undef RGB
 #undef GetRValue

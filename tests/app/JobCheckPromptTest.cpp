@@ -68,9 +68,8 @@ TEST_P(JobCheckCancel, WritesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, JobCheckCancel,
-                         ::testing::Values(CancelCase{"Cancel", IDC_JOB_CHECKS_CANCEL},
-                                           CancelCase{"Enter", IDOK}, CancelCase{"Escape", IDCANCEL},
-                                           CancelCase{"Closed", 0}),
+                         ::testing::Values(CancelCase{"Cancel", IDC_JOB_CHECKS_CANCEL}, CancelCase{"Enter", IDOK},
+                                           CancelCase{"Escape", IDCANCEL}, CancelCase{"Closed", 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(JobCheckPromptTest, NoBoxWhenNothingIsFound)

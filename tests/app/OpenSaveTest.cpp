@@ -24,7 +24,8 @@ struct OpenCase {
 
 class OpenDxfTest : public ShellTest, public ::testing::WithParamInterface<OpenCase> {};
 
-TEST_P(OpenDxfTest, ImportsCentresAndRedraws) {
+TEST_P(OpenDxfTest, ImportsCentresAndRedraws)
+{
     const OpenCase& c = GetParam();
     Start();
     const std::string path = temp.Write("drawing.dxf", DrawingText(c.centres));
@@ -47,18 +48,18 @@ TEST_P(OpenDxfTest, ImportsCentresAndRedraws) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Drawings, OpenDxfTest,
-    ::testing::Values(
-        // Extents x 2..8, y 1..5: the middle (5, 3) goes to the table's (0, 30).
-        OpenCase{"TwoCrosshairs", {{2, 1}, {8, 5}}, 2, 1, false, -5.0, 27.0},
-        OpenCase{"Grid", {{0, 0}, {0, 10}, {10, 0}, {10, 10}}, 4, 1, false, -5.0, 25.0},
-        OpenCase{"OneCrosshair", {{4, 6}}, 1, 0, true, -4.0, 24.0},
-        // No crosshair: empty extents, whose middle is (0, 0).
-        OpenCase{"NoCrosshair", {}, 0, 0, true, 0.0, 30.0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Drawings, OpenDxfTest,
+                         ::testing::Values(
+                             // Extents x 2..8, y 1..5: the middle (5, 3) goes to the table's (0, 30).
+                             OpenCase{"TwoCrosshairs", {{2, 1}, {8, 5}}, 2, 1, false, -5.0, 27.0},
+                             OpenCase{"Grid", {{0, 0}, {0, 10}, {10, 0}, {10, 10}}, 4, 1, false, -5.0, 25.0},
+                             OpenCase{"OneCrosshair", {{4, 6}}, 1, 0, true, -4.0, 24.0},
+                             // No crosshair: empty extents, whose middle is (0, 0).
+                             OpenCase{"NoCrosshair", {}, 0, 0, true, 0.0, 30.0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ShellTest, OpenDxfWarningTextsAndButtons) {
+TEST_F(ShellTest, OpenDxfWarningTextsAndButtons)
+{
     Start();
     std::vector<std::string> seen;
     host.QueueDialog([&](TestDialog& d) {
@@ -74,10 +75,12 @@ TEST_F(ShellTest, OpenDxfWarningTextsAndButtons) {
 
 // Cancel in the Open dialog changes nothing: not the blocks, not an offset
 // typed by hand, not the picture.
-TEST_F(ShellTest, OpenDxfCancelledChangesNothing) {
+TEST_F(ShellTest, OpenDxfCancelledChangesNothing)
+{
     for (bool drawing : {false, true}) {
         Start();
-        if (drawing) Open(temp.Write("two.dxf", DrawingText({{2, 1}, {8, 5}})));
+        if (drawing)
+            Open(temp.Write("two.dxf", DrawingText({{2, 1}, {8, 5}})));
         global_offset_x = 7.25;
         global_offset_y = -3.0;
         const int before = Redraws();
@@ -98,7 +101,8 @@ TEST_F(ShellTest, OpenDxfCancelledChangesNothing) {
     }
 }
 
-TEST_F(ShellTest, OpenDxfReplacesTheBlocksOfTheLastDrawing) {
+TEST_F(ShellTest, OpenDxfReplacesTheBlocksOfTheLastDrawing)
+{
     Start();
     Open(temp.Write("a.dxf", DrawingText({{0, 0}, {0, 10}, {10, 0}})));
     Open(temp.Write("b.dxf", DrawingText({{2, 1}, {8, 5}})));
@@ -108,7 +112,8 @@ TEST_F(ShellTest, OpenDxfReplacesTheBlocksOfTheLastDrawing) {
     EXPECT_EQ(global_offset_y, 27.0);
 }
 
-TEST_F(ShellTest, OpenDxfFileDialogStartsInTheJobFolderWithTheDxfFilter) {
+TEST_F(ShellTest, OpenDxfFileDialogStartsInTheJobFolderWithTheDxfFilter)
+{
     const char* oldHome = std::getenv("HOME");
     const std::string saved = oldHome ? oldHome : "";
     SetEnvironment("HOME", temp.Path().string().c_str());
@@ -130,7 +135,8 @@ TEST_F(ShellTest, OpenDxfFileDialogStartsInTheJobFolderWithTheDxfFilter) {
     EXPECT_EQ(host.SaveRequests()[0].extension, ".QVO");
 }
 
-TEST_F(ShellTest, OpenDxfStatusSaysHowManyCrosshairs) {
+TEST_F(ShellTest, OpenDxfStatusSaysHowManyCrosshairs)
+{
     Start();
     const std::string two = temp.Write("two.dxf", DrawingText({{2, 1}, {8, 5}}));
     Open(two);
@@ -140,11 +146,13 @@ TEST_F(ShellTest, OpenDxfStatusSaysHowManyCrosshairs) {
     EXPECT_EQ(Frame().MessageText(), "1 crosshair found in " + one + ".");
 }
 
-TEST_F(ShellTest, OpenDxfStatusSaysWhereReadingStopped) {
+TEST_F(ShellTest, OpenDxfStatusSaysWhereReadingStopped)
+{
     Start();
     // An entity the basic reader does not know: the full reader reads the
     // drawing whole, and the status says so.
-    const std::string text = DrawingText({{2, 1}, {8, 5}}, "0\nPOLYLINE\n8\n0\n0\nSEQEND\n" + CrosshairEntities({{20, 20}}));
+    const std::string text =
+        DrawingText({{2, 1}, {8, 5}}, "0\nPOLYLINE\n8\n0\n0\nSEQEND\n" + CrosshairEntities({{20, 20}}));
     const std::string path = temp.Write("stops.dxf", text);
     Open(path);
     EXPECT_EQ(Doc().layout.GetCount(), 3);
@@ -152,8 +160,9 @@ TEST_F(ShellTest, OpenDxfStatusSaysWhereReadingStopped) {
     EXPECT_EQ(Frame().StatusBar().PaneText(1), "3 crosshairs | full reader | stops.dxf");
     // The units of a drawing that gives them (a comment first: the full reader reads it).
     const std::string rest = DrawingText({{2, 1}, {8, 5}});
-    const std::string mm = temp.Write("mm.dxf", "999\nmade by hand\n0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n4\n0\nENDSEC\n" +
-                                                    rest.substr(rest.find("0\nSECTION\n2\nTABLES")));
+    const std::string mm =
+        temp.Write("mm.dxf", "999\nmade by hand\n0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n4\n0\nENDSEC\n" +
+                                 rest.substr(rest.find("0\nSECTION\n2\nTABLES")));
     Open(mm);
     EXPECT_EQ(Frame().StatusBar().PaneText(1), "2 crosshairs | full reader | units: mm | mm.dxf");
 
@@ -166,7 +175,8 @@ TEST_F(ShellTest, OpenDxfStatusSaysWhereReadingStopped) {
     EXPECT_TRUE(message.starts_with("2 crosshairs found in " + cutPath +
                                     ". Read by the full reader; units: not given. Reading stopped at drawing line "))
         << message;
-    EXPECT_TRUE(message.ends_with(", before the end of the ENTITIES section; see the error log " + ErrorLogPath() + "."))
+    EXPECT_TRUE(
+        message.ends_with(", before the end of the ENTITIES section; see the error log " + ErrorLogPath() + "."))
         << message;
     EXPECT_TRUE(host.Runs().empty());  // no box per report
 }
@@ -175,14 +185,15 @@ TEST_F(ShellTest, OpenDxfStatusSaysWhereReadingStopped) {
 // and the reason, and the job (blocks, offset, title, changes) as it was.
 struct FailedOpenCase {
     const char* name;
-    const char* file;       // "" for none: the name is not created
-    const char* contents;   // nullptr: a folder of that name
+    const char* file;      // "" for none: the name is not created
+    const char* contents;  // nullptr: a folder of that name
     const char* reason;
 };
 
 class FailedOpenTest : public ShellTest, public ::testing::WithParamInterface<FailedOpenCase> {};
 
-TEST_P(FailedOpenTest, KeepsTheJobAndSaysWhy) {
+TEST_P(FailedOpenTest, KeepsTheJobAndSaysWhy)
+{
     const FailedOpenCase& c = GetParam();
     Start();
     Open(temp.Write("two.dxf", DrawingText({{2, 1}, {8, 5}})));
@@ -219,7 +230,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FailedOpenCase{"Empty", "empty.dxf", "", "the file is empty"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ShellTest, ErrorReportsShowTheErrorBoxWhileTheWindowExists) {
+TEST_F(ShellTest, ErrorReportsShowTheErrorBoxWhileTheWindowExists)
+{
     Start();
     std::vector<std::string> seen;
     host.QueueDialog([&](TestDialog& d) {
@@ -247,7 +259,8 @@ struct SaveCase {
 
 class SaveTest : public ShellTest, public ::testing::WithParamInterface<SaveCase> {};
 
-TEST_P(SaveTest, WritesTheJobUnderTheNameAsTyped) {
+TEST_P(SaveTest, WritesTheJobUnderTheNameAsTyped)
+{
     const SaveCase& c = GetParam();
     Start();
     Open(temp.Write("two.dxf", DrawingText({{2, 1}, {8, 5}})));
@@ -261,7 +274,8 @@ TEST_P(SaveTest, WritesTheJobUnderTheNameAsTyped) {
     EXPECT_NE(job.find("Block_no="), std::string::npos);
     // Nothing else appears beside it: no extension added, no temporary left.
     std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(temp.Path())) names.push_back(e.path().filename().string());
+    for (const auto& e : std::filesystem::directory_iterator(temp.Path()))
+        names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     std::vector<std::string> expected{c.file, "two.dxf"};
     std::sort(expected.begin(), expected.end());
@@ -276,7 +290,8 @@ INSTANTIATE_TEST_SUITE_P(Names, SaveTest,
                                            SaveCase{"OtherExtension", "panel.job", "panel"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ShellTest, SaveReplacesAnExistingFileWithoutAsking) {
+TEST_F(ShellTest, SaveReplacesAnExistingFileWithoutAsking)
+{
     Start();
     Open(temp.Write("one.dxf", DrawingText({{2, 1}})));
     const std::string target = temp.Write("JOB.QVO", "old contents");
@@ -289,7 +304,8 @@ TEST_F(ShellTest, SaveReplacesAnExistingFileWithoutAsking) {
     EXPECT_TRUE(host.MessageBoxes().empty());
 }
 
-TEST_F(ShellTest, SaveFailureShowsABoxNamingTheFile) {
+TEST_F(ShellTest, SaveFailureShowsABoxNamingTheFile)
+{
     Start();
     Open(temp.Write("two.dxf", DrawingText({{2, 1}, {8, 5}})));
     const std::string target = (temp.Path() / "no-such-folder" / "JOB.QVO").string();
@@ -301,15 +317,15 @@ TEST_F(ShellTest, SaveFailureShowsABoxNamingTheFile) {
     EXPECT_FALSE(std::filesystem::exists(target));
 }
 
-TEST_F(ShellTest, SaveCancelledDoesNothing) {
+TEST_F(ShellTest, SaveCancelledDoesNothing)
+{
     Start();
     host.QueueSaveFile(std::nullopt);
     const int before = Redraws();
     Frame().OnCmdMsg(ID_FILE_SAVE_QVO);
     EXPECT_EQ(Redraws(), before);
     EXPECT_TRUE(host.MessageBoxes().empty());
-    EXPECT_TRUE(std::filesystem::is_empty(temp.Path()) ||
-                !std::filesystem::exists(temp.Path() / "JOB.QVO"));
+    EXPECT_TRUE(std::filesystem::is_empty(temp.Path()) || !std::filesystem::exists(temp.Path() / "JOB.QVO"));
 }
 
 }  // namespace

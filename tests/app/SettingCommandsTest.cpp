@@ -34,7 +34,8 @@ struct OffsetCase {
 
 class GlobalOffsetCommandTest : public ShellTest, public ::testing::WithParamInterface<OffsetCase> {};
 
-TEST_P(GlobalOffsetCommandTest, ActsOnTheButton) {
+TEST_P(GlobalOffsetCommandTest, ActsOnTheButton)
+{
     const OffsetCase& c = GetParam();
     Start();
     Open(temp.Write("two.dxf", DrawingText({{2, 1}, {8, 5}})));
@@ -61,18 +62,19 @@ TEST_P(GlobalOffsetCommandTest, ActsOnTheButton) {
     EXPECT_EQ(static_cast<int>(host.Runs()[0].messages.size()), c.messages);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Buttons, GlobalOffsetCommandTest,
-    ::testing::Values(OffsetCase{"Accept", "12.25", "-3", IDOK, 12.25, -3.0, 0},
-                      OffsetCase{"AcceptAsShown", "1.5", "-2", IDOK, 1.5, -2.0, 0},
-                      // Letters do not stop the centring, and the typed values are not used.
-                      OffsetCase{"CenterOnTableWithLetters", "abc", "7", IDC_CENTER_ON_TABLE, -5.0, 27.0, 0},
-                      OffsetCase{"Cancel", "99", "99", IDCANCEL, 1.5, -2.0, 0},
-                      // Letters and Accept: one message, the dialog stays open and is then closed.
-                      OffsetCase{"AcceptWithLetters", "12", "x", IDOK, 1.5, -2.0, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Buttons, GlobalOffsetCommandTest,
+                         ::testing::Values(OffsetCase{"Accept", "12.25", "-3", IDOK, 12.25, -3.0, 0},
+                                           OffsetCase{"AcceptAsShown", "1.5", "-2", IDOK, 1.5, -2.0, 0},
+                                           // Letters do not stop the centring, and the typed values are not used.
+                                           OffsetCase{"CenterOnTableWithLetters", "abc", "7", IDC_CENTER_ON_TABLE, -5.0,
+                                                      27.0, 0},
+                                           OffsetCase{"Cancel", "99", "99", IDCANCEL, 1.5, -2.0, 0},
+                                           // Letters and Accept: one message, the dialog stays open and is then closed.
+                                           OffsetCase{"AcceptWithLetters", "12", "x", IDOK, 1.5, -2.0, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ShellTest, GlobalOffsetShowsTheCentredOffset) {
+TEST_F(ShellTest, GlobalOffsetShowsTheCentredOffset)
+{
     Start();
     Open(temp.Write("two.dxf", DrawingText({{-1, -30}, {1, -30}})));  // centred: (0, 60)
     std::vector<std::string> shown;
@@ -89,7 +91,8 @@ TEST_F(ShellTest, GlobalOffsetShowsTheCentredOffset) {
 
 // ---- Edit Table Size
 
-TEST_F(ShellTest, TableSizeAcceptedStoresTheValuesAsTypedAndRedraws) {
+TEST_F(ShellTest, TableSizeAcceptedStoresTheValuesAsTypedAndRedraws)
+{
     Start();
     std::vector<std::string> shown;
     host.QueueDialog([&](TestDialog& d) {
@@ -112,7 +115,8 @@ TEST_F(ShellTest, TableSizeAcceptedStoresTheValuesAsTypedAndRedraws) {
     EXPECT_EQ(global_offset_x, 0.0);  // not recomputed
 }
 
-TEST_F(ShellTest, TableSizeCancelledOrRefusedChangesNothing) {
+TEST_F(ShellTest, TableSizeCancelledOrRefusedChangesNothing)
+{
     Start();
     host.QueueDialog([](TestDialog& d) {
         d.Type(IDC_TABLE_MIN_X, "1");
@@ -139,7 +143,8 @@ TEST_F(ShellTest, TableSizeCancelledOrRefusedChangesNothing) {
 
 // A client point that maps to within the hit tolerance of `centre` in the
 // last paint.
-CPoint DevicePointOf(const Point& centre) {
+CPoint DevicePointOf(const Point& centre)
+{
     CPoint best{};
     double bestDistance = std::numeric_limits<double>::max();
     for (int y = 0; y < 600; ++y)
@@ -163,7 +168,8 @@ struct PickCase {
 
 class StartingPointCommandTest : public ShellTest, public ::testing::WithParamInterface<PickCase> {};
 
-TEST_P(StartingPointCommandTest, ArmsThePickOnOk) {
+TEST_P(StartingPointCommandTest, ArmsThePickOnOk)
+{
     const PickCase& c = GetParam();
     Start();
     Open(temp.Write("grid.dxf", DrawingText({{0, 0}, {0, 10}, {10, 0}, {10, 10}})));
@@ -196,7 +202,8 @@ INSTANTIATE_TEST_SUITE_P(Buttons, StartingPointCommandTest,
                                            PickCase{"CancelDisarmsAnEarlierPick", IDCANCEL, true, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ShellTest, StartingPointPickBesideEveryCrosshairChangesNothing) {
+TEST_F(ShellTest, StartingPointPickBesideEveryCrosshairChangesNothing)
+{
     Start();
     Open(temp.Write("two.dxf", DrawingText({{2, 1}, {8, 5}})));
     host.QueueDialog([](TestDialog& d) { d.Click(IDOK); });
@@ -222,7 +229,8 @@ struct ZoomCase {
 
 class ZoomCommandTest : public ShellTest, public ::testing::WithParamInterface<ZoomCase> {};
 
-TEST_P(ZoomCommandTest, ActsOnTheButton) {
+TEST_P(ZoomCommandTest, ActsOnTheButton)
+{
     const ZoomCase& c = GetParam();
     Start();
     theZoom.scale_factor = 2.0;
@@ -251,14 +259,14 @@ TEST_P(ZoomCommandTest, ActsOnTheButton) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Buttons, ZoomCommandTest,
-    ::testing::Values(ZoomCase{"Ok", "1.25", IDOK, 1.25, 0.5, -7.0, 0},
-                      ZoomCase{"OkStoresZeroAsTyped", "0", IDOK, 0.0, 0.5, -7.0, 0},
-                      ZoomCase{"ResetValuesWithLetters", "big", IDC_RESET_VALUES, 1.0, 0.0, 0.0, 0},
-                      ZoomCase{"Cancel", "5", IDCANCEL, 2.0, 3.0, -4.0, 0},
-                      ZoomCase{"OkWithLetters", "big", IDOK, 2.0, 3.0, -4.0, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Buttons, ZoomCommandTest,
+                         ::testing::Values(ZoomCase{"Ok", "1.25", IDOK, 1.25, 0.5, -7.0, 0},
+                                           ZoomCase{"OkStoresZeroAsTyped", "0", IDOK, 0.0, 0.5, -7.0, 0},
+                                           ZoomCase{"ResetValuesWithLetters", "big", IDC_RESET_VALUES, 1.0, 0.0, 0.0,
+                                                    0},
+                                           ZoomCase{"Cancel", "5", IDCANCEL, 2.0, 3.0, -4.0, 0},
+                                           ZoomCase{"OkWithLetters", "big", IDOK, 2.0, 3.0, -4.0, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Help and About
 
@@ -272,7 +280,8 @@ struct InfoCase {
 
 class InfoCommandTest : public ShellTest, public ::testing::WithParamInterface<InfoCase> {};
 
-TEST_P(InfoCommandTest, ShowsTheBoxAndChangesNothing) {
+TEST_P(InfoCommandTest, ShowsTheBoxAndChangesNothing)
+{
     const InfoCase& c = GetParam();
     Start();
     host.QueueDialog([&](TestDialog& d) { d.Click(c.button); });
@@ -286,12 +295,12 @@ TEST_P(InfoCommandTest, ShowsTheBoxAndChangesNothing) {
     EXPECT_EQ(global_offset_y, 0.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Boxes, InfoCommandTest,
-    ::testing::Values(InfoCase{"HelpOk", ID_HELP_BASIC, IDD_HELP, "Help", IDOK},
-                      InfoCase{"HelpEscape", ID_HELP_BASIC, IDD_HELP, "Help", IDCANCEL},
-                      InfoCase{"AboutOk", ID_APP_ABOUT, IDD_ABOUTBOX, "About DXF to QVO", IDOK},
-                      InfoCase{"AboutEscape", ID_APP_ABOUT, IDD_ABOUTBOX, "About DXF to QVO", IDCANCEL}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Boxes, InfoCommandTest,
+                         ::testing::Values(InfoCase{"HelpOk", ID_HELP_BASIC, IDD_HELP, "Help", IDOK},
+                                           InfoCase{"HelpEscape", ID_HELP_BASIC, IDD_HELP, "Help", IDCANCEL},
+                                           InfoCase{"AboutOk", ID_APP_ABOUT, IDD_ABOUTBOX, "About DXF to QVO", IDOK},
+                                           InfoCase{"AboutEscape", ID_APP_ABOUT, IDD_ABOUTBOX, "About DXF to QVO",
+                                                    IDCANCEL}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

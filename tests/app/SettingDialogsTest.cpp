@@ -15,7 +15,8 @@
 
 namespace {
 
-TEST(SettingDialogs, StartValues) {
+TEST(SettingDialogs, StartValues)
+{
     CGlobalOffsetDlg offset;
     EXPECT_EQ(offset.horizontal_offset, 0.0);
     EXPECT_EQ(offset.vertical_offset, 0.0);
@@ -39,7 +40,8 @@ struct ExchangeCase {
 
 class ExchangeOrderTest : public ::testing::TestWithParam<ExchangeCase> {};
 
-TEST_P(ExchangeOrderTest, FirstBadBoxInExchangeOrderGetsTheFocusAndOneMessage) {
+TEST_P(ExchangeOrderTest, FirstBadBoxInExchangeOrderGetsTheFocusAndOneMessage)
+{
     const ExchangeCase& c = GetParam();
     for (std::size_t bad = 0; bad < c.order.size(); ++bad) {
         TestUiHost host;
@@ -48,13 +50,15 @@ TEST_P(ExchangeOrderTest, FirstBadBoxInExchangeOrderGetsTheFocusAndOneMessage) {
         CZoomDlg zoom;
         CDialog* dialog = nullptr;
         for (CDialog* d : std::initializer_list<CDialog*>{&offset, &table, &zoom})
-            if (&d->Template() == &c.dialogTemplate()) dialog = d;
+            if (&d->Template() == &c.dialogTemplate())
+                dialog = d;
         ASSERT_NE(dialog, nullptr);
         int focus = 0;
         bool ended = true;
         host.QueueDialog([&](TestDialog& d) {
             // Every box from `bad` on is bad; the first of them is reported.
-            for (std::size_t i = bad; i < c.order.size(); ++i) d.Type(c.order[i], "1.5x");
+            for (std::size_t i = bad; i < c.order.size(); ++i)
+                d.Type(c.order[i], "1.5x");
             d.Click(IDOK);
             focus = d.Focus();
             ended = d.Ended();
@@ -68,14 +72,15 @@ TEST_P(ExchangeOrderTest, FirstBadBoxInExchangeOrderGetsTheFocusAndOneMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Dialogs, ExchangeOrderTest,
-    ::testing::Values(
-        ExchangeCase{"GlobalOffset", &GlobalOffsetTemplate, {IDC_HORIZONTAL_OFFSET, IDC_VERTICAL_OFFSET}},
-        ExchangeCase{"TableSize", &TableSizeTemplate,
-                     {IDC_TABLE_MIN_X, IDC_TABLE_MIN_Y, IDC_TABLE_MAX_X, IDC_TABLE_MAX_Y}},
-        ExchangeCase{"Zoom", &ZoomTemplate, {IDC_SCALE_FACTOR, IDC_ZOOM_OFFSET_X, IDC_ZOOM_OFFSET_Y}}),
+    ::testing::Values(ExchangeCase{"GlobalOffset", &GlobalOffsetTemplate, {IDC_HORIZONTAL_OFFSET, IDC_VERTICAL_OFFSET}},
+                      ExchangeCase{"TableSize",
+                                   &TableSizeTemplate,
+                                   {IDC_TABLE_MIN_X, IDC_TABLE_MIN_Y, IDC_TABLE_MAX_X, IDC_TABLE_MAX_Y}},
+                      ExchangeCase{"Zoom", &ZoomTemplate, {IDC_SCALE_FACTOR, IDC_ZOOM_OFFSET_X, IDC_ZOOM_OFFSET_Y}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(SettingDialogs, CancelLeavesTheMembersAsTheyWere) {
+TEST(SettingDialogs, CancelLeavesTheMembersAsTheyWere)
+{
     TestUiHost host;
     CZoomDlg zoom;
     zoom.scale_factor = 4.0;
@@ -87,7 +92,8 @@ TEST(SettingDialogs, CancelLeavesTheMembersAsTheyWere) {
     EXPECT_EQ(zoom.scale_factor, 4.0);
 }
 
-TEST(SettingDialogs, OwnButtonsEndWithTheirOwnResultsWithoutReading) {
+TEST(SettingDialogs, OwnButtonsEndWithTheirOwnResultsWithoutReading)
+{
     TestUiHost host;
     CGlobalOffsetDlg offset;
     offset.horizontal_offset = 2.0;
@@ -104,10 +110,12 @@ TEST(SettingDialogs, OwnButtonsEndWithTheirOwnResultsWithoutReading) {
     });
     EXPECT_EQ(zoom.DoModal(), 1023);
     EXPECT_EQ(zoom.scale_factor, 1.0);
-    for (const TestDialogRun& run : host.Runs()) EXPECT_TRUE(run.messages.empty());
+    for (const TestDialogRun& run : host.Runs())
+        EXPECT_TRUE(run.messages.empty());
 }
 
-TEST(SettingDialogs, StartPointResults) {
+TEST(SettingDialogs, StartPointResults)
+{
     TestUiHost host;
     CStartPointDlg dlg;
     host.QueueDialog([](TestDialog& d) { d.Click(IDOK); });
@@ -126,7 +134,8 @@ struct WarningCase {
 
 class WarningDlgTest : public ::testing::TestWithParam<WarningCase> {};
 
-TEST_P(WarningDlgTest, ShowsTheGivenTextsAndEndsByButton) {
+TEST_P(WarningDlgTest, ShowsTheGivenTextsAndEndsByButton)
+{
     TestUiHost host;
     const std::string title = "ERROR", message = "ERROR in dxf.cpp line 1: Bad Header Section\nSource line = 0\n",
                       first = "Great", second = "Tragic";
@@ -145,12 +154,12 @@ TEST_P(WarningDlgTest, ShowsTheGivenTextsAndEndsByButton) {
 
 INSTANTIATE_TEST_SUITE_P(Buttons, WarningDlgTest,
                          ::testing::Values(WarningCase{"First", IDC_WARNING_BUTTON1, 1},
-                                           WarningCase{"Second", IDC_WARNING_BUTTON2, 2},
-                                           WarningCase{"Enter", IDOK, 1},
+                                           WarningCase{"Second", IDC_WARNING_BUTTON2, 2}, WarningCase{"Enter", IDOK, 1},
                                            WarningCase{"Escape", IDCANCEL, 2}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(WarningDlgTemplate, PlaceholdersAndNoSystemMenu) {
+TEST(WarningDlgTemplate, PlaceholdersAndNoSystemMenu)
+{
     const DialogTemplate& t = WarningTemplate();
     EXPECT_EQ(t.id, 101);
     EXPECT_STREQ(t.caption, "Dialog Title");
@@ -174,7 +183,8 @@ struct TemplateCase {
 
 class TemplateTest : public ::testing::TestWithParam<TemplateCase> {};
 
-TEST_P(TemplateTest, IdsCaptionSizeAndTabOrder) {
+TEST_P(TemplateTest, IdsCaptionSizeAndTabOrder)
+{
     const TemplateCase& c = GetParam();
     const DialogTemplate& t = c.get();
     EXPECT_EQ(t.id, c.id);
@@ -186,8 +196,10 @@ TEST_P(TemplateTest, IdsCaptionSizeAndTabOrder) {
     std::vector<int> tabs;
     int defaults = 0;
     for (const ControlTemplate& ctl : t.controls) {
-        if (ctl.tabStop) tabs.push_back(ctl.id);
-        if (ctl.kind == ControlKind::DefPushButton) ++defaults;
+        if (ctl.tabStop)
+            tabs.push_back(ctl.id);
+        if (ctl.kind == ControlKind::DefPushButton)
+            ++defaults;
         // Every control lies inside the dialog.
         EXPECT_LE(ctl.x + ctl.cx, t.cx) << ctl.id;
         EXPECT_LE(ctl.y + ctl.cy, t.cy) << ctl.id;
@@ -199,15 +211,20 @@ TEST_P(TemplateTest, IdsCaptionSizeAndTabOrder) {
 INSTANTIATE_TEST_SUITE_P(
     Templates, TemplateTest,
     ::testing::Values(
-        TemplateCase{"GlobalOffset", &GlobalOffsetTemplate, 130, "Edit Global Offset", 187, 95,
-                     {1, 2, 1003, 1004, 1030}},
+        TemplateCase{
+            "GlobalOffset", &GlobalOffsetTemplate, 130, "Edit Global Offset", 187, 95, {1, 2, 1003, 1004, 1030}},
         TemplateCase{"TableSize", &TableSizeTemplate, 132, "Edit Table Size", 187, 137, {1, 2, 1006, 1007, 1008, 1009}},
         TemplateCase{"Zoom", &ZoomTemplate, 134, "Zoom Values", 186, 122, {1, 2, 1019, 1020, 1021, 1023}},
         TemplateCase{"StartPoint", &StartPointTemplate, 135, "Select Starting Point", 187, 77, {1, 2}},
         TemplateCase{"Warning", &WarningTemplate, 101, "Dialog Title", 186, 74, {1001, 1002}},
         TemplateCase{"About", &AboutTemplate, 100, "About DXF to QVO", 272, 133, {1}},
         TemplateCase{"Help", &HelpTemplate, 131, "Help", 309, 246, {1}},
-        TemplateCase{"ReadingOptions", &ReadingOptionsTemplate, 137, "Reading Options", 250, 166,
+        TemplateCase{"ReadingOptions",
+                     &ReadingOptionsTemplate,
+                     137,
+                     "Reading Options",
+                     250,
+                     166,
                      {1040, 1041, 1042, 1043, 1044, 1045, 1, 2}}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -14,7 +14,8 @@
 
 namespace {
 
-TEST_F(ShellTest, StartsWithAnEmptyDocumentFrameAndView) {
+TEST_F(ShellTest, StartsWithAnEmptyDocumentFrameAndView)
+{
     Start();
     EXPECT_EQ(Frame().TitleText(), "Untitled - qvo1");
     EXPECT_TRUE(Frame().IsVisible());
@@ -28,7 +29,8 @@ TEST_F(ShellTest, StartsWithAnEmptyDocumentFrameAndView) {
     EXPECT_EQ(app->RecentFileList()->Size(), 4);
 }
 
-TEST_F(ShellTest, CaptionNamesTheDrawingAndMarksChanges) {
+TEST_F(ShellTest, CaptionNamesTheDrawingAndMarksChanges)
+{
     Start();
     const std::string two = temp.Write("two.dxf", DrawingText({{2, 1}, {8, 5}}));
     Open(two);
@@ -49,7 +51,8 @@ TEST_F(ShellTest, CaptionNamesTheDrawingAndMarksChanges) {
 // What the user sees of the two bars: where they are, the buttons with the
 // tooltip each shows and the prompt pointing at it puts in the status bar,
 // and the panes.
-TEST_F(ShellTest, ToolbarAndStatusBarAsTheUserSeesThem) {
+TEST_F(ShellTest, ToolbarAndStatusBarAsTheUserSeesThem)
+{
     Start();
     CToolBar& toolBar = Frame().ToolBar();
     CStatusBar& statusBar = Frame().StatusBar();
@@ -90,7 +93,8 @@ TEST_F(ShellTest, ToolbarAndStatusBarAsTheUserSeesThem) {
         EXPECT_EQ(statusBar.PaneText(static_cast<int>(i)), panes[i]) << i;
 }
 
-TEST_F(ShellTest, ViewCommandsToggleTheBarsAndExitCloses) {
+TEST_F(ShellTest, ViewCommandsToggleTheBarsAndExitCloses)
+{
     Start();
     for (unsigned id : {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR}) {
         CControlBar* bar = Frame().GetControlBar(id);
@@ -114,7 +118,8 @@ struct RouteCase {
 
 class RoutingTest : public ShellTest, public ::testing::WithParamInterface<RouteCase> {};
 
-TEST_P(RoutingTest, CommandOpensItsDialog) {
+TEST_P(RoutingTest, CommandOpensItsDialog)
+{
     Start();
     EXPECT_TRUE(Frame().OnCmdMsg(GetParam().command));
     ASSERT_EQ(host.Runs().size(), 1u);
@@ -124,26 +129,29 @@ TEST_P(RoutingTest, CommandOpensItsDialog) {
 INSTANTIATE_TEST_SUITE_P(Commands, RoutingTest,
                          ::testing::Values(RouteCase{"EditGlobalOffset", 32772, 130},
                                            RouteCase{"EditTableSize", 32775, 132},
-                                           RouteCase{"EditStartingPoint", 32778, 135},
-                                           RouteCase{"SetZoom", 32777, 134}, RouteCase{"Help", 32776, 131},
+                                           RouteCase{"EditStartingPoint", 32778, 135}, RouteCase{"SetZoom", 32777, 134},
+                                           RouteCase{"Help", 32776, 131},
                                            RouteCase{"AboutOnTheApplication", 57664, 100}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ShellTest, AboutQtAsksTheWindowSystem) {
+TEST_F(ShellTest, AboutQtAsksTheWindowSystem)
+{
     Start();
     EXPECT_TRUE(Frame().OnCmdMsg(ID_HELP_ABOUT_QT));
     EXPECT_EQ(host.AboutPlatformCount(), 1);
     EXPECT_TRUE(host.Runs().empty());
 }
 
-TEST_F(ShellTest, UnknownCommandsAreNotHandled) {
+TEST_F(ShellTest, UnknownCommandsAreNotHandled)
+{
     Start();
     EXPECT_FALSE(Frame().OnCmdMsg(12345));
     EXPECT_FALSE(app->OnCmdMsg(ID_FILE_OPEN_DXF));  // a frame command, not the application's
     EXPECT_TRUE(host.Runs().empty());
 }
 
-TEST_F(ShellTest, PromptsFollowTheStringTable) {
+TEST_F(ShellTest, PromptsFollowTheStringTable)
+{
     Start();
     const std::pair<unsigned, const char*> prompts[] = {
         {32775, "Edit Table Size"},
@@ -163,7 +171,8 @@ TEST_F(ShellTest, PromptsFollowTheStringTable) {
     EXPECT_EQ(Frame().MessageText(), "Ready");
 }
 
-TEST(Resources, TooltipsAndTemplateString) {
+TEST(Resources, TooltipsAndTemplateString)
+{
     SetAppResources(&Qvo1Resources());
     EXPECT_EQ(TooltipOf(LoadString(57601)), "Import DXF File...");
     EXPECT_EQ(TooltipOf(LoadString(32773)), "Save As");
@@ -171,22 +180,25 @@ TEST(Resources, TooltipsAndTemplateString) {
     EXPECT_EQ(TooltipOf(LoadString(59393)), "Toggle StatusBar");
     const std::string t = LoadString(IDR_MAINFRAME);
     const char* fields[] = {"qvo1", "", "Qvo1", "", "", "Qvo1.Document", "Qvo1 Document"};
-    for (int i = 0; i < 7; ++i) EXPECT_EQ(TemplateField(t, i), fields[i]) << i;
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(TemplateField(t, i), fields[i]) << i;
     SetAppResources(nullptr);
 }
 
-TEST(Resources, MainMenu) {
+TEST(Resources, MainMenu)
+{
     const MenuResource* menu = Qvo1Resources().FindMenu(IDR_MAINFRAME);
     ASSERT_NE(menu, nullptr);
     std::vector<std::string> popups;
     std::vector<unsigned> ids;
     for (const PopupResource& p : menu->popups) {
         popups.push_back(p.text);
-        for (const MenuItemResource& item : p.items) ids.push_back(item.id);
+        for (const MenuItemResource& item : p.items)
+            ids.push_back(item.id);
     }
     EXPECT_EQ(popups, (std::vector<std::string>{"&File", "&Edit", "&View", "Zoom", "&Help"}));
-    EXPECT_EQ(ids, (std::vector<unsigned>{57601, ID_FILE_READING_OPTIONS, 32773, ID_FILE_SAVE_QVO_PATH, 0, 57616, 0, 57665, 32772, 32775,
-                                          32778, 59392, 59393, 0, ID_VIEW_FIT, 32777, 57664, 32776,
+    EXPECT_EQ(ids, (std::vector<unsigned>{57601, ID_FILE_READING_OPTIONS, 32773, ID_FILE_SAVE_QVO_PATH, 0, 57616, 0,
+                                          57665, 32772, 32775, 32778, 59392, 59393, 0, ID_VIEW_FIT, 32777, 57664, 32776,
                                           ID_HELP_ABOUT_QT}));
     EXPECT_STREQ(menu->popups[0].items[0].text, "&Open DXF...\tCtrl+O");
     EXPECT_STREQ(menu->popups[0].items[1].text, "&Reading Options...");
@@ -198,19 +210,22 @@ TEST(Resources, MainMenu) {
     EXPECT_STREQ(menu->popups[4].items[1].text, "&Help\tF1");
 }
 
-TEST(Resources, PicturesHaveTheirSizes) {
+TEST(Resources, PicturesHaveTheirSizes)
+{
     const ResourceSet& res = Qvo1Resources();
     const PictureResource* strip = res.FindBitmap(IDB_MAINFRAME);
     ASSERT_NE(strip, nullptr);
     EXPECT_EQ(strip->width, 48);
     EXPECT_EQ(strip->height, 15);
-    for (int y = 0; y < strip->height; ++y) EXPECT_EQ(std::strlen(strip->rows[y]), 48u) << y;
+    for (int y = 0; y < strip->height; ++y)
+        EXPECT_EQ(std::strlen(strip->rows[y]), 48u) << y;
     for (int id : {IDR_MAINFRAME, IDR_QVO1TYPE})
         for (int size : {32, 16}) {
             const PictureResource* icon = res.FindIcon(id, size);
             ASSERT_NE(icon, nullptr);
             EXPECT_EQ(icon->height, size);
-            for (int y = 0; y < size; ++y) EXPECT_EQ(std::strlen(icon->rows[y]), std::size_t(size));
+            for (int y = 0; y < size; ++y)
+                EXPECT_EQ(std::strlen(icon->rows[y]), std::size_t(size));
         }
 }
 
@@ -224,11 +239,13 @@ struct CommandLineCase {
 
 class CommandLineTest : public ShellTest, public ::testing::WithParamInterface<CommandLineCase> {};
 
-TEST_P(CommandLineTest, ADrawingNamedOnTheCommandLineIsImported) {
+TEST_P(CommandLineTest, ADrawingNamedOnTheCommandLineIsImported)
+{
     const CommandLineCase& c = GetParam();
     const std::string drawing = DrawingText({{2, 1}, {8, 5}});
     std::vector<std::string> args;
-    for (const std::string& a : c.args) args.push_back(a[0] == '-' ? a : temp.Write(a, drawing));
+    for (const std::string& a : c.args)
+        args.push_back(a[0] == '-' ? a : temp.Write(a, drawing));
     Start(args);
     EXPECT_EQ(Doc().layout.GetCount(), c.drawing ? 2 : 0);
     EXPECT_EQ(Doc().layout_ready, c.drawing ? 1 : 0);
@@ -245,7 +262,8 @@ INSTANTIATE_TEST_SUITE_P(Arguments, CommandLineTest,
                                            CommandLineCase{"NotADrawing", {"panel.qvo"}, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(DrawingFileNames, AnyLetterCase) {
+TEST(DrawingFileNames, AnyLetterCase)
+{
     EXPECT_TRUE(IsDrawingFileName("a.dxf"));
     EXPECT_TRUE(IsDrawingFileName("/x/A.DXF"));
     EXPECT_FALSE(IsDrawingFileName("a.dxf.qvo"));
@@ -255,15 +273,18 @@ TEST(DrawingFileNames, AnyLetterCase) {
 
 // ---- recent-file list
 
-TEST(RecentFileList, KeepsFourNewestFirstWithoutRepeats) {
+TEST(RecentFileList, KeepsFourNewestFirstWithoutRepeats)
+{
     CRecentFileList list(4);
-    for (const char* p : {"a", "b", "c", "a", "d", "e"}) list.Add(p);
+    for (const char* p : {"a", "b", "c", "a", "d", "e"})
+        list.Add(p);
     EXPECT_EQ(list.Entries(), (std::vector<std::string>{"e", "d", "a", "c"}));
     list.Remove(1);
     EXPECT_EQ(list.Entries(), (std::vector<std::string>{"e", "a", "c"}));
 }
 
-TEST(RecentFileList, StoredUnderTheRegistryKeyAndTitle) {
+TEST(RecentFileList, StoredUnderTheRegistryKeyAndTitle)
+{
     CMemoryProfileStore store;
     CRecentFileList list(4);
     list.Add("/jobs/one.dxf");
@@ -278,7 +299,8 @@ TEST(RecentFileList, StoredUnderTheRegistryKeyAndTitle) {
     EXPECT_EQ(back.Entries(), list.Entries());
 }
 
-TEST_F(ShellTest, RecentFilesAreLoadedAtStartAndSavedAtExit) {
+TEST_F(ShellTest, RecentFilesAreLoadedAtStartAndSavedAtExit)
+{
     CMemoryProfileStore store;
     const std::string drawing = temp.Write("r.dxf", DrawingText({{2, 1}, {8, 5}}));
     store.Write("Local AppWizard-Generated Applications", "qvo1", "Recent File List", "File1", drawing);
@@ -300,7 +322,8 @@ TEST_F(ShellTest, RecentFilesAreLoadedAtStartAndSavedAtExit) {
 
 // ---- failures of start-up
 
-TEST_F(ShellTest, MissingToolbarResourceFailsStartUp) {
+TEST_F(ShellTest, MissingToolbarResourceFailsStartUp)
+{
     ResourceSet broken = Qvo1Resources();
     broken.toolbars.clear();
     app = std::make_unique<CQvo1App>();
@@ -312,7 +335,8 @@ TEST_F(ShellTest, MissingToolbarResourceFailsStartUp) {
     SetAppResources(&Qvo1Resources());
 }
 
-TEST_F(ShellTest, MissingIndicatorStringFailsStartUp) {
+TEST_F(ShellTest, MissingIndicatorStringFailsStartUp)
+{
     ResourceSet broken = Qvo1Resources();
     std::erase_if(broken.strings, [](const StringResource& s) { return s.id == ID_INDICATOR_SCRL; });
     app = std::make_unique<CQvo1App>();

@@ -16,19 +16,22 @@
 #include "tests/support/WholeFile.h"
 
 namespace {
-std::string Number(double v) {
+std::string Number(double v)
+{
     std::ostringstream s;
     s.precision(17);
     s << v;
     return s.str();
 }
 
-void Pair(std::string& out, int code, const std::string& value) {
+void Pair(std::string& out, int code, const std::string& value)
+{
     out += std::to_string(code) + "\n" + value + "\n";
 }
 }  // namespace
 
-std::string CrosshairEntities(const std::vector<Point>& centres) {
+std::string CrosshairEntities(const std::vector<Point>& centres)
+{
     std::string d;
     for (const Point& c : centres) {
         const double lines[2][4] = {{c.x - 1, c.y, c.x + 1, c.y}, {c.x, c.y - 1, c.x, c.y + 1}};
@@ -47,7 +50,8 @@ std::string CrosshairEntities(const std::vector<Point>& centres) {
     return d;
 }
 
-std::string DrawingText(const std::vector<Point>& centres, const std::string& tail) {
+std::string DrawingText(const std::vector<Point>& centres, const std::string& tail)
+{
     std::string d;
     for (const char* section : {"HEADER", "TABLES", "BLOCKS"}) {
         Pair(d, 0, "SECTION");
@@ -63,28 +67,33 @@ std::string DrawingText(const std::vector<Point>& centres, const std::string& ta
     return d;
 }
 
-TempFolder::TempFolder() {
+TempFolder::TempFolder()
+{
     std::random_device rd;
     path_ = std::filesystem::temp_directory_path() / ("qvo1-app-" + std::to_string(rd()) + std::to_string(rd()));
     std::filesystem::create_directories(path_);
 }
 
-TempFolder::~TempFolder() {
+TempFolder::~TempFolder()
+{
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
 }
 
-std::string TempFolder::Write(const std::string& name, const std::string& text) const {
+std::string TempFolder::Write(const std::string& name, const std::string& text) const
+{
     const std::filesystem::path p = path_ / name;
     std::ofstream(p, std::ios::binary) << text;
     return p.string();
 }
 
-std::string ReadFile(const std::filesystem::path& path) {
+std::string ReadFile(const std::filesystem::path& path)
+{
     return ReadWhole(path.string());
 }
 
-void ShellTest::SetUp() {
+void ShellTest::SetUp()
+{
     ResetJobSettings();
     theZoom = CZoomState();
     theCanvasStack.Clear();
@@ -93,24 +102,31 @@ void ShellTest::SetUp() {
     SetErrorLogPath((temp.Path() / "error.txt").string());
 }
 
-void ShellTest::TearDown() {
-    if (app) app->ExitInstance();
+void ShellTest::TearDown()
+{
+    if (app)
+        app->ExitInstance();
     app.reset();
     CloseErrorLog();
     SetErrorLogPath("");
     SetErrorBoxHandler(nullptr);
 }
 
-void ShellTest::Start(std::vector<std::string> args) {
+void ShellTest::Start(std::vector<std::string> args)
+{
     app = std::make_unique<CQvo1App>();
     app->SetCommandLine(std::move(args));
     ASSERT_TRUE(app->InitInstance());
     ASSERT_NE(app->m_pMainWnd, nullptr);
 }
 
-int ShellTest::Redraws() { return View().InvalidateCount(); }
+int ShellTest::Redraws()
+{
+    return View().InvalidateCount();
+}
 
-void ShellTest::Open(const std::string& path) {
+void ShellTest::Open(const std::string& path)
+{
     host.QueueOpenFile(path);
     ASSERT_TRUE(Frame().OnCmdMsg(ID_FILE_OPEN_DXF));
 }

@@ -25,24 +25,29 @@ namespace {
 class UnsavedTest : public ShellTest {
 protected:
     // A 3-crosshair job from grid.dxf, unchanged, painted on 800 x 600.
-    void StartWithJob() {
+    void StartWithJob()
+    {
         Start();
         drawing = temp.Write("grid.dxf", DrawingText({{0, 0}, {0, 10}, {10, 0}}));
         Open(drawing);
         ASSERT_FALSE(Doc().IsModified());
         Paint();
     }
-    void Paint() {
+    void Paint()
+    {
         RecordingDC dc(800, 600);
         View().OnDraw(&dc);
     }
-    CPoint At(const ImageBlock* b) {
+    CPoint At(const ImageBlock* b)
+    {
         const Point d = theCanvasStack.Top()->transform.Apply(b->center.x, b->center.y);
         return CPoint{static_cast<int>(d.x), static_cast<int>(d.y)};
     }
-    ImageBlock* Block(int i) {
+    ImageBlock* Block(int i)
+    {
         ImageBlock* b = Doc().layout.first_block;
-        while (i-- > 0) b = b->list_next;
+        while (i-- > 0)
+            b = b->list_next;
         return b;
     }
     std::string drawing;
@@ -65,96 +70,97 @@ public:
     TestUiHost& Host() { return host; }
 };
 
-TEST_P(ModifiedFlagTest, SetByEditsOnly) {
+TEST_P(ModifiedFlagTest, SetByEditsOnly)
+{
     StartWithJob();
     GetParam().act(*this);
     EXPECT_EQ(Doc().IsModified(), GetParam().changes);
     EXPECT_EQ(Frame().TitleText(), GetParam().changes ? "grid.dxf* - qvo1" : "grid.dxf - qvo1");
 }
 
-void EditBlock(ModifiedFlagTest& t, const std::function<void(TestDialog&)>& script) {
+void EditBlock(ModifiedFlagTest& t, const std::function<void(TestDialog&)>& script)
+{
     t.Host().QueueDialog(script);
     t.View().OnLButtonDown(0, t.At(t.Block(1)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Edits, ModifiedFlagTest,
-    ::testing::Values(
-        EditCase{"ExposureTime", true,
-                 [](ModifiedFlagTest& t) {
-                     EditBlock(t, [](TestDialog& d) {
-                         d.Type(IDC_EXPOSURE_TIME, "4");
-                         d.Click(IDOK);
-                     });
-                 }},
-        EditCase{"PlateCode", true,
-                 [](ModifiedFlagTest& t) {
-                     t.Host().QueueDialog([](TestDialog& d) {
-                         d.Click(IDC_EDIT_IMAGE_STEPS);
-                         d.Click(IDOK);
-                     });
-                     t.Host().QueueDialog([](TestDialog& d) {
-                         d.Click(IDC_PAUSE);
-                         d.Click(IDOK);
-                     });
-                     t.View().OnLButtonDown(0, t.At(t.Block(1)));
-                 }},
-        EditCase{"BlockAcceptedUnchanged", false,
-                 [](ModifiedFlagTest& t) { EditBlock(t, [](TestDialog& d) { d.Click(IDOK); }); }},
-        EditCase{"BlockCancelled", false,
-                 [](ModifiedFlagTest& t) {
-                     EditBlock(t, [](TestDialog& d) {
-                         d.Type(IDC_EXPOSURE_TIME, "4");
-                         d.Click(IDCANCEL);
-                     });
-                 }},
-        EditCase{"Link", true,
-                 [](ModifiedFlagTest& t) {
-                     t.View().OnLButtonDown(MK_SHIFT, t.At(t.Block(2)));
-                     t.View().OnLButtonDown(MK_SHIFT, t.At(t.Block(1)));
-                 }},
-        EditCase{"MarkOnly", false,
-                 [](ModifiedFlagTest& t) { t.View().OnLButtonDown(MK_SHIFT, t.At(t.Block(2))); }},
-        EditCase{"StartBlock", true,
-                 [](ModifiedFlagTest& t) {
-                     start_point_pick = true;
-                     t.View().OnLButtonDown(0, t.At(t.Block(2)));
-                 }},
-        EditCase{"StartBlockAlreadyTheStart", false,
-                 [](ModifiedFlagTest& t) {
-                     start_point_pick = true;
-                     t.View().OnLButtonDown(0, t.At(t.Block(0)));
-                 }},
-        EditCase{"GlobalOffset", true,
-                 [](ModifiedFlagTest& t) {
-                     t.Host().QueueDialog([](TestDialog& d) {
-                         d.Type(IDC_HORIZONTAL_OFFSET, "3");
-                         d.Click(IDOK);
-                     });
-                     t.Frame().OnCmdMsg(ID_EDIT_GLOBAL_OFFSET);
-                 }},
-        EditCase{"CentreWhereItIs", false,
-                 [](ModifiedFlagTest& t) {
-                     t.Host().QueueDialog([](TestDialog& d) { d.Click(IDC_CENTER_ON_TABLE); });
-                     t.Frame().OnCmdMsg(ID_EDIT_GLOBAL_OFFSET);
-                 }},
-        EditCase{"TableSize", true,
-                 [](ModifiedFlagTest& t) {
-                     t.Host().QueueDialog([](TestDialog& d) {
-                         d.Type(IDC_TABLE_MIN_X, "-30");
-                         d.Click(IDOK);
-                     });
-                     t.Frame().OnCmdMsg(ID_EDIT_TABLE_SIZE);
-                 }},
-        EditCase{"ZoomIsNotTheJob", false,
-                 [](ModifiedFlagTest& t) {
-                     t.Host().QueueDialog([](TestDialog& d) {
-                         d.Type(IDC_SCALE_FACTOR, "3");
-                         d.Click(IDOK);
-                     });
-                     t.Frame().OnCmdMsg(ID_SET_ZOOM);
-                     t.View().OnMouseWheel(0, WHEEL_DELTA, CPoint{100, 100});
-                 }}),
+    ::testing::Values(EditCase{"ExposureTime", true,
+                               [](ModifiedFlagTest& t) {
+                                   EditBlock(t, [](TestDialog& d) {
+                                       d.Type(IDC_EXPOSURE_TIME, "4");
+                                       d.Click(IDOK);
+                                   });
+                               }},
+                      EditCase{"PlateCode", true,
+                               [](ModifiedFlagTest& t) {
+                                   t.Host().QueueDialog([](TestDialog& d) {
+                                       d.Click(IDC_EDIT_IMAGE_STEPS);
+                                       d.Click(IDOK);
+                                   });
+                                   t.Host().QueueDialog([](TestDialog& d) {
+                                       d.Click(IDC_PAUSE);
+                                       d.Click(IDOK);
+                                   });
+                                   t.View().OnLButtonDown(0, t.At(t.Block(1)));
+                               }},
+                      EditCase{"BlockAcceptedUnchanged", false,
+                               [](ModifiedFlagTest& t) { EditBlock(t, [](TestDialog& d) { d.Click(IDOK); }); }},
+                      EditCase{"BlockCancelled", false,
+                               [](ModifiedFlagTest& t) {
+                                   EditBlock(t, [](TestDialog& d) {
+                                       d.Type(IDC_EXPOSURE_TIME, "4");
+                                       d.Click(IDCANCEL);
+                                   });
+                               }},
+                      EditCase{"Link", true,
+                               [](ModifiedFlagTest& t) {
+                                   t.View().OnLButtonDown(MK_SHIFT, t.At(t.Block(2)));
+                                   t.View().OnLButtonDown(MK_SHIFT, t.At(t.Block(1)));
+                               }},
+                      EditCase{"MarkOnly", false,
+                               [](ModifiedFlagTest& t) { t.View().OnLButtonDown(MK_SHIFT, t.At(t.Block(2))); }},
+                      EditCase{"StartBlock", true,
+                               [](ModifiedFlagTest& t) {
+                                   start_point_pick = true;
+                                   t.View().OnLButtonDown(0, t.At(t.Block(2)));
+                               }},
+                      EditCase{"StartBlockAlreadyTheStart", false,
+                               [](ModifiedFlagTest& t) {
+                                   start_point_pick = true;
+                                   t.View().OnLButtonDown(0, t.At(t.Block(0)));
+                               }},
+                      EditCase{"GlobalOffset", true,
+                               [](ModifiedFlagTest& t) {
+                                   t.Host().QueueDialog([](TestDialog& d) {
+                                       d.Type(IDC_HORIZONTAL_OFFSET, "3");
+                                       d.Click(IDOK);
+                                   });
+                                   t.Frame().OnCmdMsg(ID_EDIT_GLOBAL_OFFSET);
+                               }},
+                      EditCase{"CentreWhereItIs", false,
+                               [](ModifiedFlagTest& t) {
+                                   t.Host().QueueDialog([](TestDialog& d) { d.Click(IDC_CENTER_ON_TABLE); });
+                                   t.Frame().OnCmdMsg(ID_EDIT_GLOBAL_OFFSET);
+                               }},
+                      EditCase{"TableSize", true,
+                               [](ModifiedFlagTest& t) {
+                                   t.Host().QueueDialog([](TestDialog& d) {
+                                       d.Type(IDC_TABLE_MIN_X, "-30");
+                                       d.Click(IDOK);
+                                   });
+                                   t.Frame().OnCmdMsg(ID_EDIT_TABLE_SIZE);
+                               }},
+                      EditCase{"ZoomIsNotTheJob", false,
+                               [](ModifiedFlagTest& t) {
+                                   t.Host().QueueDialog([](TestDialog& d) {
+                                       d.Type(IDC_SCALE_FACTOR, "3");
+                                       d.Click(IDOK);
+                                   });
+                                   t.Frame().OnCmdMsg(ID_SET_ZOOM);
+                                   t.View().OnMouseWheel(0, WHEEL_DELTA, CPoint{100, 100});
+                               }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- the question
@@ -183,7 +189,8 @@ struct WayCase {
 
 class QuestionTest : public UnsavedTest, public ::testing::WithParamInterface<WayCase> {};
 
-TEST_P(QuestionTest, AnswersDecide) {
+TEST_P(QuestionTest, AnswersDecide)
+{
     const WayCase& c = GetParam();
     StartWithJob();
     Block(1)->exp_time = 9;
@@ -222,21 +229,25 @@ TEST_P(QuestionTest, AnswersDecide) {
     }
 }
 
-std::vector<WayCase> AllWays() {
+std::vector<WayCase> AllWays()
+{
     std::vector<WayCase> v;
     for (Way w : {Way::OpenDxf, Way::RecentFile, Way::Exit})
-        for (const AnswerCase& a : kAnswers) v.push_back({w, a});
+        for (const AnswerCase& a : kAnswers)
+            v.push_back({w, a});
     return v;
 }
 
-std::string WayName(const ::testing::TestParamInfo<WayCase>& info) {
+std::string WayName(const ::testing::TestParamInfo<WayCase>& info)
+{
     static const char* const kWays[] = {"OpenDxf", "RecentFile", "Exit"};
     return std::string(kWays[static_cast<int>(info.param.way)]) + info.param.answer.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, QuestionTest, ::testing::ValuesIn(AllWays()), WayName);
 
-TEST_F(UnsavedTest, NoQuestionWithoutChanges) {
+TEST_F(UnsavedTest, NoQuestionWithoutChanges)
+{
     StartWithJob();
     Open(temp.Write("other.dxf", DrawingText({{1, 1}, {5, 5}})));
     EXPECT_TRUE(Frame().OnCmdMsg(ID_APP_EXIT));
@@ -244,7 +255,8 @@ TEST_F(UnsavedTest, NoQuestionWithoutChanges) {
     EXPECT_TRUE(host.SaveChangesQuestions().empty());
 }
 
-TEST_F(UnsavedTest, ARecentFileThatIsGoneLeavesTheListAndTheJob) {
+TEST_F(UnsavedTest, ARecentFileThatIsGoneLeavesTheListAndTheJob)
+{
     StartWithJob();
     const std::string gone = (temp.Path() / "gone.dxf").string();
     app->RecentFileList()->Add(gone);
@@ -257,7 +269,8 @@ TEST_F(UnsavedTest, ARecentFileThatIsGoneLeavesTheListAndTheJob) {
 
 // ---- save in path order
 
-TEST_F(UnsavedTest, PathOrderSaveFollowsTheDrawnPath) {
+TEST_F(UnsavedTest, PathOrderSaveFollowsTheDrawnPath)
+{
     Start();
     // Four crosshairs imported in the order (0,0) (0,10) (10,10) (10,0).
     Open(temp.Write("four.dxf", DrawingText({{0, 0}, {0, 10}, {10, 0}, {10, 10}})));
@@ -300,7 +313,8 @@ TEST_F(UnsavedTest, PathOrderSaveFollowsTheDrawnPath) {
     EXPECT_GT(got.find("exp_time=1"), got.find("exp_time=7"));
 }
 
-TEST_F(UnsavedTest, SaveProposesTheDrawingNameAndAddsTheExtension) {
+TEST_F(UnsavedTest, SaveProposesTheDrawingNameAndAddsTheExtension)
+{
     StartWithJob();
     host.QueueSaveFile((temp.Path() / "job1").string());
     Frame().OnCmdMsg(ID_FILE_SAVE_QVO);
@@ -320,7 +334,8 @@ TEST_F(UnsavedTest, SaveProposesTheDrawingNameAndAddsTheExtension) {
 
 // ---- one box per import
 
-TEST_F(UnsavedTest, OneBoxForAllTheErrorsOfAnImport) {
+TEST_F(UnsavedTest, OneBoxForAllTheErrorsOfAnImport)
+{
     Start();
     // A drawing without TABLES: two section steps report an error, and the
     // basic reader still reads it whole (so its result, reports and boxes stand).
@@ -332,8 +347,11 @@ TEST_F(UnsavedTest, OneBoxForAllTheErrorsOfAnImport) {
     ASSERT_EQ(host.MessageBoxes().size(), 1u);
     const std::string& text = host.MessageBoxes()[0].text;
     EXPECT_EQ(host.MessageBoxes()[0].caption, "Error");
-    EXPECT_EQ(text.find("This DXF file doesn't contain crosshairs.\n\nReading " + path + " reported 2 errors:\n\n"
-                        "ERROR in dxf.cpp line "), 0u) << text;
+    EXPECT_EQ(text.find("This DXF file doesn't contain crosshairs.\n\nReading " + path +
+                        " reported 2 errors:\n\n"
+                        "ERROR in dxf.cpp line "),
+              0u)
+        << text;
     EXPECT_NE(text.find("Bad Blocks Section"), std::string::npos) << text;
     EXPECT_NE(ReadFile(ErrorLogPath()).find("Bad Sectioin Name"), std::string::npos) << "every report is logged";
     EXPECT_NE(text.find("Every report is in the error log " + ErrorLogPath() + "."), std::string::npos);

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/RunProgram.h"
 #include "tests/support/Portable.h"
+#include "tests/support/RunProgram.h"
 
 namespace fs = std::filesystem;
 
@@ -70,13 +70,18 @@ TEST_F(Converter, GoldenJobFiles)
         const char* line;               // the success line before the path
         const char* warning = nullptr;  // the job checks' one warning, if any
     } cases[] = {
-        {"panel.QVO", {}, std::string(QVO1_EXAMPLES) + "/panel.dxf",
+        {"panel.QVO",
+         {},
+         std::string(QVO1_EXAMPLES) + "/panel.dxf",
          "12 crosshairs; 1 circle without a crosshair, global offset -15,17.5, job file "},
         {"grid_3x2_options.QVO",
-         {"--table=-10,30,5,45", "--vac-time", "3", "--exp-time=7", "--step", "0.5,1.25",
-          "--size", "2,3", "--steps", "4,5", "--sequence", "Y", "--control", "1=M,3=P,8=F"},
-         kFixtures + "/grid_3x2.dxf", "6 crosshairs, global offset 0,22.5, job file "},
-        {"no_corner_offset.QVO", {"--offset", "-3.5,0.125"}, kFixtures + "/no_corner.dxf",
+         {"--table=-10,30,5,45", "--vac-time", "3", "--exp-time=7", "--step", "0.5,1.25", "--size", "2,3", "--steps",
+          "4,5", "--sequence", "Y", "--control", "1=M,3=P,8=F"},
+         kFixtures + "/grid_3x2.dxf",
+         "6 crosshairs, global offset 0,22.5, job file "},
+        {"no_corner_offset.QVO",
+         {"--offset", "-3.5,0.125"},
+         kFixtures + "/no_corner.dxf",
          "3 crosshairs, global offset -3.5,0.125, job file ",
          "rounding to 3 significant digits moves block 1 by 0.005, the most of any block "
          "(-3.5,5.125 is written as -3.5,5.13)"},
@@ -88,17 +93,14 @@ TEST_F(Converter, GoldenJobFiles)
         const ProgramRun run = RunDxf2Qvo(args);
         ASSERT_EQ(run.status, 0) << c.golden << ": " << run.err;
         EXPECT_EQ(run.out, c.line + output + "\n");
-        EXPECT_EQ(run.err, c.warning == nullptr
-                               ? std::string()
-                               : "dxf2qvo: " + c.input + ": warning: " + c.warning + "\n");
+        EXPECT_EQ(run.err,
+                  c.warning == nullptr ? std::string() : "dxf2qvo: " + c.input + ": warning: " + c.warning + "\n");
         const std::string expected = Golden(c.golden, output.substr(0, output.rfind('.')));
         const std::string actual = ReadWhole(output);
         if (actual != expected) {
-            std::ofstream(std::string(QVO1_TEST_OUTPUT) + "/" + c.golden, std::ios::binary)
-                << actual;
+            std::ofstream(std::string(QVO1_TEST_OUTPUT) + "/" + c.golden, std::ios::binary) << actual;
         }
-        EXPECT_EQ(actual, expected) << c.golden << " (actual output written to "
-                                    << QVO1_TEST_OUTPUT << ")";
+        EXPECT_EQ(actual, expected) << c.golden << " (actual output written to " << QVO1_TEST_OUTPUT << ")";
     }
 }
 
@@ -129,14 +131,12 @@ TEST_F(Converter, JobNameIsTheAbsoluteOutputPathWhereverItRuns)
 TEST_F(Converter, StandardInput)
 {
     const std::string output = work / "grid.QVO";
-    const ProgramRun run = RunDxf2Qvo({"--log", Log(), "-", output},
-                                      FromStdin(kFixtures + "/grid_3x2.dxf"));
+    const ProgramRun run = RunDxf2Qvo({"--log", Log(), "-", output}, FromStdin(kFixtures + "/grid_3x2.dxf"));
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "6 crosshairs, global offset -10,27.5, job file " + output + "\n");
     EXPECT_NE(ReadWhole(output).find("Block_no=6\r\n"), std::string::npos);
 
-    const ProgramRun none = RunDxf2Qvo({"--log", Log(), "-", work / "none.QVO"},
-                                       FromStdin(kFixtures + "/single.dxf"));
+    const ProgramRun none = RunDxf2Qvo({"--log", Log(), "-", work / "none.QVO"}, FromStdin(kFixtures + "/single.dxf"));
     EXPECT_EQ(none.status, 1);
     EXPECT_EQ(none.err, "dxf2qvo: standard input: " + NoCrosshairs(1) + "\n");
 }
@@ -176,11 +176,9 @@ TEST_F(Converter, UnreadableInput)
     for (const auto& c : cases) {
         if (c.asNobody && OnWindows())
             continue;  // no other user to run as, and read-only does not stop reading
-        const ProgramRun run = RunDxf2Qvo({"--log", Log(), c.input, work / "out.QVO"},
-                                          Nobody(c.asNobody));
+        const ProgramRun run = RunDxf2Qvo({"--log", Log(), c.input, work / "out.QVO"}, Nobody(c.asNobody));
         EXPECT_EQ(run.status, 2) << c.input;
-        EXPECT_EQ(run.err,
-                  "dxf2qvo: cannot read '" + c.input + "': " + std::strerror(c.error) + "\n");
+        EXPECT_EQ(run.err, "dxf2qvo: cannot read '" + c.input + "': " + std::strerror(c.error) + "\n");
         EXPECT_EQ(run.out, "");
     }
     EXPECT_EQ(Names(work.path), (std::vector<std::string>{"folder.dxf", "locked.dxf"}));
@@ -193,7 +191,7 @@ TEST_F(Converter, UnwritableOutputKeepsTheOldJob)
     fs::create_directory(work / "locked");
     WriteWhole(work / "locked/job.QVO", kOldJob);
     fs::permissions(work / "locked", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                                        fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+                                         fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
     const struct {
         std::string output;
         int error;
@@ -206,11 +204,9 @@ TEST_F(Converter, UnwritableOutputKeepsTheOldJob)
     for (const auto& c : cases) {
         if (c.asNobody && OnWindows())
             continue;  // no other user to run as, and a read-only folder takes files
-        const ProgramRun run =
-            RunDxf2Qvo({"--log", Log(), input, c.output}, Nobody(c.asNobody));
+        const ProgramRun run = RunDxf2Qvo({"--log", Log(), input, c.output}, Nobody(c.asNobody));
         EXPECT_EQ(run.status, 2) << c.output;
-        EXPECT_EQ(run.err, "dxf2qvo: cannot write job file '" + c.output +
-                               "': " + std::strerror(c.error) + "\n");
+        EXPECT_EQ(run.err, "dxf2qvo: cannot write job file '" + c.output + "': " + std::strerror(c.error) + "\n");
         EXPECT_EQ(run.out, "");
     }
     EXPECT_EQ(ReadWhole(work / "locked/job.QVO"), kOldJob);
@@ -243,8 +239,7 @@ TEST_F(Converter, BadUsage)
     for (const auto& c : cases) {
         const ProgramRun run = RunDxf2Qvo(c.args);
         EXPECT_EQ(run.status, 2);
-        EXPECT_EQ(run.err, std::string("dxf2qvo: ") + c.message +
-                               "\nTry 'dxf2qvo --help' for more information.\n");
+        EXPECT_EQ(run.err, std::string("dxf2qvo: ") + c.message + "\nTry 'dxf2qvo --help' for more information.\n");
         EXPECT_EQ(run.out, "");
     }
 }
@@ -267,8 +262,7 @@ TEST_F(Converter, ReaderReportsReachTheLogAndTheTerminal)
     std::string drawing = ReadWhole(kFixtures + "/grid_3x2.dxf");
     drawing.insert(drawing.find("0\nLINE\n"), "0\nPOLYLINE\n");
     WriteWhole(work / "poly.dxf", drawing);
-    const ProgramRun run =
-        RunDxf2Qvo({"--log", Log(), "--dxf=basic", work / "poly.dxf", work / "poly.QVO"});
+    const ProgramRun run = RunDxf2Qvo({"--log", Log(), "--dxf=basic", work / "poly.dxf", work / "poly.QVO"});
     EXPECT_EQ(run.status, 3);
     const std::string logged = ReadWhole(Log());
     EXPECT_NE(logged.find("Unsupported type \"POLYLINE\""), std::string::npos) << logged;

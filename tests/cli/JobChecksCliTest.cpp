@@ -32,8 +32,8 @@ std::string AfterJobLine(const std::string& job)
 TEST_F(JobChecksCli, SixDigitGoldenJob)
 {
     const std::string output = work / "panel.QVO";
-    const ProgramRun run = Run({"--precision", "6", "--offset=-15.0123456,17.654321", "--step",
-                                "0.1234567,2.5", "--size", "0.3333333,1234567", kPanel, output});
+    const ProgramRun run = Run({"--precision", "6", "--offset=-15.0123456,17.654321", "--step", "0.1234567,2.5",
+                                "--size", "0.3333333,1234567", kPanel, output});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "dxf2qvo: " + kPanel +
                            ": warning: rounding to 6 significant digits moves block 1 by 5.02e-05, "
@@ -44,8 +44,7 @@ TEST_F(JobChecksCli, SixDigitGoldenJob)
     ASSERT_FALSE(expected.empty());
     if (AfterJobLine(actual) != AfterJobLine(expected))
         WriteWhole(std::string(QVO1_TEST_OUTPUT) + "/panel_precision6.QVO", actual);
-    EXPECT_EQ(AfterJobLine(actual), AfterJobLine(expected))
-        << "actual output written to " << QVO1_TEST_OUTPUT;
+    EXPECT_EQ(AfterJobLine(actual), AfterJobLine(expected)) << "actual output written to " << QVO1_TEST_OUTPUT;
     EXPECT_EQ(actual.substr(0, actual.find("\r\n")), "Job..=" + work / "panel");
 }
 
@@ -82,14 +81,15 @@ TEST_F(JobChecksCli, StrictRefusesTheJob)
     EXPECT_EQ(run.status, 5);
     EXPECT_EQ(run.out, "");
     const std::string prefix = "dxf2qvo: " + kGrid + ": ";
-    EXPECT_EQ(run.err,
-              prefix + "warning: blocks 1, 2, 3, 4, 5 and 6 are written at the same position 1e+05,1e+05\n" +
-                  prefix + "warning: rounding to 3 significant digits moves block 6 by 20.6, the most "
+    EXPECT_EQ(run.err, prefix + "warning: blocks 1, 2, 3, 4, 5 and 6 are written at the same position 1e+05,1e+05\n" +
+                           prefix +
+                           "warning: rounding to 3 significant digits moves block 6 by 20.6, the most "
                            "of any block (100020,100005 is written as 1e+05,1e+05)\n" +
-                  prefix + "warning: 6 blocks lie outside the table (x -20 to 20, y 0 to 60): block 1 "
+                           prefix +
+                           "warning: 6 blocks lie outside the table (x -20 to 20, y 0 to 60): block 1 "
                            "at 1e+05,1e+05, block 2 at 1e+05,1e+05, block 3 at 1e+05,1e+05, block 4 at "
                            "1e+05,1e+05, block 5 at 1e+05,1e+05 and 1 more\n" +
-                  prefix + "no job file written: the job checks found problems (--strict)\n");
+                           prefix + "no job file written: the job checks found problems (--strict)\n");
     EXPECT_EQ(ReadWhole(output), old);
     EXPECT_EQ(Names(work.path), (std::vector<std::string>{"grid.QVO"}));
 
@@ -106,8 +106,7 @@ TEST_F(JobChecksCli, StrictWritesACleanJob)
     const ProgramRun run = Run({"--strict", kPanel, output});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(AfterJobLine(ReadWhole(output)),
-              AfterJobLine(ReadWhole(kFixtures + "/golden/panel.QVO")));
+    EXPECT_EQ(AfterJobLine(ReadWhole(output)), AfterJobLine(ReadWhole(kFixtures + "/golden/panel.QVO")));
 }
 
 // More digits are what --strict needs when rounding is the only finding.

@@ -82,9 +82,9 @@ TEST(Options, ValuesInBothFormsAndNegative)
 
 TEST(Options, BlockParameters)
 {
-    const Parsed p = Parse({"--vac-time", "-3", "--exp-time=12", "--step", "0.5,1e1", "--size=2,3",
-                            "--steps", "4,-5", "--sequence=Y", "--control", "1=M,3=P",
-                            "--control=8=F,3=S", "--log", "/tmp/x.log", "in.dxf"});
+    const Parsed p =
+        Parse({"--vac-time", "-3", "--exp-time=12", "--step", "0.5,1e1", "--size=2,3", "--steps", "4,-5",
+               "--sequence=Y", "--control", "1=M,3=P", "--control=8=F,3=S", "--log", "/tmp/x.log", "in.dxf"});
     ASSERT_EQ(p.result, ParseResult::Convert) << p.error;
     const BlockOverrides& b = p.options.block;
     EXPECT_EQ(b.vac_time, -3);
@@ -104,10 +104,9 @@ TEST(Options, HelpAndVersion)
     EXPECT_EQ(Parse({"in.dxf", "--version"}).result, ParseResult::Version);
     const std::string usage = UsageText();
     EXPECT_TRUE(usage.starts_with("Usage: dxf2qvo [options] INPUT.dxf [OUTPUT.QVO]\n"));
-    for (const char* name : {"--table MINX,MAXX,MINY,MAXY", "--offset X,Y", "--vac-time N",
-                             "--exp-time N", "--step X,Y", "--size X,Y", "--steps NX,NY",
-                             "--sequence X|Y", "--control C=CODE", "--log PATH", "--help",
-                             "--version"})
+    for (const char* name :
+         {"--table MINX,MAXX,MINY,MAXY", "--offset X,Y", "--vac-time N", "--exp-time N", "--step X,Y", "--size X,Y",
+          "--steps NX,NY", "--sequence X|Y", "--control C=CODE", "--log PATH", "--help", "--version"})
         EXPECT_NE(usage.find(name), std::string::npos) << name;
     EXPECT_EQ(VersionText(), std::string("dxf2qvo (qvo1) ") + QVO1_VERSION + "\n");
 }
@@ -121,8 +120,7 @@ TEST(Options, Errors)
         {{}, "missing INPUT"},
         {{"a.dxf", "-", "c.dxf"}, "standard input (-) is converted alone, with OUTPUT"},
         {{"--preview=p.svg", "a.dxf", "b.dxf"}, "option --preview draws one drawing, not several"},
-        {{"--dxf=basic", "--layer=MARKS", "a.dxf"},
-         "option --layer needs the full reader (--dxf=auto or --dxf=full)"},
+        {{"--dxf=basic", "--layer=MARKS", "a.dxf"}, "option --layer needs the full reader (--dxf=auto or --dxf=full)"},
         {{"--dxf=Full", "a.dxf"}, "option --dxf needs auto|basic|full, not 'Full'"},
         {{"--layer=A,,B", "a.dxf"}, "option --layer needs PATTERN[,PATTERN...], not 'A,,B'"},
         {{"--tolerance=-1e-9", "a.dxf"}, "option --tolerance needs D, not '-1e-9'"},
@@ -139,8 +137,7 @@ TEST(Options, Errors)
         {{"in.dxf", "--table"}, "option --table needs a value MINX,MAXX,MINY,MAXY"},
         {{"--help=yes"}, "option --help takes no value"},
         {{"--table=1,2,3", "in.dxf"}, "option --table needs MINX,MAXX,MINY,MAXY, not '1,2,3'"},
-        {{"--table=1,2,3,4,5", "in.dxf"},
-         "option --table needs MINX,MAXX,MINY,MAXY, not '1,2,3,4,5'"},
+        {{"--table=1,2,3,4,5", "in.dxf"}, "option --table needs MINX,MAXX,MINY,MAXY, not '1,2,3,4,5'"},
         {{"--table=1,2,,4", "in.dxf"}, "option --table needs MINX,MAXX,MINY,MAXY, not '1,2,,4'"},
         {{"--offset=1,2x", "in.dxf"}, "option --offset needs X,Y, not '1,2x'"},
         {{"--offset= 1,2", "in.dxf"}, "option --offset needs X,Y, not ' 1,2'"},
@@ -156,17 +153,12 @@ TEST(Options, Errors)
         {{"--exp-time=99999999999", "in.dxf"}, "option --exp-time needs N, not '99999999999'"},
         {{"--steps=1", "in.dxf"}, "option --steps needs NX,NY, not '1'"},
         {{"--sequence=y", "in.dxf"}, "option --sequence needs X|Y, not 'y'"},
-        {{"--control=9=M", "in.dxf"},
-         "option --control needs C=CODE[,C=CODE...], not '9=M'"},
-        {{"--control=0=M", "in.dxf"},
-         "option --control needs C=CODE[,C=CODE...], not '0=M'"},
-        {{"--control=1=X", "in.dxf"},
-         "option --control needs C=CODE[,C=CODE...], not '1=X'"},
-        {{"--control=1=m", "in.dxf"},
-         "option --control needs C=CODE[,C=CODE...], not '1=m'"},
+        {{"--control=9=M", "in.dxf"}, "option --control needs C=CODE[,C=CODE...], not '9=M'"},
+        {{"--control=0=M", "in.dxf"}, "option --control needs C=CODE[,C=CODE...], not '0=M'"},
+        {{"--control=1=X", "in.dxf"}, "option --control needs C=CODE[,C=CODE...], not '1=X'"},
+        {{"--control=1=m", "in.dxf"}, "option --control needs C=CODE[,C=CODE...], not '1=m'"},
         {{"--control=1M", "in.dxf"}, "option --control needs C=CODE[,C=CODE...], not '1M'"},
-        {{"--control=1=MF", "in.dxf"},
-         "option --control needs C=CODE[,C=CODE...], not '1=MF'"},
+        {{"--control=1=MF", "in.dxf"}, "option --control needs C=CODE[,C=CODE...], not '1=MF'"},
         {{"--log=", "in.dxf"}, "option --log needs PATH, not ''"},
     };
     for (const auto& c : cases) {
@@ -178,8 +170,8 @@ TEST(Options, Errors)
 
 TEST(Options, ReadingAndBatchOptions)
 {
-    const Parsed p = Parse({"--dxf", "full", "--layer=MARK*,cross", "--layer", "x?", "--tolerance=1e-6",
-                            "--scale", "25.4", "--keep-partial", "--force", "--report=json", "a.dxf"});
+    const Parsed p = Parse({"--dxf", "full", "--layer=MARK*,cross", "--layer", "x?", "--tolerance=1e-6", "--scale",
+                            "25.4", "--keep-partial", "--force", "--report=json", "a.dxf"});
     ASSERT_EQ(p.result, ParseResult::Convert) << p.error;
     EXPECT_EQ(p.options.import.mode, DxfMode::Full);
     EXPECT_EQ(p.options.import.layerPatterns, (std::vector<std::string>{"MARK*", "cross", "x?"}));
@@ -215,7 +207,8 @@ TEST(Options, ReadingAndBatchOptions)
         EXPECT_EQ(q.options.output, c.output) << c.args[0];
     }
     EXPECT_EQ(BatchOutputPath("d/panel.dxf", std::nullopt), "d/panel.QVO");
-    EXPECT_EQ(BatchOutputPath("d/panel.dxf", std::string("jobs")), (std::filesystem::path("jobs") / "panel.QVO").string());
+    EXPECT_EQ(BatchOutputPath("d/panel.dxf", std::string("jobs")),
+              (std::filesystem::path("jobs") / "panel.QVO").string());
     EXPECT_EQ(Parse({"-h"}).result, ParseResult::Help);
     EXPECT_EQ(Parse({"-V", "a.dxf"}).result, ParseResult::Version);
 }

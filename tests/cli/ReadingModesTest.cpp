@@ -51,8 +51,7 @@ struct Modes : ::testing::Test {
         std::string log;
         bool jobWritten = false;
     };
-    Result Convert(const std::vector<std::string>& options, const std::string& input,
-                   const std::string& output)
+    Result Convert(const std::vector<std::string>& options, const std::string& input, const std::string& output)
     {
         std::vector<std::string> args = {"--log", Log()};
         args.insert(args.end(), options.begin(), options.end());
@@ -71,8 +70,11 @@ struct Modes : ::testing::Test {
 TEST_F(Modes, AutoKeepsEveryByteOfADrawingTheBasicReaderReadsWhole)
 {
     const std::vector<std::string> drawings = {
-        std::string(QVO1_EXAMPLES) + "/panel.dxf", kFixtures + "/grid_3x2.dxf", kFixtures + "/no_corner.dxf",
-        kFixtures + "/circle_first.dxf", kFixtures + "/single.dxf",
+        std::string(QVO1_EXAMPLES) + "/panel.dxf",
+        kFixtures + "/grid_3x2.dxf",
+        kFixtures + "/no_corner.dxf",
+        kFixtures + "/circle_first.dxf",
+        kFixtures + "/single.dxf",
         // Reports and boxes of its own, and still read to the end of ENTITIES.
         kDxfFixtures + "/no_tables_section.dxf",
     };
@@ -111,8 +113,9 @@ TEST_F(Modes, DrawingsTheBasicReaderStopsOnAreReadWholeInAuto)
         std::smatch m;
         ASSERT_TRUE(std::regex_match(automatic.log, m, warning)) << v.name << ": " << automatic.log;
         EXPECT_EQ(m[2].str(), v.basicFirstReport) << v.name;
-        EXPECT_EQ(automatic.run.err, "dxf2qvo: " + input + ":" + m[1].str() + ": The basic reader stopped at drawing line " +
-                                         m[1].str() + " (" + v.basicFirstReport + "); the full reader read the drawing\n")
+        EXPECT_EQ(automatic.run.err, "dxf2qvo: " + input + ":" + m[1].str() +
+                                         ": The basic reader stopped at drawing line " + m[1].str() + " (" +
+                                         v.basicFirstReport + "); the full reader read the drawing\n")
             << v.name;
 
         const Result full = Convert({"--dxf=full"}, input, output);
@@ -158,8 +161,9 @@ TEST_F(Modes, APartialReadWritesNoJobUnlessAskedTo)
         const std::string last = refused.run.err.substr(refused.run.err.rfind("dxf2qvo: "));
         const std::string head = "dxf2qvo: " + input + ": reading stopped at drawing line ";
         ASSERT_TRUE(last.starts_with(head)) << mode << ": " << refused.run.err;
-        const std::regex message("[0-9]+, before the end of ENTITIES( \\(.*\\))?; "
-                                 "no job file written \\(--keep-partial writes what was read\\)\n");
+        const std::regex message(
+            "[0-9]+, before the end of ENTITIES( \\(.*\\))?; "
+            "no job file written \\(--keep-partial writes what was read\\)\n");
         EXPECT_TRUE(std::regex_match(last.substr(head.size()), message)) << mode << ": " << refused.run.err;
 
         const Result kept = Convert({mode, "--keep-partial"}, input, output);
@@ -199,9 +203,11 @@ TEST_F(Modes, ReportsOnStandardErrorNameTheDrawingAndItsLine)
     // The log keeps its own form, the terminal names the drawing's line.
     const std::regex logged("WARNING in token\\.cpp line [0-9]+: Invalid group number 370\n(.|\n)*");
     EXPECT_TRUE(std::regex_match(r.log, logged)) << r.log;
-    const std::size_t valueLine = std::count(kFallbacks[1].drawing.begin(),
-                                             kFallbacks[1].drawing.begin() + kFallbacks[1].drawing.find("370\n-1\n") + 7, '\n');
-    EXPECT_EQ(r.run.err.find("dxf2qvo: " + input + ":" + std::to_string(valueLine) + ": Invalid group number 370\n"), 0u)
+    const std::size_t valueLine =
+        std::count(kFallbacks[1].drawing.begin(),
+                   kFallbacks[1].drawing.begin() + kFallbacks[1].drawing.find("370\n-1\n") + 7, '\n');
+    EXPECT_EQ(r.run.err.find("dxf2qvo: " + input + ":" + std::to_string(valueLine) + ": Invalid group number 370\n"),
+              0u)
         << r.run.err;
 }
 

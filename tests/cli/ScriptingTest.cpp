@@ -166,9 +166,12 @@ TEST_F(Scripting, ExitStatusesAndTheirMessages)
         std::string err;  // the start of standard error's last line
     } cases[] = {
         {{kPanel, output}, 0, ""},
-        {{kFixtures + "/single.dxf", output}, 1,
-         "dxf2qvo: " + kFixtures + "/single.dxf: This DXF file doesn't contain crosshairs. Found 1; a job needs at least two."},
-        {{kFixtures + "/no_crosshairs.dxf", output}, 1,
+        {{kFixtures + "/single.dxf", output},
+         1,
+         "dxf2qvo: " + kFixtures +
+             "/single.dxf: This DXF file doesn't contain crosshairs. Found 1; a job needs at least two."},
+        {{kFixtures + "/no_crosshairs.dxf", output},
+         1,
          "dxf2qvo: " + kFixtures + "/no_crosshairs.dxf: This DXF file doesn't contain crosshairs. Found 0;"},
         {{"--dxf=sometimes", kPanel}, 2, "Try 'dxf2qvo --help'"},
         {{"--tolerance=-1", kPanel}, 2, "Try 'dxf2qvo --help'"},
@@ -194,9 +197,9 @@ TEST_F(Scripting, ShortHelpAndVersion)
     const ProgramRun help = RunDxf2Qvo({"-h"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out, RunDxf2Qvo({"--help"}).out);
-    for (const char* name : {"--dxf auto|basic|full", "--layer PATTERN", "--tolerance D", "--scale F", "--info",
-                             "--keep-partial", "--output-dir DIR", "--report", "--force", "-h, --help",
-                             "-V, --version"})
+    for (const char* name :
+         {"--dxf auto|basic|full", "--layer PATTERN", "--tolerance D", "--scale F", "--info", "--keep-partial",
+          "--output-dir DIR", "--report", "--force", "-h, --help", "-V, --version"})
         EXPECT_NE(help.out.find(name), std::string::npos) << name;
     const ProgramRun version = RunDxf2Qvo({"-V"});
     EXPECT_EQ(version.status, 0);
@@ -213,7 +216,8 @@ TEST_F(Scripting, OutputDashWritesTheJobToStandardOutput)
     EXPECT_EQ(piped.status, 0) << piped.err;
     // The same job, named after the drawing; the summary went to standard error.
     EXPECT_EQ(piped.out, ReadWhole(work / "panel.QVO"));
-    EXPECT_EQ(piped.err, "12 crosshairs; 1 circle without a crosshair, global offset -15,17.5, job file on standard output\n");
+    EXPECT_EQ(piped.err,
+              "12 crosshairs; 1 circle without a crosshair, global offset -15,17.5, job file on standard output\n");
     const ProgramRun json = RunDxf2Qvo({"--log", Log(), "--report=json", drawing, "-"});
     EXPECT_EQ(json.out, piped.out);
     EXPECT_EQ(ParsedObject(Lines(json.err).at(0))["job"].text, "-");
@@ -279,8 +283,9 @@ TEST_F(Scripting, ALogThatCannotBeOpenedIsNamedOnceAndWarningsStillShow)
 // An array drawing big enough that the job takes a while to write.
 std::string ArrayDrawing(int columns, int rows)
 {
-    std::string text = "0\nSECTION\n2\nHEADER\n0\nENDSEC\n0\nSECTION\n2\nTABLES\n0\nENDSEC\n"
-                       "0\nSECTION\n2\nBLOCKS\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
+    std::string text =
+        "0\nSECTION\n2\nHEADER\n0\nENDSEC\n0\nSECTION\n2\nTABLES\n0\nENDSEC\n"
+        "0\nSECTION\n2\nBLOCKS\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
     for (int i = 0; i < columns; ++i) {
         for (int j = 0; j < rows; ++j) {
             const std::string x = std::to_string(2 * i), y = std::to_string(2 * j);

@@ -8,13 +8,16 @@
 
 namespace {
 
-TEST(DialogNumbers, ShortestTextThatReadsBack) {
+TEST(DialogNumbers, ShortestTextThatReadsBack)
+{
     const struct {
         double value;
         const char* text;
-    } cases[] = {{0.25, "0.25"}, {1.0, "1"},     {0.0, "0"},         {-2.5, "-2.5"},       {0.1, "0.1"},
-                 {30.9, "30.9"}, {1e-3, "0.001"}, {1e22, "1e+22"},   {1.0 / 3.0, "0.3333333333333333"}};
-    for (const auto& c : cases) EXPECT_EQ(FormatDialogNumber(c.value), c.text);
+    } cases[] = {{0.25, "0.25"},  {1.0, "1"},      {0.0, "0"},
+                 {-2.5, "-2.5"},  {0.1, "0.1"},    {30.9, "30.9"},
+                 {1e-3, "0.001"}, {1e22, "1e+22"}, {1.0 / 3.0, "0.3333333333333333"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatDialogNumber(c.value), c.text);
     for (double v : {0.1 + 0.2, 1.0 / 3.0, 123456.789e-300, std::numeric_limits<double>::denorm_min(),
                      std::numeric_limits<double>::max(), -0.6666666666666666}) {
         double back = 0;
@@ -23,16 +26,17 @@ TEST(DialogNumbers, ShortestTextThatReadsBack) {
     }
 }
 
-TEST(DialogNumbers, ReadingDoubles) {
+TEST(DialogNumbers, ReadingDoubles)
+{
     const struct {
         const char* text;
         bool ok;
         double value;
     } cases[] = {
-        {"12.5", true, 12.5}, {"  -3 \t", true, -3}, {"+4", true, 4}, {"1e3", true, 1000}, {".5", true, 0.5},
-        {"5.", true, 5},      {"", false, 0},       {"   ", false, 0}, {"abc", false, 0}, {"12abc", false, 0},
-        {"1 2", false, 0},    {"1,5", false, 0},    {"nan", false, 0}, {"inf", false, 0}, {"1e999", false, 0},
-        {"0x10", false, 0},   {"+-1", false, 0},    {"+", false, 0},
+        {"12.5", true, 12.5}, {"  -3 \t", true, -3}, {"+4", true, 4},   {"1e3", true, 1000}, {".5", true, 0.5},
+        {"5.", true, 5},      {"", false, 0},        {"   ", false, 0}, {"abc", false, 0},   {"12abc", false, 0},
+        {"1 2", false, 0},    {"1,5", false, 0},     {"nan", false, 0}, {"inf", false, 0},   {"1e999", false, 0},
+        {"0x10", false, 0},   {"+-1", false, 0},     {"+", false, 0},
     };
     for (const auto& c : cases) {
         double v = -7;
@@ -41,15 +45,16 @@ TEST(DialogNumbers, ReadingDoubles) {
     }
 }
 
-TEST(DialogNumbers, ReadingInts) {
+TEST(DialogNumbers, ReadingInts)
+{
     const struct {
         const char* text;
         bool ok;
         int value;
     } cases[] = {
-        {"12", true, 12},       {" -3 ", true, -3},      {"+7", true, 7},          {"2147483647", true, 2147483647},
-        {"1.5", false, 0},      {"1e3", false, 0},       {"2147483648", false, 0}, {"", false, 0},
-        {"7 x", false, 0},      {"0x1", false, 0},
+        {"12", true, 12},  {" -3 ", true, -3}, {"+7", true, 7},          {"2147483647", true, 2147483647},
+        {"1.5", false, 0}, {"1e3", false, 0},  {"2147483648", false, 0}, {"", false, 0},
+        {"7 x", false, 0}, {"0x1", false, 0},
     };
     for (const auto& c : cases) {
         int v = -7;
@@ -59,33 +64,41 @@ TEST(DialogNumbers, ReadingInts) {
 }
 
 // A dialog with one field of each kind and a radio group.
-const DialogTemplate& ProbeTemplate() {
-    static const DialogTemplate t{
-        900, "Probe", 100, 100, "MS Sans Serif", 8, true,
-        {
-            {IDOK, ControlKind::DefPushButton, "OK", 0, 0, 10, 10, true, false},
-            {IDCANCEL, ControlKind::PushButton, "Cancel", 0, 0, 10, 10, true, false},
-            {IDC_STATIC, ControlKind::StaticLeft, "label", 0, 0, 10, 10, false, false},
-            {10, ControlKind::Edit, "", 0, 0, 10, 10, true, false},
-            {11, ControlKind::Edit, "", 0, 0, 10, 10, true, false},
-            {12, ControlKind::Edit, "", 0, 0, 10, 10, true, false},
-            {20, ControlKind::AutoRadioButton, "a", 0, 0, 10, 10, false, true},
-            {21, ControlKind::AutoRadioButton, "b", 0, 0, 10, 10, false, false},
-            {22, ControlKind::AutoRadioButton, "c", 0, 0, 10, 10, false, true},
-            {30, ControlKind::AutoCheckBox, "box", 0, 0, 10, 10, true, false},
-        }};
+const DialogTemplate& ProbeTemplate()
+{
+    static const DialogTemplate t{900,
+                                  "Probe",
+                                  100,
+                                  100,
+                                  "MS Sans Serif",
+                                  8,
+                                  true,
+                                  {
+                                      {IDOK, ControlKind::DefPushButton, "OK", 0, 0, 10, 10, true, false},
+                                      {IDCANCEL, ControlKind::PushButton, "Cancel", 0, 0, 10, 10, true, false},
+                                      {IDC_STATIC, ControlKind::StaticLeft, "label", 0, 0, 10, 10, false, false},
+                                      {10, ControlKind::Edit, "", 0, 0, 10, 10, true, false},
+                                      {11, ControlKind::Edit, "", 0, 0, 10, 10, true, false},
+                                      {12, ControlKind::Edit, "", 0, 0, 10, 10, true, false},
+                                      {20, ControlKind::AutoRadioButton, "a", 0, 0, 10, 10, false, true},
+                                      {21, ControlKind::AutoRadioButton, "b", 0, 0, 10, 10, false, false},
+                                      {22, ControlKind::AutoRadioButton, "c", 0, 0, 10, 10, false, true},
+                                      {30, ControlKind::AutoCheckBox, "box", 0, 0, 10, 10, true, false},
+                                  }};
     return t;
 }
 
 class ProbeDlg : public CDialog {
 public:
     ProbeDlg() : CDialog(ProbeTemplate()) {}
-    void DoDataExchange(CDataExchange* dx) override {
+    void DoDataExchange(CDataExchange* dx) override
+    {
         DDX_Text(dx, 10, number);
         DDX_Text(dx, 11, count);
         DDX_Text(dx, 12, name);
     }
-    bool OnCommand(int id) override {
+    bool OnCommand(int id) override
+    {
         commands.push_back(id);
         return CDialog::OnCommand(id);
     }
@@ -95,7 +108,8 @@ public:
     std::vector<int> commands;
 };
 
-TEST(DataExchange, MembersShownAndReadBack) {
+TEST(DataExchange, MembersShownAndReadBack)
+{
     TestUiHost host;
     ProbeDlg dlg;
     host.QueueDialog([](TestDialog& d) {
@@ -116,7 +130,8 @@ TEST(DataExchange, MembersShownAndReadBack) {
     EXPECT_EQ(dlg.name, "job");
 }
 
-TEST(DataExchange, BadNumberShownOnceFocusedAndKeptOpen) {
+TEST(DataExchange, BadNumberShownOnceFocusedAndKeptOpen)
+{
     const struct {
         const char* number;
         const char* count;
@@ -148,7 +163,8 @@ TEST(DataExchange, BadNumberShownOnceFocusedAndKeptOpen) {
     }
 }
 
-TEST(DataExchange, FieldsBeforeTheBadOneAreStoredLikeTheFramework) {
+TEST(DataExchange, FieldsBeforeTheBadOneAreStoredLikeTheFramework)
+{
     TestUiHost host;
     ProbeDlg dlg;
     host.QueueDialog([](TestDialog& d) {
@@ -162,7 +178,8 @@ TEST(DataExchange, FieldsBeforeTheBadOneAreStoredLikeTheFramework) {
     EXPECT_EQ(dlg.count, 3);
 }
 
-TEST(TestHost, ClicksOnAutomaticButtonsAndUnscriptedDialogs) {
+TEST(TestHost, ClicksOnAutomaticButtonsAndUnscriptedDialogs)
+{
     TestUiHost host;
     ProbeDlg dlg;
     host.QueueDialog([&](TestDialog& d) {
@@ -185,7 +202,8 @@ TEST(TestHost, ClicksOnAutomaticButtonsAndUnscriptedDialogs) {
     EXPECT_EQ(host.Runs()[1].templateId, 900);
 }
 
-TEST(TestHost, FileDialogsAndMessageBoxes) {
+TEST(TestHost, FileDialogsAndMessageBoxes)
+{
     TestUiHost host;
     EXPECT_EQ(UiHost(), &host);
     host.QueueOpenFile("C:\\QVOJOB\\a.DXF");
@@ -202,7 +220,8 @@ TEST(TestHost, FileDialogsAndMessageBoxes) {
     EXPECT_EQ(host.MessageBoxes()[0].text, "text");
 }
 
-TEST(TestHost, WithoutAHostDoModalFails) {
+TEST(TestHost, WithoutAHostDoModalFails)
+{
     ASSERT_EQ(UiHost(), nullptr);
     ProbeDlg dlg;
     EXPECT_EQ(dlg.DoModal(), -1);

@@ -9,14 +9,21 @@
 
 namespace {
 
-std::string Cells(const Plate& p) { return std::string(p.cells, 16); }
+std::string Cells(const Plate& p)
+{
+    return std::string(p.cells, 16);
+}
 
-void SetCells(Plate& p, const std::string& codes) { std::memcpy(p.cells, codes.data(), codes.size()); }
+void SetCells(Plate& p, const std::string& codes)
+{
+    std::memcpy(p.cells, codes.data(), codes.size());
+}
 
 // The templates themselves (ids, texts, positions, tab order) are in the
 // golden dump of TemplateGoldenTest.
 
-TEST(NodeParamDlg, ShowsTheDefaultsOfANewBlock) {
+TEST(NodeParamDlg, ShowsTheDefaultsOfANewBlock)
+{
     TestUiHost host;
     ImageBlock block;
     block.SetCenter(Point(-1.5, 12));
@@ -25,7 +32,8 @@ TEST(NodeParamDlg, ShowsTheDefaultsOfANewBlock) {
     std::vector<std::string> shown;
     host.QueueDialog([&](TestDialog& d) {
         EXPECT_EQ(d.Caption(), "Edit Node Parameters");
-        for (int id : {1017, 1018, 1015, 1016, 1008, 1009, 1010, 1011, 1012, 1013, 1014}) shown.push_back(d.Text(id));
+        for (int id : {1017, 1018, 1015, 1016, 1008, 1009, 1010, 1011, 1012, 1013, 1014})
+            shown.push_back(d.Text(id));
         d.Click(IDOK);
     });
     EXPECT_EQ(dlg.DoModal(), IDOK);
@@ -34,7 +42,8 @@ TEST(NodeParamDlg, ShowsTheDefaultsOfANewBlock) {
     EXPECT_EQ(Cells(dlg.m_plate), std::string(16, '.'));
 }
 
-TEST(NodeParamDlg, NewDialogHasItsOwnEmptyPlate) {
+TEST(NodeParamDlg, NewDialogHasItsOwnEmptyPlate)
+{
     CNodeParamDlg dlg;
     EXPECT_EQ(dlg.m_plate.size3, 16);
     EXPECT_EQ(Cells(dlg.m_plate), std::string(16, '.'));
@@ -42,7 +51,8 @@ TEST(NodeParamDlg, NewDialogHasItsOwnEmptyPlate) {
 
 // Read back in the order position, times, sizes, steps, counts, sequence:
 // the first bad field in that order is the one reported and focused.
-TEST(NodeParamDlg, FirstBadFieldInReadingOrderIsReported) {
+TEST(NodeParamDlg, FirstBadFieldInReadingOrderIsReported)
+{
     const struct {
         int bad1, bad2;
         int focus;
@@ -70,7 +80,8 @@ TEST(NodeParamDlg, FirstBadFieldInReadingOrderIsReported) {
     }
 }
 
-TEST(NodeParamDlg, EditImageStepsKeepsThePlateOnCancel) {
+TEST(NodeParamDlg, EditImageStepsKeepsThePlateOnCancel)
+{
     for (int plateResult : {IDOK, IDCANCEL}) {
         TestUiHost host;
         CNodeParamDlg dlg;
@@ -102,14 +113,21 @@ struct PlateCase {
     const char* boxes;        // Mask, Film, Skip, Pause: "1" checked, "0" clear
 };
 
-TEST(NodeOptionDlg, CheckBoxesAndColours) {
+TEST(NodeOptionDlg, CheckBoxesAndColours)
+{
     const PlateCase cases[] = {
         {"opens on colour 1 with its code", "S.......", {}, "S.......", "0010"},
         {"Film on colour 1 shows Mask too", "........", {IDC_FILM}, "F.......", "1100"},
         {"clearing Mask after Film clears the cell", "........", {IDC_FILM, IDC_MASK}, "........", "0000"},
-        {"Skip on colour 3, then colour 4", "........", {IDC_COLOR_1 + 2, IDC_SKIP, IDC_COLOR_1 + 3}, "..S.....",
+        {"Skip on colour 3, then colour 4",
+         "........",
+         {IDC_COLOR_1 + 2, IDC_SKIP, IDC_COLOR_1 + 3},
+         "..S.....",
          "0000"},
-        {"back on colour 3", "........", {IDC_COLOR_1 + 2, IDC_SKIP, IDC_COLOR_1 + 3, IDC_COLOR_1 + 2}, "..S.....",
+        {"back on colour 3",
+         "........",
+         {IDC_COLOR_1 + 2, IDC_SKIP, IDC_COLOR_1 + 3, IDC_COLOR_1 + 2},
+         "..S.....",
          "0010"},
         {"Pause replaces Skip", "........", {IDC_SKIP, IDC_PAUSE}, "P.......", "0001"},
         {"unchecking the code clears it", "M.......", {IDC_MASK}, "........", "0000"},
@@ -123,10 +141,13 @@ TEST(NodeOptionDlg, CheckBoxesAndColours) {
         std::string boxes;
         host.QueueDialog([&](TestDialog& d) {
             EXPECT_TRUE(d.Checked(IDC_COLOR_1)) << c.name;
-            for (int id : c.clicks) d.Click(id);
-            for (int id : {IDC_MASK, IDC_FILM, IDC_SKIP, IDC_PAUSE}) boxes += d.Checked(id) ? '1' : '0';
+            for (int id : c.clicks)
+                d.Click(id);
+            for (int id : {IDC_MASK, IDC_FILM, IDC_SKIP, IDC_PAUSE})
+                boxes += d.Checked(id) ? '1' : '0';
             int checkedColours = 0;
-            for (int id = IDC_COLOR_1; id <= IDC_COLOR_8; ++id) checkedColours += d.Checked(id);
+            for (int id = IDC_COLOR_1; id <= IDC_COLOR_8; ++id)
+                checkedColours += d.Checked(id);
             EXPECT_EQ(checkedColours, 1) << c.name;
             d.Click(IDOK);
         });
@@ -137,7 +158,8 @@ TEST(NodeOptionDlg, CheckBoxesAndColours) {
     }
 }
 
-TEST(NodeOptionDlg, EveryOpeningStartsOnColourOne) {
+TEST(NodeOptionDlg, EveryOpeningStartsOnColourOne)
+{
     TestUiHost host;
     CNodeOptionDlg dlg;
     SetCells(dlg.m_plate, ".....P..");

@@ -24,14 +24,22 @@ namespace {
 const char* KindName(ControlKind kind)
 {
     switch (kind) {
-    case ControlKind::DefPushButton: return "DEFPUSHBUTTON";
-    case ControlKind::PushButton: return "PUSHBUTTON";
-    case ControlKind::Edit: return "EDITTEXT";
-    case ControlKind::StaticLeft: return "LTEXT";
-    case ControlKind::StaticCenter: return "CTEXT";
-    case ControlKind::StaticRight: return "RTEXT";
-    case ControlKind::AutoCheckBox: return "AUTOCHECKBOX";
-    case ControlKind::AutoRadioButton: return "AUTORADIOBUTTON";
+    case ControlKind::DefPushButton:
+        return "DEFPUSHBUTTON";
+    case ControlKind::PushButton:
+        return "PUSHBUTTON";
+    case ControlKind::Edit:
+        return "EDITTEXT";
+    case ControlKind::StaticLeft:
+        return "LTEXT";
+    case ControlKind::StaticCenter:
+        return "CTEXT";
+    case ControlKind::StaticRight:
+        return "RTEXT";
+    case ControlKind::AutoCheckBox:
+        return "AUTOCHECKBOX";
+    case ControlKind::AutoRadioButton:
+        return "AUTORADIOBUTTON";
     }
     return "?";
 }
@@ -44,8 +52,8 @@ std::string Dump(const DialogTemplate& t)
     std::string out = line;
     std::string tabs;
     for (const ControlTemplate& c : t.controls) {
-        std::snprintf(line, sizeof line, "  %-15s %5d at %3d,%3d size %3dx%3d%s%s \"%s\"\n", KindName(c.kind), c.id, c.x,
-                      c.y, c.cx, c.cy, c.tabStop ? " tab" : "", c.groupStart ? " group" : "", c.text);
+        std::snprintf(line, sizeof line, "  %-15s %5d at %3d,%3d size %3dx%3d%s%s \"%s\"\n", KindName(c.kind), c.id,
+                      c.x, c.y, c.cx, c.cy, c.tabStop ? " tab" : "", c.groupStart ? " group" : "", c.text);
         out += line;
         if (c.tabStop)
             tabs += " " + std::to_string(c.id);
@@ -56,9 +64,9 @@ std::string Dump(const DialogTemplate& t)
 
 TEST(DialogTemplates, AllMatchTheGoldenDump)
 {
-    const DialogTemplate* templates[] = {&AboutTemplate(),       &HelpTemplate(),         &TableSizeTemplate(),
-                                         &GlobalOffsetTemplate(), &ZoomTemplate(),         &StartPointTemplate(),
-                                         &WarningTemplate(),      &NodeParamTemplate(),    &NodeOptionTemplate(),
+    const DialogTemplate* templates[] = {&AboutTemplate(),         &HelpTemplate(),      &TableSizeTemplate(),
+                                         &GlobalOffsetTemplate(),  &ZoomTemplate(),      &StartPointTemplate(),
+                                         &WarningTemplate(),       &NodeParamTemplate(), &NodeOptionTemplate(),
                                          &ReadingOptionsTemplate()};
     std::string got;
     for (const DialogTemplate* t : templates)

@@ -35,8 +35,7 @@ TEST_P(FinderAgainstScan, SameCrosshairsInTheSameOrder)
         const Outcome got = RunFinder(drawing, measured);
         found += want.points.size();
         const std::string difference = Difference(want, got);
-        ASSERT_TRUE(difference.empty()) << DrawingKindName(kind) << " drawing " << seed << ": " << difference
-                                        << "\n"
+        ASSERT_TRUE(difference.empty()) << DrawingKindName(kind) << " drawing " << seed << ": " << difference << "\n"
                                         << Describe(drawing);
     }
     // The generator must actually make crosshairs of this kind (collinear
@@ -55,8 +54,8 @@ TEST_P(FinderAgainstScan, SameCrosshairsInTheSameOrder)
 
 INSTANTIATE_TEST_SUITE_P(Drawings, FinderAgainstScan,
                          testing::Values(DrawingKind::Lattice, DrawingKind::ShuffledGrid, DrawingKind::SmallIntegers,
-                                         DrawingKind::Rotated, DrawingKind::NearMisses, DrawingKind::Collinear, DrawingKind::Parallelograms,
-                                         DrawingKind::Extreme, DrawingKind::KindByKind),
+                                         DrawingKind::Rotated, DrawingKind::NearMisses, DrawingKind::Collinear,
+                                         DrawingKind::Parallelograms, DrawingKind::Extreme, DrawingKind::KindByKind),
                          [](const testing::TestParamInfo<DrawingKind>& info) {
                              std::string name = DrawingKindName(info.param);
                              for (char& c : name)
@@ -72,8 +71,8 @@ TEST(FinderAgainstScan, ArmsOfDifferentCrosshairsNeverPair)
     // and the other crosshair's arm are parallel and of equal length (their
     // four areas agree) but never meet, so each arm finds its own partner.
     const Drawing drawing = {
-        {Figure::Line, {-1, 0}, {1, 0}},  {Figure::Line, {2, 5}, {4, 5}}, {Figure::Line, {0, -1}, {0, 1}},
-        {Figure::Line, {3, 4}, {3, 6}},   {Figure::Circle, {0, 0}, {}},   {Figure::Circle, {3, 5}, {}},
+        {Figure::Line, {-1, 0}, {1, 0}}, {Figure::Line, {2, 5}, {4, 5}}, {Figure::Line, {0, -1}, {0, 1}},
+        {Figure::Line, {3, 4}, {3, 6}},  {Figure::Circle, {0, 0}, {}},   {Figure::Circle, {3, 5}, {}},
     };
     const Outcome want = RunFinder(drawing, FindCrosshairs);
     ASSERT_EQ(want.points, (std::vector<Point>{{0, 0}, {3, 5}}));
@@ -89,9 +88,9 @@ TEST(FinderAgainstScan, KeysNamedOnlyByFarLines)
     const double inf = std::numeric_limits<double>::infinity();
     const Drawing drawing = {
         {Figure::Line, {1e300, 0}, {1e300, 2}}, {Figure::Line, {1e300 - 1e290, 1}, {1e300 + 1e290, 1}},
-        {Figure::Circle, {1e300, 1}, {}},      {Figure::Line, {inf, 0}, {inf, 2}},
-        {Figure::Circle, {inf, 1}, {}},        {Figure::Line, {-1, 0}, {1, 0}},
-        {Figure::Line, {0, -1}, {0, 1}},       {Figure::Circle, {0, 0}, {}},
+        {Figure::Circle, {1e300, 1}, {}},       {Figure::Line, {inf, 0}, {inf, 2}},
+        {Figure::Circle, {inf, 1}, {}},         {Figure::Line, {-1, 0}, {1, 0}},
+        {Figure::Line, {0, -1}, {0, 1}},        {Figure::Circle, {0, 0}, {}},
     };
     const Outcome want = RunFinder(drawing, FindCrosshairs);
     EXPECT_EQ(Difference(want, RunFinder(drawing, FindCrosshairsIndexed)), "");
@@ -100,8 +99,8 @@ TEST(FinderAgainstScan, KeysNamedOnlyByFarLines)
 TEST(FinderAgainstScan, CollinearArmsAndSignedZeroCentres)
 {
     const Drawing drawing = {
-        {Figure::Line, {-1, 0}, {1, 0}},  {Figure::Line, {2, 0}, {4, 0}},  {Figure::Line, {-0.0, -1}, {0, 1}},
-        {Figure::Circle, {-0.0, 0}, {}},  {Figure::Line, {3, -1}, {3, 1}}, {Figure::Circle, {3, 0}, {}},
+        {Figure::Line, {-1, 0}, {1, 0}}, {Figure::Line, {2, 0}, {4, 0}},  {Figure::Line, {-0.0, -1}, {0, 1}},
+        {Figure::Circle, {-0.0, 0}, {}}, {Figure::Line, {3, -1}, {3, 1}}, {Figure::Circle, {3, 0}, {}},
     };
     const Outcome want = RunFinder(drawing, FindCrosshairs);
     ASSERT_EQ(want.points.size(), 2u);
@@ -117,18 +116,25 @@ TEST(FinderAgainstScan, FlatPartnerFarAlongTheLine)
         Point a1, a2, b1, b2;
     };
     const Case cases[] = {
-        {{-0x1.5333333333333p+2, -0x0.0000000000003p-1022}, {-0x1.fp+3, 0x0.0000000000001p-1022},
-         {-0x1.a333333333333p+3, 0}, {-0x1.9p+3, 0}},
-        {{-0x1.2cccccccccccdp+2, 0x0.0000000000002p-1022}, {0x1.2p+4, -0x0.0000000000001p-1022},
-         {0x1.5333333333333p+3, 0}, {0x1.4333333333333p+3, 0}},
-        {{-0x1.e666666666666p+0, 0x0.0000000000001p-1022}, {-0x1.6p+2, -0x0.0000000000001p-1022},
-         {-0x1.2666666666666p+2, -0.0}, {-0x1.d99999999999ap+1, -0.0}},
+        {{-0x1.5333333333333p+2, -0x0.0000000000003p-1022},
+         {-0x1.fp+3, 0x0.0000000000001p-1022},
+         {-0x1.a333333333333p+3, 0},
+         {-0x1.9p+3, 0}},
+        {{-0x1.2cccccccccccdp+2, 0x0.0000000000002p-1022},
+         {0x1.2p+4, -0x0.0000000000001p-1022},
+         {0x1.5333333333333p+3, 0},
+         {0x1.4333333333333p+3, 0}},
+        {{-0x1.e666666666666p+0, 0x0.0000000000001p-1022},
+         {-0x1.6p+2, -0x0.0000000000001p-1022},
+         {-0x1.2666666666666p+2, -0.0},
+         {-0x1.d99999999999ap+1, -0.0}},
     };
     for (const Case& c : cases) {
         const Point centre((c.b1.x + c.b2.x) * 0.5, (c.b1.y + c.b2.y) * 0.5);
         const Drawing drawing = {
-            {Figure::Line, c.a1, c.a2}, {Figure::Line, c.b1, c.b2}, {Figure::Circle, centre, {}},
-            {Figure::Line, {c.b1.x, 3}, {c.b2.x, 3}}, {Figure::Circle, {centre.x, 3}, {}},
+            {Figure::Line, c.a1, c.a2},          {Figure::Line, c.b1, c.b2},
+            {Figure::Circle, centre, {}},        {Figure::Line, {c.b1.x, 3}, {c.b2.x, 3}},
+            {Figure::Circle, {centre.x, 3}, {}},
         };
         const Outcome want = RunFinder(drawing, FindCrosshairs);
         ASSERT_EQ(want.points.size(), 1u) << "at x " << centre.x;
@@ -148,14 +154,38 @@ TEST(FinderAgainstScan, PartnerAtANearCentreAcrossAGridBoundary)
         Point b1, b2;
     };
     const Case cases[] = {
-        {100000.6875, 0.14515138642667577, {100000.72461194971, -0.085177460012774153}, {100000.65038805029, 0.085177460012745732}},
-        {30000000.515625, 0.075929079368235536, {30000000.505378213, -0.054457976938154087}, {30000000.525871787, 0.054457976923602172}},
-        {100000.203125, 0.043087754803111222, {100000.29284055185, -0.040196811640740703}, {100000.11340944815, 0.040196811640740591}},
-        {100000.671875, 0.12772685128427083, {100000.85328781261, -0.031276519155183709}, {100000.49046218739, 0.031276519155169498}},
-        {1000.921875, 0.096899257566527064, {1000.9052083357408, -0.037646036144418173}, {1000.9385416642592, 0.037646036144418062}},
-        {30000000.078125, 0.15062515067285068, {30000000.075728871, -0.031673921124731573}, {30000000.080521129, 0.031673921110179658}},
-        {100000.734375, 0.10099036514126275, {100000.63968470687, -0.017157321089994064}, {100000.82906529313, 0.017157321089993842}},
-        {100000.078125, 0.065450534384759979, {100000.16386270488, -0.072087854730026338}, {99999.992387295119, 0.072087854729116843}},
+        {100000.6875,
+         0.14515138642667577,
+         {100000.72461194971, -0.085177460012774153},
+         {100000.65038805029, 0.085177460012745732}},
+        {30000000.515625,
+         0.075929079368235536,
+         {30000000.505378213, -0.054457976938154087},
+         {30000000.525871787, 0.054457976923602172}},
+        {100000.203125,
+         0.043087754803111222,
+         {100000.29284055185, -0.040196811640740703},
+         {100000.11340944815, 0.040196811640740591}},
+        {100000.671875,
+         0.12772685128427083,
+         {100000.85328781261, -0.031276519155183709},
+         {100000.49046218739, 0.031276519155169498}},
+        {1000.921875,
+         0.096899257566527064,
+         {1000.9052083357408, -0.037646036144418173},
+         {1000.9385416642592, 0.037646036144418062}},
+        {30000000.078125,
+         0.15062515067285068,
+         {30000000.075728871, -0.031673921124731573},
+         {30000000.080521129, 0.031673921110179658}},
+        {100000.734375,
+         0.10099036514126275,
+         {100000.63968470687, -0.017157321089994064},
+         {100000.82906529313, 0.017157321089993842}},
+        {100000.078125,
+         0.065450534384759979,
+         {100000.16386270488, -0.072087854730026338},
+         {99999.992387295119, 0.072087854729116843}},
     };
     for (const Case& c : cases) {
         const Point partner((c.b1.x + c.b2.x) * 0.5, (c.b1.y + c.b2.y) * 0.5);

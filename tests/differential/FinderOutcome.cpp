@@ -68,4 +68,3 @@ std::string Difference(const Outcome& want, const Outcome& got)
     }
     return {};
 }
-

@@ -122,8 +122,8 @@ std::vector<Point> MakePoints(SetKind kind, Rng& rng)
 
 TEST(OrderAgainstVisitor, SameBlocksInTheSameOrder)
 {
-    const SetKind kinds[] = {SetKind::Lattice, SetKind::Columns, SetKind::Ties,
-                             SetKind::Rounding, SetKind::Zeros, SetKind::Extreme};
+    const SetKind kinds[] = {SetKind::Lattice,  SetKind::Columns, SetKind::Ties,
+                             SetKind::Rounding, SetKind::Zeros,   SetKind::Extreme};
     for (SetKind kind : kinds) {
         for (int seed = 0; seed < 1500; ++seed) {
             Rng rng(static_cast<std::uint64_t>(seed) * 7919u + static_cast<std::uint64_t>(kind));
@@ -140,8 +140,8 @@ TEST(OrderAgainstVisitor, SameBlocksInTheSameOrder)
             ASSERT_EQ(got.size(), want.size()) << "kind " << static_cast<int>(kind) << " seed " << seed;
             for (std::size_t i = 0; i < want.size(); ++i) {
                 ASSERT_TRUE(SameBits(want[i], got[i]))
-                    << "kind " << static_cast<int>(kind) << " seed " << seed << ": block " << i << " is ("
-                    << got[i].x << ", " << got[i].y << ") instead of (" << want[i].x << ", " << want[i].y << ")";
+                    << "kind " << static_cast<int>(kind) << " seed " << seed << ": block " << i << " is (" << got[i].x
+                    << ", " << got[i].y << ") instead of (" << want[i].x << ", " << want[i].y << ")";
             }
         }
     }

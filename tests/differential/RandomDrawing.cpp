@@ -34,7 +34,8 @@ void AddCircle(Drawing& d, const Point& c)
 void AddNoise(Drawing& d, Rng& rng, int count)
 {
     for (int i = 0; i < count; ++i)
-        d.push_back({Chance(rng, 0.5) ? Figure::Text : Figure::Arc, Point(Real(rng, -5, 5), Real(rng, -5, 5)), Point()});
+        d.push_back(
+            {Chance(rng, 0.5) ? Figure::Text : Figure::Arc, Point(Real(rng, -5, 5), Real(rng, -5, 5)), Point()});
 }
 
 // A circle for a crosshair at c with arms h and v: at the computed midpoint
@@ -158,7 +159,8 @@ Drawing NearMisses(Rng& rng)
     const int n = Uniform(rng, 1, 40);
     const double far = Pick(rng, std::vector<double>{1e3, 1e5, 1e5, 3e7});
     for (int i = 0; i < n; ++i) {
-        const Point c(far + std::round(Real(rng, 0, 100) * 1000) / 1000, far * 0.5 + std::round(Real(rng, 0, 100) * 1000) / 1000);
+        const Point c(far + std::round(Real(rng, 0, 100) * 1000) / 1000,
+                      far * 0.5 + std::round(Real(rng, 0, 100) * 1000) / 1000);
         const double r1 = Real(rng, 0.001, 0.2), r2 = Real(rng, 0.001, 0.2);
         const double ulp = std::nextafter(c.x, 1e300) - c.x;
         const double slide = Uniform(rng, -8, 8) * ulp * (Chance(rng, 0.7) ? 1.0 : 16.0);
@@ -278,9 +280,9 @@ Drawing Extreme(Rng& rng)
 {
     // Values where areas overflow, underflow or are not numbers.
     const double inf = std::numeric_limits<double>::infinity();
-    const std::vector<double> values = {0.0,    -0.0,  1.0,    -1.0,   2.0,     1e300, -1e300, inf,
-                                        -inf,   std::numeric_limits<double>::quiet_NaN(), 1e-300, 5e-324,
-                                        0x1p400, 0x1p401, 1e154, 3.0};
+    const std::vector<double> values = {
+        0.0,    -0.0,   1.0,     -1.0,    2.0,   1e300, -1e300, inf, -inf, std::numeric_limits<double>::quiet_NaN(),
+        1e-300, 5e-324, 0x1p400, 0x1p401, 1e154, 3.0};
     Drawing d;
     const int lines = Uniform(rng, 2, 16);
     for (int i = 0; i < lines; ++i)
@@ -309,15 +311,24 @@ Drawing Extreme(Rng& rng)
 const char* DrawingKindName(DrawingKind kind)
 {
     switch (kind) {
-    case DrawingKind::Lattice: return "lattice";
-    case DrawingKind::ShuffledGrid: return "shuffled grid";
-    case DrawingKind::SmallIntegers: return "small integers";
-    case DrawingKind::Rotated: return "rotated";
-    case DrawingKind::Collinear: return "collinear";
-    case DrawingKind::Parallelograms: return "parallelograms";
-    case DrawingKind::KindByKind: return "kind by kind";
-    case DrawingKind::Extreme: return "extreme values";
-    case DrawingKind::NearMisses: return "near misses";
+    case DrawingKind::Lattice:
+        return "lattice";
+    case DrawingKind::ShuffledGrid:
+        return "shuffled grid";
+    case DrawingKind::SmallIntegers:
+        return "small integers";
+    case DrawingKind::Rotated:
+        return "rotated";
+    case DrawingKind::Collinear:
+        return "collinear";
+    case DrawingKind::Parallelograms:
+        return "parallelograms";
+    case DrawingKind::KindByKind:
+        return "kind by kind";
+    case DrawingKind::Extreme:
+        return "extreme values";
+    case DrawingKind::NearMisses:
+        return "near misses";
     }
     return "?";
 }
@@ -326,15 +337,24 @@ Drawing MakeDrawing(DrawingKind kind, std::uint64_t seed)
 {
     Rng rng(seed * 0x9E3779B97F4A7C15ull + static_cast<std::uint64_t>(kind));
     switch (kind) {
-    case DrawingKind::Lattice: return Lattice(rng, 6, false);
-    case DrawingKind::ShuffledGrid: return Lattice(rng, 9, true);
-    case DrawingKind::SmallIntegers: return SmallIntegers(rng);
-    case DrawingKind::Rotated: return Rotated(rng);
-    case DrawingKind::Collinear: return Collinear(rng);
-    case DrawingKind::Parallelograms: return Parallelograms(rng);
-    case DrawingKind::KindByKind: return KindByKind(rng);
-    case DrawingKind::Extreme: return Extreme(rng);
-    case DrawingKind::NearMisses: return NearMisses(rng);
+    case DrawingKind::Lattice:
+        return Lattice(rng, 6, false);
+    case DrawingKind::ShuffledGrid:
+        return Lattice(rng, 9, true);
+    case DrawingKind::SmallIntegers:
+        return SmallIntegers(rng);
+    case DrawingKind::Rotated:
+        return Rotated(rng);
+    case DrawingKind::Collinear:
+        return Collinear(rng);
+    case DrawingKind::Parallelograms:
+        return Parallelograms(rng);
+    case DrawingKind::KindByKind:
+        return KindByKind(rng);
+    case DrawingKind::Extreme:
+        return Extreme(rng);
+    case DrawingKind::NearMisses:
+        return NearMisses(rng);
     }
     return {};
 }
@@ -345,7 +365,9 @@ void FillList(const Drawing& drawing, EntityList& list, std::vector<const void*>
     for (const Figure& f : drawing) {
         Entity* e = nullptr;
         switch (f.kind) {
-        case Figure::Line: e = new LineEntity(f.a, f.b); break;
+        case Figure::Line:
+            e = new LineEntity(f.a, f.b);
+            break;
         case Figure::Circle: {
             auto* c = new CircleEntity;
             c->centre = f.a;
@@ -359,7 +381,9 @@ void FillList(const Drawing& drawing, EntityList& list, std::vector<const void*>
             e = a;
             break;
         }
-        case Figure::Text: e = new Entity; break;
+        case Figure::Text:
+            e = new Entity;
+            break;
         }
         identities.push_back(e);
         list.Append(e);
@@ -375,9 +399,15 @@ std::string Describe(const Drawing& drawing)
         case Figure::Line:
             std::snprintf(buffer, sizeof buffer, "LINE %a %a %a %a\n", f.a.x, f.a.y, f.b.x, f.b.y);
             break;
-        case Figure::Circle: std::snprintf(buffer, sizeof buffer, "CIRCLE %a %a\n", f.a.x, f.a.y); break;
-        case Figure::Arc: std::snprintf(buffer, sizeof buffer, "ARC\n"); break;
-        case Figure::Text: std::snprintf(buffer, sizeof buffer, "TEXT\n"); break;
+        case Figure::Circle:
+            std::snprintf(buffer, sizeof buffer, "CIRCLE %a %a\n", f.a.x, f.a.y);
+            break;
+        case Figure::Arc:
+            std::snprintf(buffer, sizeof buffer, "ARC\n");
+            break;
+        case Figure::Text:
+            std::snprintf(buffer, sizeof buffer, "TEXT\n");
+            break;
         }
         text += buffer;
     }

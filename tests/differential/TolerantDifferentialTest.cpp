@@ -33,7 +33,8 @@ TEST(TolerantAgainstScan, SameCrosshairsInTheSameOrder)
         const Outcome want = RunFinder(t.drawing, TolerantScan(t.tolerance));
         const Outcome got = RunFinder(t.drawing, Tolerant(t.tolerance));
         found += want.points.size();
-        marks += std::count_if(t.drawing.begin(), t.drawing.end(), [](const Figure& f) { return f.kind == Figure::Circle; });
+        marks +=
+            std::count_if(t.drawing.begin(), t.drawing.end(), [](const Figure& f) { return f.kind == Figure::Circle; });
         const std::string difference = Difference(want, got);
         ASSERT_TRUE(difference.empty()) << "drawing " << seed << " with tolerance " << t.tolerance << ": " << difference
                                         << "\n"
@@ -60,18 +61,21 @@ std::vector<EdgeCase> EdgeCases()
         {"circle_on_the_edge", {h, v, circle(0.5, 0)}, 0.5, {{0.5, 0}}},
         {"circle_just_outside", {h, v, circle(std::nextafter(0.5, 1.0), 0)}, 0.5, {}},
         {"first_circle_in_file_order", {circle(0.1, 0), h, v, circle(0, 0)}, 0.5, {{0.1, 0}}},
-        {"circle_near_one_midpoint_only",
-         {h, {Figure::Line, {0.8, -1}, {0.8, 1}}, circle(0.7, 0)}, 0.75, {}},
+        {"circle_near_one_midpoint_only", {h, {Figure::Line, {0.8, -1}, {0.8, 1}}, circle(0.7, 0)}, 0.75, {}},
         {"parallel_lines_never_pair", {h, {Figure::Line, {-1, 0.1}, {1, 0.1}}, circle(0, 0)}, 0.5, {}},
         {"zero_length_line_never_pairs", {h, {Figure::Line, {0, 0}, {0, 0}}, circle(0, 0)}, 0.5, {}},
         {"earliest_partner_with_a_circle",
-         {h, {Figure::Line, {0.3, -1}, {0.3, 1}}, v, circle(-0.2, 0), circle(5, 5)}, 0.25, {{-0.2, 0}}},
+         {h, {Figure::Line, {0.3, -1}, {0.3, 1}}, v, circle(-0.2, 0), circle(5, 5)},
+         0.25,
+         {{-0.2, 0}}},
         {"zero_tolerance_finds_nothing", {h, v, circle(0, 0)}, 0.0, {}},
         {"negative_tolerance_finds_nothing", {h, v, circle(0, 0)}, -1.0, {}},
         {"nan_tolerance_finds_nothing", {h, v, circle(0, 0)}, std::numeric_limits<double>::quiet_NaN(), {}},
         {"infinite_tolerance_finds_nothing", {h, v, circle(0, 0)}, std::numeric_limits<double>::infinity(), {}},
         {"non_finite_lines_skipped",
-         {{Figure::Line, {-std::numeric_limits<double>::infinity(), 0}, {1, 0}}, h, v, circle(0, 0)}, 0.5, {{0, 0}}},
+         {{Figure::Line, {-std::numeric_limits<double>::infinity(), 0}, {1, 0}}, h, v, circle(0, 0)},
+         0.5,
+         {{0, 0}}},
     };
 }
 
@@ -114,7 +118,9 @@ TEST_P(CadGrids, TolerantRuleFindsEveryMark)
     const Outcome tolerant = RunFinder(drawing, Tolerant(tolerance));
     ASSERT_EQ(tolerant.points.size(), 400u);
     for (int k = 0; k < 400; ++k)
-        EXPECT_TRUE(SameBits(tolerant.points[static_cast<std::size_t>(k)], drawing[static_cast<std::size_t>(3 * k + 2)].a)) << k;
+        EXPECT_TRUE(
+            SameBits(tolerant.points[static_cast<std::size_t>(k)], drawing[static_cast<std::size_t>(3 * k + 2)].a))
+            << k;
     EXPECT_TRUE(tolerant.left.empty());
     EXPECT_EQ(Difference(RunFinder(drawing, TolerantScan(tolerance)), tolerant), "");
 

@@ -12,16 +12,19 @@
 
 namespace {
 
-TEST(Colour, ClampTimes255Truncated) {
+TEST(Colour, ClampTimes255Truncated)
+{
     const struct {
         double in;
         int out;
-    } cases[] = {{1.0, 255}, {0.9, 229}, {0.5, 127}, {0.501, 127}, {0.51, 130}, {0.0, 0},
+    } cases[] = {{1.0, 255}, {0.9, 229}, {0.5, 127}, {0.501, 127},    {0.51, 130},   {0.0, 0},
                  {-0.5, 0},  {1.2, 255}, {NAN, 0},   {INFINITY, 255}, {-INFINITY, 0}};
-    for (const auto& c : cases) EXPECT_EQ(ColourByte(c.in), c.out) << c.in;
+    for (const auto& c : cases)
+        EXPECT_EQ(ColourByte(c.in), c.out) << c.in;
 }
 
-TEST(Canvas, SetColorSelectsCachedPen) {
+TEST(Canvas, SetColorSelectsCachedPen)
+{
     RecordingDC dc(100, 100);
     CCanvas canvas(&dc);
     canvas.SetColor(0.9, 0.9, 0.9);
@@ -34,7 +37,8 @@ TEST(Canvas, SetColorSelectsCachedPen) {
     EXPECT_EQ(dc.State().pen->color, RGB(255, 0, 127));
 }
 
-TEST(Canvas, CacheKeysOnEightBitColour) {
+TEST(Canvas, CacheKeysOnEightBitColour)
+{
     CPen* a = thePenCache.Get(0.5, 0.5, 0.5);
     const int count = thePenCache.Count();
     EXPECT_EQ(thePenCache.Get(0.501, 0.5, 0.5), a);
@@ -50,7 +54,8 @@ TEST(Canvas, CacheKeysOnEightBitColour) {
     EXPECT_TRUE(theBrushCache.HollowBrush()->hollow);
 }
 
-TEST(Canvas, BrushKeepsTheColourOfSetFill) {
+TEST(Canvas, BrushKeepsTheColourOfSetFill)
+{
     RecordingDC dc(100, 100);
     CCanvas canvas(&dc);
     canvas.SetFill(1);
@@ -62,7 +67,8 @@ TEST(Canvas, BrushKeepsTheColourOfSetFill) {
     EXPECT_EQ(dc.Lines().back(), "Ellipse 40 40 60 60 pen=#ff0000 brush=hollow");
 }
 
-TEST(Canvas, CircleRadiusMeasuredAlongX) {
+TEST(Canvas, CircleRadiusMeasuredAlongX)
+{
     RecordingDC dc(100, 100);
     CCanvas canvas(&dc);
     canvas.Scale(2, 1);
@@ -70,7 +76,8 @@ TEST(Canvas, CircleRadiusMeasuredAlongX) {
     EXPECT_EQ(Figures(dc.Lines()), (std::vector<std::string>{"Ellipse 20 10 60 50 pen=none brush=none"}));
 }
 
-TEST(Canvas, LinesTruncateTowardZeroAndJoin) {
+TEST(Canvas, LinesTruncateTowardZeroAndJoin)
+{
     RecordingDC dc(100, 100);
     CCanvas canvas(&dc);
     canvas.MoveTo(1.9, 2.9);
@@ -82,7 +89,8 @@ TEST(Canvas, LinesTruncateTowardZeroAndJoin) {
     EXPECT_EQ(canvas.pos_x, -3.7) << "the current position is kept untruncated";
 }
 
-TEST(Canvas, RectangleCornersInCallOrderAndText) {
+TEST(Canvas, RectangleCornersInCallOrderAndText)
+{
     RecordingDC dc(100, 100);
     CCanvas canvas(&dc);
     canvas.Translate(0, 100);
@@ -96,7 +104,8 @@ TEST(Canvas, RectangleCornersInCallOrderAndText) {
 
 // Figures with a coordinate that has no pixel are left out; the rest of the
 // drawing goes on.
-TEST(Canvas, NonFiniteOrHugeCoordinatesAreNotDrawn) {
+TEST(Canvas, NonFiniteOrHugeCoordinatesAreNotDrawn)
+{
     RecordingDC dc(100, 100);
     CCanvas canvas(&dc);
     canvas.Scale(1e300, 1e300);
@@ -115,7 +124,8 @@ TEST(Canvas, NonFiniteOrHugeCoordinatesAreNotDrawn) {
     EXPECT_FALSE(std::isfinite(w.x) && std::isfinite(w.y));
 }
 
-TEST(Canvas, CircleWhoseBoxLeavesTheIntRangeIsNotDrawn) {
+TEST(Canvas, CircleWhoseBoxLeavesTheIntRangeIsNotDrawn)
+{
     RecordingDC dc(100, 100);
     CCanvas canvas(&dc);
     canvas.Circle(2000000000, 0, 2000000000, 0, 360);
@@ -123,7 +133,8 @@ TEST(Canvas, CircleWhoseBoxLeavesTheIntRangeIsNotDrawn) {
     EXPECT_EQ(Figures(dc.Lines()), (std::vector<std::string>{"Ellipse -5 -5 5 5 pen=none brush=none"}));
 }
 
-TEST(CanvasStack, BeginDrawsTheShortLineAndStoresTheClientSize) {
+TEST(CanvasStack, BeginDrawsTheShortLineAndStoresTheClientSize)
+{
     RecordingDC dc(800, 600);
     theCanvasStack.Begin(&dc);
     EXPECT_EQ(theCanvasStack.ClientSize(), Point(800, 600));
@@ -133,7 +144,8 @@ TEST(CanvasStack, BeginDrawsTheShortLineAndStoresTheClientSize) {
     EXPECT_EQ(theCanvasStack.CurrentWorld(), Point(0, 0));
 }
 
-TEST(CanvasStack, SaverRestoresEverything) {
+TEST(CanvasStack, SaverRestoresEverything)
+{
     RecordingDC dc(800, 600);
     theCanvasStack.Begin(&dc);
     CCanvas* top = theCanvasStack.Top();
@@ -167,7 +179,8 @@ TEST(CanvasStack, SaverRestoresEverything) {
     EXPECT_EQ(dc.State().brush, brush);
 }
 
-TEST(CanvasStack, EmptyStackAndSingleCanvasAreGuarded) {
+TEST(CanvasStack, EmptyStackAndSingleCanvasAreGuarded)
+{
     CCanvasStack stack;
     stack.Push();
     stack.Pop();
@@ -176,7 +189,9 @@ TEST(CanvasStack, EmptyStackAndSingleCanvasAreGuarded) {
     stack.Rectangle(0, 0, 1, 1);
     EXPECT_EQ(stack.Top(), nullptr);
     EXPECT_EQ(stack.DeviceToWorld(5, 5), Point(0, 0));
-    { CCanvasSaver saver(&stack); }
+    {
+        CCanvasSaver saver(&stack);
+    }
     EXPECT_EQ(stack.Depth(), 0);
 
     RecordingDC dc(10, 10);

@@ -20,7 +20,8 @@ protected:
 
     // One paint of the view at 800 x 600: the worked fit maps a table point
     // q to device (8·(q.x + 28), 600 − 8·(q.y + 6)).
-    std::vector<std::string> Paint(int width = 800, int height = 600) {
+    std::vector<std::string> Paint(int width = 800, int height = 600)
+    {
         RecordingDC dc(width, height);
         CQvo1View view;
         view.AttachDocument(&doc);
@@ -30,9 +31,10 @@ protected:
         return Figures(dc.Lines());
     }
 
-    static int CountPrefix(const std::vector<std::string>& lines, const std::string& prefix) {
-        return static_cast<int>(std::count_if(lines.begin(), lines.end(),
-                                              [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
+    static int CountPrefix(const std::vector<std::string>& lines, const std::string& prefix)
+    {
+        return static_cast<int>(
+            std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
     }
 
     CQvo1Doc doc;
@@ -41,7 +43,8 @@ protected:
 
 // Table (label, then white rectangle), arrows along the path, symbols in
 // list order: the whole paint of two blocks 20 units apart.
-TEST_F(LayoutDrawing, TwoBlocksGolden) {
+TEST_F(LayoutDrawing, TwoBlocksGolden)
+{
     FillDocument(doc, {{-10, 20}, {10, 20}});
     Paint();
     EXPECT_TRUE(MatchesGolden("two_blocks_800x600.txt", trace));
@@ -49,7 +52,8 @@ TEST_F(LayoutDrawing, TwoBlocksGolden) {
 
 // The arrowhead: tip 12 units from the first centre, barb ends at 10 units,
 // 0.5 units either side of the shaft; 8 pixels per unit.
-TEST_F(LayoutDrawing, ArrowGeometry) {
+TEST_F(LayoutDrawing, ArrowGeometry)
+{
     FillDocument(doc, {{-10, 20}, {10, 20}});
     const auto lines = Paint();
     const std::vector<std::string> arrow = {
@@ -59,20 +63,23 @@ TEST_F(LayoutDrawing, ArrowGeometry) {
     };
     const auto at = std::search(lines.begin(), lines.end(), arrow.begin(), arrow.end());
     EXPECT_NE(at, lines.end()) << trace;
-    EXPECT_EQ(CountPrefix(lines, "LineTo") - 1 - 4, 3) << "the line of Begin, one arrow of three lines, two arms per block";
+    EXPECT_EQ(CountPrefix(lines, "LineTo") - 1 - 4, 3)
+        << "the line of Begin, one arrow of three lines, two arms per block";
 }
 
-TEST_F(LayoutDrawing, EmptyListDrawsOnlyTheTable) {
+TEST_F(LayoutDrawing, EmptyListDrawsOnlyTheTable)
+{
     RecordingDC dc(200, 100);
     theCanvasStack.Begin(&dc);
     dc.Clear();
     LayoutType empty;
     DrawLayout(empty, theCanvasStack);
-    EXPECT_EQ(Figures(dc.Lines()),
-              (std::vector<std::string>{"TextOut -20 35 \"XY Table\"", "Rectangle -20 100 20 40 pen=#ffffff brush=#ffffff"}));
+    EXPECT_EQ(Figures(dc.Lines()), (std::vector<std::string>{"TextOut -20 35 \"XY Table\"",
+                                                             "Rectangle -20 100 20 40 pen=#ffffff brush=#ffffff"}));
 }
 
-TEST_F(LayoutDrawing, SingleBlockIsFilledAndHasNoArrow) {
+TEST_F(LayoutDrawing, SingleBlockIsFilledAndHasNoArrow)
+{
     FillDocument(doc, {{0, 30}});
     RecordingDC dc(800, 600);
     theCanvasStack.Begin(&dc);
@@ -90,7 +97,8 @@ struct MarkCase {
     std::vector<std::string> symbols;
 };
 
-TEST_F(LayoutDrawing, MarkedBlockIsRedAndStartBlockFilled) {
+TEST_F(LayoutDrawing, MarkedBlockIsRedAndStartBlockFilled)
+{
     const MarkCase cases[] = {
         {"marked second block",
          1,
@@ -117,7 +125,8 @@ TEST_F(LayoutDrawing, MarkedBlockIsRedAndStartBlockFilled) {
 }
 
 // Symbols stay 10 and 13 pixels whatever the zoom; the table scales.
-TEST_F(LayoutDrawing, SymbolSizesAreFixedInPixels) {
+TEST_F(LayoutDrawing, SymbolSizesAreFixedInPixels)
+{
     for (double scale : {1.0, 2.0, 0.5, 4.0}) {
         theZoom.scale_factor = scale;
         FillDocument(doc, {{-10, 20}, {10, 20}});
@@ -143,7 +152,8 @@ TEST_F(LayoutDrawing, SymbolSizesAreFixedInPixels) {
     }
 }
 
-TEST_F(LayoutDrawing, ArrowBetweenBlocksOnOneCentreDrawsNothing) {
+TEST_F(LayoutDrawing, ArrowBetweenBlocksOnOneCentreDrawsNothing)
+{
     // Under mappings whose inverse is not exact as well as the plain fit.
     const struct {
         double scale;
@@ -161,7 +171,8 @@ TEST_F(LayoutDrawing, ArrowBetweenBlocksOnOneCentreDrawsNothing) {
     }
 }
 
-TEST_F(LayoutDrawing, CursorIsPutBack) {
+TEST_F(LayoutDrawing, CursorIsPutBack)
+{
     FillDocument(doc, {{0, 0}, {5, 5}, {10, 10}});
     doc.layout.Rewind();
     doc.layout.MoveNext();
@@ -172,10 +183,12 @@ TEST_F(LayoutDrawing, CursorIsPutBack) {
 
 // The walk along the path is bounded by the number of blocks: long jobs
 // draw in full, a path that goes round a ring is reset to list order.
-TEST_F(LayoutDrawing, LongPathsAreDrawnInFull) {
+TEST_F(LayoutDrawing, LongPathsAreDrawnInFull)
+{
     for (int n : {1001, 1002, 1500}) {
         std::vector<Point> centres;
-        for (int i = 0; i < n; ++i) centres.push_back(Point(i % 40 - 20, i / 40));
+        for (int i = 0; i < n; ++i)
+            centres.push_back(Point(i % 40 - 20, i / 40));
         FillDocument(doc, centres);
         const auto lines = Paint();
         EXPECT_EQ(CountPrefix(lines, "Ellipse"), n) << n;
@@ -183,7 +196,8 @@ TEST_F(LayoutDrawing, LongPathsAreDrawnInFull) {
     }
 }
 
-TEST_F(LayoutDrawing, RingThroughTheStartBlockIsReset) {
+TEST_F(LayoutDrawing, RingThroughTheStartBlockIsReset)
+{
     FillDocument(doc, {{-10, 20}, {0, 20}, {10, 20}});
     ImageBlock* b1 = doc.layout.first_block;
     ImageBlock* b2 = b1->list_next;
@@ -201,7 +215,8 @@ TEST_F(LayoutDrawing, RingThroughTheStartBlockIsReset) {
     EXPECT_EQ(CountPrefix(next, "Ellipse"), 3);
 }
 
-TEST_F(LayoutDrawing, LabelIsCoveredByTheTable) {
+TEST_F(LayoutDrawing, LabelIsCoveredByTheTable)
+{
     // The label is drawn before the white table, at 5 units above its top.
     FillDocument(doc, {{-10, 20}, {10, 20}});
     const auto lines = Paint();

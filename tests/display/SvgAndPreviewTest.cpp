@@ -14,7 +14,8 @@
 
 namespace {
 
-TEST(SvgDC, FiguresAsAWindowDrawsThem) {
+TEST(SvgDC, FiguresAsAWindowDrawsThem)
+{
     SvgDC dc(40, 30);
     CPen red;
     red.CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
@@ -52,12 +53,13 @@ TEST(SvgDC, FiguresAsAWindowDrawsThem) {
     EXPECT_FALSE(dc.RestoreDC(level)) << "a level is restored once";
 }
 
-TEST(Preview, SizeText) {
+TEST(Preview, SizeText)
+{
     const struct {
         const char* text;
         bool ok;
         int w, h;
-    } cases[] = {{"800x600", true, 800, 600}, {"1X1", true, 1, 1}, {"16384x2", true, 16384, 2},
+    } cases[] = {{"800x600", true, 800, 600}, {"1X1", true, 1, 1},    {"16384x2", true, 16384, 2},
                  {"0x600", false, 0, 0},      {"800x0", false, 0, 0}, {"16385x10", false, 0, 0},
                  {"800", false, 0, 0},        {"x600", false, 0, 0},  {"800x", false, 0, 0},
                  {"-8x6", false, 0, 0},       {"8x6x", false, 0, 0},  {" 8x6", false, 0, 0},
@@ -71,7 +73,8 @@ TEST(Preview, SizeText) {
     }
 }
 
-TEST(Preview, FormatByExtensionInAnyCase) {
+TEST(Preview, FormatByExtensionInAnyCase)
+{
     EXPECT_EQ(PreviewFormatOf("a.svg"), PreviewFormat::Svg);
     EXPECT_EQ(PreviewFormatOf("dir.png/A.SvG"), PreviewFormat::Svg);
     EXPECT_EQ(PreviewFormatOf("b.PNG"), PreviewFormat::Png);
@@ -80,7 +83,8 @@ TEST(Preview, FormatByExtensionInAnyCase) {
     EXPECT_EQ(PreviewFormatOf(".svg"), PreviewFormat::Svg);
 }
 
-TEST(Preview, SvgOfTheViewAndReplacingWrite) {
+TEST(Preview, SvgOfTheViewAndReplacingWrite)
+{
     ResetDisplayState();
     CQvo1Doc doc;
     FillDocument(doc, {{-10, 20}, {10, 20}});

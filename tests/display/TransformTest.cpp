@@ -19,7 +19,8 @@ struct MappingCase {
     Point out;
 };
 
-TEST(Transform, StepsActNewestFirst) {
+TEST(Transform, StepsActNewestFirst)
+{
     const MappingCase cases[] = {
         {"fresh canvas is the identity", {}, {3, 4}, {3, 4}},
         {"y-up pixels of a 500-high window", {{'T', 0, 500}, {'S', 1, -1}}, {3, 4}, {3, 496}},
@@ -40,7 +41,8 @@ TEST(Transform, StepsActNewestFirst) {
     }
 }
 
-TEST(Transform, InverseUndoesTheMapping) {
+TEST(Transform, InverseUndoesTheMapping)
+{
     CCanvas canvas(nullptr);
     canvas.Translate(0, 600);
     canvas.Scale(1, -1);
@@ -58,7 +60,8 @@ TEST(Transform, InverseUndoesTheMapping) {
     }
 }
 
-TEST(Transform, DeterminantAndProduct) {
+TEST(Transform, DeterminantAndProduct)
+{
     CTransform a;
     a.m[0][0] = 2;
     a.m[1][1] = 3;
@@ -67,7 +70,8 @@ TEST(Transform, DeterminantAndProduct) {
     EXPECT_EQ(a.Determinant(), 6.0);
     const CTransform p = CTransform::Multiply(a, a.Inverse());
     for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c) EXPECT_NEAR(p.m[r][c], r == c ? 1.0 : 0.0, 1e-15) << r << "," << c;
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(p.m[r][c], r == c ? 1.0 : 0.0, 1e-15) << r << "," << c;
     // Row vectors: a·b applies a first, then b.
     CTransform b;
     b.m[2][0] = 1;
@@ -75,22 +79,31 @@ TEST(Transform, DeterminantAndProduct) {
     EXPECT_EQ(ab.Apply(1, 1), Point(8, 10));
 }
 
-TEST(Transform, SingularInverseIsNotFinite) {
+TEST(Transform, SingularInverseIsNotFinite)
+{
     CCanvas canvas(nullptr);
     canvas.Scale(0, 0);
     const Point p = canvas.DeviceToWorld(10, 10);
     EXPECT_FALSE(std::isfinite(p.x) && std::isfinite(p.y));
 }
 
-TEST(Transform, DeviceTruncationTowardZero) {
+TEST(Transform, DeviceTruncationTowardZero)
+{
     struct Case {
         double in;
         bool ok;
         int out;
     } cases[] = {
-        {2.9, true, 2},   {-2.9, true, -2},        {0.0, true, 0},        {2147483647.5, true, 2147483647},
-        {-2147483648.9, true, -2147483648}, {2147483648.0, false, 0}, {-2147483649.0, false, 0},
-        {INFINITY, false, 0}, {-INFINITY, false, 0}, {NAN, false, 0},
+        {2.9, true, 2},
+        {-2.9, true, -2},
+        {0.0, true, 0},
+        {2147483647.5, true, 2147483647},
+        {-2147483648.9, true, -2147483648},
+        {2147483648.0, false, 0},
+        {-2147483649.0, false, 0},
+        {INFINITY, false, 0},
+        {-INFINITY, false, 0},
+        {NAN, false, 0},
     };
     for (const Case& c : cases) {
         int out = 12345;

@@ -17,13 +17,15 @@ namespace {
 
 class View : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ResetDisplayState();
         view.AttachDocument(&doc);
     }
     void TearDown() override { view.AttachDocument(nullptr); }
 
-    std::vector<std::string> Paint(int width = 800, int height = 600) {
+    std::vector<std::string> Paint(int width = 800, int height = 600)
+    {
         RecordingDC dc(width, height);
         view.OnDraw(&dc);
         trace = dc.Trace();
@@ -38,7 +40,8 @@ protected:
     std::string trace;
 };
 
-TEST_F(View, NoLayoutShowsTheFrameAndNotice) {
+TEST_F(View, NoLayoutShowsTheFrameAndNotice)
+{
     Paint();
     EXPECT_TRUE(MatchesGolden("no_dxf_800x600.txt", trace));
     // A single crosshair is no layout either.
@@ -47,14 +50,16 @@ TEST_F(View, NoLayoutShowsTheFrameAndNotice) {
     EXPECT_TRUE(MatchesGolden("no_dxf_800x600.txt", trace));
 }
 
-TEST_F(View, NoticeSitsAtThirtyFivePercentAcrossAndFortyDown) {
+TEST_F(View, NoticeSitsAtThirtyFivePercentAcrossAndFortyDown)
+{
     const auto lines = Paint(640, 480);
     EXPECT_EQ(lines, (std::vector<std::string>{"MoveTo 0 480", "LineTo 100 430 pen=#000000",
                                                "Rectangle 1 479 639 1 pen=#000000 brush=hollow",
                                                "TextOut 224 192 \"No DXF File loaded\""}));
 }
 
-TEST_F(View, WorkedFit) {
+TEST_F(View, WorkedFit)
+{
     FillDocument(doc, {{-10, 20}, {10, 20}});
     const auto lines = Paint();
     auto has = [&](const std::string& l) { return std::find(lines.begin(), lines.end(), l) != lines.end(); };
@@ -67,7 +72,8 @@ TEST_F(View, WorkedFit) {
     EXPECT_NEAR(p.y, 30.0, 1e-12);
 }
 
-TEST_F(View, PaintRestoresTheDeviceContext) {
+TEST_F(View, PaintRestoresTheDeviceContext)
+{
     FillDocument(doc, {{-10, 20}, {10, 20}});
     RecordingDC dc(800, 600);
     CPen before;
@@ -79,32 +85,31 @@ TEST_F(View, PaintRestoresTheDeviceContext) {
     EXPECT_EQ(dc.Lines().back(), "RestoreDC 1");
 }
 
-TEST_F(View, ExtentsBeyondTheTableWidenTheFit) {
+TEST_F(View, ExtentsBeyondTheTableWidenTheFit)
+{
     // Crosshairs reaching 20 units above the table: H = 80, k = 7.5.
     FillDocument(doc, {{0, 10}, {0, 80}});
     const auto lines = Paint();
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "Rectangle 48 552 288 192 pen=#ffffff brush=#ffffff"),
-              lines.end())
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Rectangle 48 552 288 192 pen=#ffffff brush=#ffffff"), lines.end())
         << trace;
 }
 
 // At 8 pixels a unit, the square of 1 unit either way, then the
 // drawn symbol: the ring of radius 10 (the disc inside it, 11 pixels with
 // the ring's own pixels) and the arms of 13.
-TEST_F(View, ClickHitsWithinOneUnitOrOnTheSymbol) {
+TEST_F(View, ClickHitsWithinOneUnitOrOnTheSymbol)
+{
     const struct {
         Point centre;
         bool hit;
     } cases[] = {
-        {{0.9, 30.9}, true},    // inside the unit square, 10.2 px off
-        {{-1.0, 29.0}, true},   // its corner
-        {{1.1, 30}, true},      // 8.8 px: inside the ring
-        {{0, 31.1}, true},
-        {{1.5, 30}, true},      // 12 px along an arm
-        {{1.5, 30.125}, true},  // one pixel beside the arm
-        {{1.5, 30.25}, false},  // two pixels beside it
-        {{1.5, 1.5 + 30}, false},
-        {{2.0, 30}, false},     // 16 px: past the arm
+        {{0.9, 30.9}, true},                           // inside the unit square, 10.2 px off
+        {{-1.0, 29.0}, true},                          // its corner
+        {{1.1, 30}, true},                             // 8.8 px: inside the ring
+        {{0, 31.1}, true},        {{1.5, 30}, true},   // 12 px along an arm
+        {{1.5, 30.125}, true},                         // one pixel beside the arm
+        {{1.5, 30.25}, false},                         // two pixels beside it
+        {{1.5, 1.5 + 30}, false}, {{2.0, 30}, false},  // 16 px: past the arm
     };
     for (const auto& c : cases) {
         FillDocument(doc, {c.centre, {15, 5}});
@@ -126,7 +131,8 @@ TEST_F(View, ClickHitsWithinOneUnitOrOnTheSymbol) {
 
 // On a table of 4000 units a unit is a tenth of a pixel: the click on the
 // ring, 9 pixels from the centre, still opens the block.
-TEST_F(View, LargeTableClickOnTheRingHits) {
+TEST_F(View, LargeTableClickOnTheRingHits)
+{
     table_min_x = -2000;
     table_max_x = 2000;
     table_min_y = 0;
@@ -155,7 +161,8 @@ TEST_F(View, LargeTableClickOnTheRingHits) {
     EXPECT_EQ(shown, "20");
 }
 
-TEST_F(View, EarlierBlockWinsTheHit) {
+TEST_F(View, EarlierBlockWinsTheHit)
+{
     FillDocument(doc, {{0.5, 30}, {-0.5, 30}});
     Paint();
     std::string shown;
@@ -167,7 +174,8 @@ TEST_F(View, EarlierBlockWinsTheHit) {
     EXPECT_EQ(shown, "0.5");
 }
 
-TEST_F(View, DialogShowsTableCoordinatesAndWritesBackAllButThePosition) {
+TEST_F(View, DialogShowsTableCoordinatesAndWritesBackAllButThePosition)
+{
     FillDocument(doc, {{0, 30}, {10, 30}});
     global_offset_x = 2.0;
     global_offset_y = -1.5;
@@ -216,7 +224,8 @@ TEST_F(View, DialogShowsTableCoordinatesAndWritesBackAllButThePosition) {
     EXPECT_EQ(view.InvalidateCount(), 0) << "editing does not redraw";
 }
 
-TEST_F(View, PlateEditedThenParametersCancelledLeavesTheBlock) {
+TEST_F(View, PlateEditedThenParametersCancelledLeavesTheBlock)
+{
     FillDocument(doc, {{0, 30}, {10, 30}});
     Paint();
     host.QueueDialog([](TestDialog& d) {
@@ -235,7 +244,8 @@ TEST_F(View, PlateEditedThenParametersCancelledLeavesTheBlock) {
     EXPECT_EQ(b->vac_time, 1);
 }
 
-TEST_F(View, CtrlClickEditsLikeAPlainClick) {
+TEST_F(View, CtrlClickEditsLikeAPlainClick)
+{
     FillDocument(doc, {{0, 30}, {10, 30}});
     Paint();
     host.QueueDialog([](TestDialog& d) { d.Click(IDCANCEL); });
@@ -245,7 +255,8 @@ TEST_F(View, CtrlClickEditsLikeAPlainClick) {
     EXPECT_EQ(host.Runs()[0].result, IDCANCEL);
 }
 
-TEST_F(View, ShiftClicksLinkBlocks) {
+TEST_F(View, ShiftClicksLinkBlocks)
+{
     FillDocument(doc, {{-10, 20}, {0, 30}, {10, 20}});
     Paint();
     ImageBlock* b1 = doc.layout.first_block;
@@ -264,7 +275,8 @@ TEST_F(View, ShiftClicksLinkBlocks) {
     EXPECT_TRUE(host.Runs().empty());
 }
 
-TEST_F(View, StartPointPickTakesPrecedence) {
+TEST_F(View, StartPointPickTakesPrecedence)
+{
     FillDocument(doc, {{-10, 20}, {0, 30}, {10, 20}});
     Paint();
     ImageBlock* b2 = doc.layout.first_block->list_next;
@@ -285,7 +297,8 @@ TEST_F(View, StartPointPickTakesPrecedence) {
     EXPECT_TRUE(host.Runs().empty());
 }
 
-TEST_F(View, ZoomClicksNeedShiftAndCtrl) {
+TEST_F(View, ZoomClicksNeedShiftAndCtrl)
+{
     FillDocument(doc, {{-10, 20}, {10, 20}});
     const struct {
         bool left;
@@ -293,9 +306,12 @@ TEST_F(View, ZoomClicksNeedShiftAndCtrl) {
         double scale;
         int redraws;
     } cases[] = {
-        {true, MK_SHIFT | MK_CONTROL, 1.5, 1}, {false, MK_SHIFT | MK_CONTROL, 2.0 / 3.0, 1},
-        {false, MK_SHIFT, 1.0, 0},             {false, MK_CONTROL, 1.0, 0},
-        {false, 0, 1.0, 0},                    {true, MK_SHIFT | MK_CONTROL | 0x1, 1.5, 1},
+        {true, MK_SHIFT | MK_CONTROL, 1.5, 1},
+        {false, MK_SHIFT | MK_CONTROL, 2.0 / 3.0, 1},
+        {false, MK_SHIFT, 1.0, 0},
+        {false, MK_CONTROL, 1.0, 0},
+        {false, 0, 1.0, 0},
+        {true, MK_SHIFT | MK_CONTROL | 0x1, 1.5, 1},
     };
     for (const auto& c : cases) {
         ResetDisplayState();
@@ -311,7 +327,8 @@ TEST_F(View, ZoomClicksNeedShiftAndCtrl) {
     EXPECT_EQ(2.0 / 3.0, 0.6666666666666666);
 }
 
-TEST_F(View, ClickBeforeTheFirstPaintDoesNothing) {
+TEST_F(View, ClickBeforeTheFirstPaintDoesNothing)
+{
     FillDocument(doc, {{0, 30}, {10, 30}});
     theCanvasStack.Clear();
     start_point_pick = true;
@@ -328,7 +345,8 @@ TEST_F(View, ClickBeforeTheFirstPaintDoesNothing) {
 
 // A singular mapping (zero client height, or a zoom scale of 0 typed into
 // Set Zoom) draws what has pixels and skips the rest.
-TEST_F(View, SingularMappingsPaintWithoutFiguresThatHaveNoPixels) {
+TEST_F(View, SingularMappingsPaintWithoutFiguresThatHaveNoPixels)
+{
     FillDocument(doc, {{-10, 20}, {10, 20}});
     auto lines = Paint(800, 0);
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](auto& l) { return l.rfind("Ellipse", 0) == 0; }), 0);

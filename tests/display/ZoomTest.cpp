@@ -13,7 +13,8 @@ namespace {
 
 class Zoom : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ResetDisplayState();
         view.AttachDocument(&doc);
         // The worked fit: table point q at device (8·(q.x + 28), 600 − 8·(q.y + 6)).
@@ -21,7 +22,8 @@ protected:
     }
     void TearDown() override { view.AttachDocument(nullptr); }
 
-    std::vector<std::string> Paint() {
+    std::vector<std::string> Paint()
+    {
         RecordingDC dc(800, 600);
         view.OnDraw(&dc);
         return Figures(dc.Lines());
@@ -31,7 +33,8 @@ protected:
     CQvo1View view;
 };
 
-TEST_F(Zoom, ApplyToAtStartLeavesTheMapping) {
+TEST_F(Zoom, ApplyToAtStartLeavesTheMapping)
+{
     RecordingDC dc(800, 600);
     theCanvasStack.Begin(&dc);
     theCanvasStack.Top()->Scale(3, 3);
@@ -41,7 +44,8 @@ TEST_F(Zoom, ApplyToAtStartLeavesTheMapping) {
     EXPECT_EQ(std::memcmp(before.m, theCanvasStack.Top()->transform.m, sizeof before.m), 0);
 }
 
-TEST_F(Zoom, WorkedExample) {
+TEST_F(Zoom, WorkedExample)
+{
     Paint();
     theZoom.ZoomAbout(1.5, 224, 312);
     EXPECT_EQ(theZoom.scale_factor, 1.5);
@@ -62,7 +66,8 @@ TEST_F(Zoom, WorkedExample) {
     EXPECT_NEAR(under.y, 80.0 / 3.0, 1e-12);
 }
 
-TEST_F(Zoom, InThenOutIsExactlyUnzoomed) {
+TEST_F(Zoom, InThenOutIsExactlyUnzoomed)
+{
     const Point clicks[][2] = {{{224, 312}, {224, 312}}, {{10, 20}, {700, 580}}, {{400, 1}, {3, 300}}};
     for (const auto& c : clicks) {
         ResetDisplayState();
@@ -75,7 +80,8 @@ TEST_F(Zoom, InThenOutIsExactlyUnzoomed) {
     }
 }
 
-TEST_F(Zoom, ThreeZoomInsGive3375) {
+TEST_F(Zoom, ThreeZoomInsGive3375)
+{
     for (int i = 0; i < 3; ++i) {
         Paint();
         theZoom.ZoomAbout(1.5, 300, 200);
@@ -83,7 +89,8 @@ TEST_F(Zoom, ThreeZoomInsGive3375) {
     EXPECT_EQ(theZoom.scale_factor, 3.375);
 }
 
-TEST_F(Zoom, ScaleThatIsNotPositiveStartsOver) {
+TEST_F(Zoom, ScaleThatIsNotPositiveStartsOver)
+{
     for (double typed : {0.0, -2.0}) {
         Paint();
         theZoom.scale_factor = typed;
@@ -94,7 +101,8 @@ TEST_F(Zoom, ScaleThatIsNotPositiveStartsOver) {
     }
 }
 
-TEST_F(Zoom, WithoutAPaintNothingChanges) {
+TEST_F(Zoom, WithoutAPaintNothingChanges)
+{
     theCanvasStack.Clear();
     theZoom.ZoomAbout(1.5, 224, 312);
     EXPECT_EQ(theZoom.scale_factor, 1.0);

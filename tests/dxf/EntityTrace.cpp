@@ -12,8 +12,8 @@ std::string Describe(const Entity& e)
 {
     char buf[200];
     if (const auto* line = dynamic_cast<const LineEntity*>(&e)) {
-        std::snprintf(buf, sizeof buf, "LINE (%.17g,%.17g)-(%.17g,%.17g)", line->start.x, line->start.y,
-                      line->end.x, line->end.y);
+        std::snprintf(buf, sizeof buf, "LINE (%.17g,%.17g)-(%.17g,%.17g)", line->start.x, line->start.y, line->end.x,
+                      line->end.y);
     } else if (const auto* arc = dynamic_cast<const ArcEntity*>(&e)) {
         std::snprintf(buf, sizeof buf, "ARC (%.17g,%.17g) r=%.17g %.17g..%.17g", arc->centre.x, arc->centre.y,
                       arc->radius, arc->start_angle, arc->end_angle);

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "dxf/ErrorLog.h"
-#include "tests/dxf/LogCapture.h"
-#include "tests/support/Portable.h"
 #include "platform/Files.h"
 #include "platform/LogPlace.h"
+#include "tests/dxf/LogCapture.h"
+#include "tests/support/Portable.h"
 
 namespace {
 
@@ -142,8 +142,8 @@ TEST_F(ErrorLog, LongReportIsCutToTheBuffer)
     // 500 bytes with the NUL: 499 characters, the last one the line end.
     ASSERT_EQ(text.size(), 499u);
     EXPECT_EQ(text.back(), '\n');
-    EXPECT_EQ(NormalizeOrigin(text), "ERROR in ErrorLogTest.cpp line N: " +
-                                         std::string(499 - 1 - (text.find(": ") + 2), 'x') + "\n");
+    EXPECT_EQ(NormalizeOrigin(text),
+              "ERROR in ErrorLogTest.cpp line N: " + std::string(499 - 1 - (text.find(": ") + 2), 'x') + "\n");
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0].body.substr(0, text.size()), text);
     EXPECT_EQ(Boxes()[0].body.substr(text.size()).rfind("Source line = ", 0), 0u);

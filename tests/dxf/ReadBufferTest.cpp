@@ -16,9 +16,9 @@
 
 #include "dxf/DxfReader.h"
 #include "dxf/ErrorLog.h"
+#include "tests/differential/reference/dxf/PlainReader.h"
 #include "tests/dxf/LogCapture.h"
 #include "tests/dxf/Preamble.h"
-#include "tests/differential/reference/dxf/PlainReader.h"
 #include "tests/support/Portable.h"
 
 namespace {
@@ -54,10 +54,17 @@ PlainToken Plain(const DxfToken& t)
     PlainToken p;
     p.code = t.code;
     switch (ValueTypeOf(t.code)) {
-    case DxfValueType::Text: p.text = t.value.text; break;
-    case DxfValueType::Real: p.real = t.value.real; break;
-    case DxfValueType::Integer: p.integer = t.value.integer; break;
-    case DxfValueType::Invalid: break;
+    case DxfValueType::Text:
+        p.text = t.value.text;
+        break;
+    case DxfValueType::Real:
+        p.real = t.value.real;
+        break;
+    case DxfValueType::Integer:
+        p.integer = t.value.integer;
+        break;
+    case DxfValueType::Invalid:
+        break;
     }
     return p;
 }
@@ -133,14 +140,14 @@ protected:
 };
 
 // A body that puts every kind of line next to a boundary somewhere.
-const std::string kEdgeBody = std::string("10\n1234.5678\n") +  // a number to split
-                              "20\r\n-0.000125\r\n" +           // CR LF to split
-                              "1\n" + std::string(198, 'a') + "\n" +  // a line of 199 bytes: one piece
-                              "1\n" + std::string(199, 'b') + "\n" +  // 200 bytes: two pieces
-                              "30\n123456789012345678901234567890\n" +   // more digits than the short path takes
+const std::string kEdgeBody = std::string("10\n1234.5678\n") +          // a number to split
+                              "20\r\n-0.000125\r\n" +                   // CR LF to split
+                              "1\n" + std::string(198, 'a') + "\n" +    // a line of 199 bytes: one piece
+                              "1\n" + std::string(199, 'b') + "\n" +    // 200 bytes: two pieces
+                              "30\n123456789012345678901234567890\n" +  // more digits than the short path takes
                               "40\n1e5\n70\n-42\n" + std::string("1\nx\0y\n", 7) +  // a NUL
                               "999\n" + std::string(190, 'c') + "\n" +  // the lines above also scanned whole
-                              "62\n7\n0\nEOF";                         // no line end at the end
+                              "62\n7\n0\nEOF";                          // no line end at the end
 
 TEST_F(ReadBuffer, EdgeBodyAtEveryOffsetOfTheRefill)
 {
@@ -167,12 +174,30 @@ TEST_F(ReadBuffer, SmallBuffersAreRaisedToOnePiece)
 // numbers of every form and codes of every range.
 std::string RandomBody(std::mt19937& random)
 {
-    static const char* const kCodes[] = {"0", "  8", " 10", "20", "11", "40", "62", "70", "1", "999",
-                                         "1010", "1071", "90", "-1", "  +5", "x", "", "4294967306"};
-    static const char* const kValues[] = {"LINE", "CIRCLE", "0", "1.5", "-2.25", "123456.789", ".5",
-                                          "5.", "-0", "0x1A", "1e-3", "nan", "abc", " 7", "\t3.25",
-                                          "99999999999", "0.30000000000000004", "1234567890123456789",
-                                          "12345678901234567890", "9007199254740993", "1.2.3", "+.75e2"};
+    static const char* const kCodes[] = {"0",   "  8",  " 10",  "20", "11", "40",   "62", "70", "1",
+                                         "999", "1010", "1071", "90", "-1", "  +5", "x",  "",   "4294967306"};
+    static const char* const kValues[] = {"LINE",
+                                          "CIRCLE",
+                                          "0",
+                                          "1.5",
+                                          "-2.25",
+                                          "123456.789",
+                                          ".5",
+                                          "5.",
+                                          "-0",
+                                          "0x1A",
+                                          "1e-3",
+                                          "nan",
+                                          "abc",
+                                          " 7",
+                                          "\t3.25",
+                                          "99999999999",
+                                          "0.30000000000000004",
+                                          "1234567890123456789",
+                                          "12345678901234567890",
+                                          "9007199254740993",
+                                          "1.2.3",
+                                          "+.75e2"};
     std::uniform_int_distribution<int> kind(0, 9);
     std::string body;
     const int pairs = std::uniform_int_distribution<int>(1, 60)(random);

@@ -12,7 +12,6 @@
 
 namespace {
 
-
 std::string Describe(const DxfToken& t)
 {
     char buf[80];
@@ -77,13 +76,15 @@ const TokenCase kTokenCases[] = {
     {"code_1080_invalid", "1080\n1\n", {"-1"}, {kWarn + "Invalid group number 1080"}, 2},
     {"code_range_edges",
      "9\na\n59\n1\n79\n2\n210\n3\n239\n4\n999\nb\n1009\nc\n1010\n5\n1059\n6\n1060\n7\n1079\n8\n",
-     {"9 T:a", "59 R:1", "79 I:2", "210 R:3", "239 R:4", "999 T:b", "1009 T:c", "1010 R:5", "1059 R:6",
-      "1060 I:7", "1079 I:8"},
-     {}, 22},
-    {"invalid_range_edges", "80\n1\n209\n1\n240\n1\n998\n1\n",
+     {"9 T:a", "59 R:1", "79 I:2", "210 R:3", "239 R:4", "999 T:b", "1009 T:c", "1010 R:5", "1059 R:6", "1060 I:7",
+      "1079 I:8"},
+     {},
+     22},
+    {"invalid_range_edges",
+     "80\n1\n209\n1\n240\n1\n998\n1\n",
      {"-1", "-1", "-1", "-1"},
-     {kWarn + "Invalid group number 80", kWarn + "Invalid group number 209",
-      kWarn + "Invalid group number 240", kWarn + "Invalid group number 998"},
+     {kWarn + "Invalid group number 80", kWarn + "Invalid group number 209", kWarn + "Invalid group number 240",
+      kWarn + "Invalid group number 998"},
      8},
     // The code line's end stays inside the brackets; the pairing then shifts.
     {"letters_in_code_line", "ABC\n10\n1.0\n", {"-1", "10 R:1"}, {kWarn + "Invalid Group number <ABC", ">"}, 3},
@@ -91,33 +92,59 @@ const TokenCase kTokenCases[] = {
     {"bad_integer", "70\nxyz\n", {"-1"}, {kWarn + "Invalid integer <xyz", ">"}, 2},
     {"percent_in_bad_value", "10\n%s%n\n", {"-1"}, {kWarn + "Invalid floating <%s%n", ">"}, 2},
     {"negative_codes", "-1\nfoo\n-5\nbar\n", {"-1 T:foo", "-5 T:bar"}, {}, 4},
-    {"huge_codes_saturate", "99999999999\nabc\n-99999999999\ndef\n4294967295\nghi\n",
-     {"-1 T:abc", "-1 T:def", "-1 T:ghi"}, {}, 6},
+    {"huge_codes_saturate",
+     "99999999999\nabc\n-99999999999\ndef\n4294967295\nghi\n",
+     {"-1 T:abc", "-1 T:def", "-1 T:ghi"},
+     {},
+     6},
     {"negated_modulo", "-4294967286\n2.5\n", {"10 R:2.5"}, {}, 2},
-    {"numbers_out_of_range", "10\n1e999\n20\n-1e999\n70\n99999999999\n71\n-99999999999\n40\n1e-400\n",
-     {"10 R:inf", "20 R:-inf", "70 I:2147483647", "71 I:-2147483648", "40 R:0"}, {}, 10},
-    {"number_forms", "10\n  +7\n20\n0x10\n70\n0x10\n30\nnan\n40\n-.5e1xyz\n71\n  +12abc\n",
-     {"10 R:7", "20 R:16", "70 I:0", "30 R:nan", "40 R:-5", "71 I:12"}, {}, 12},
+    {"numbers_out_of_range",
+     "10\n1e999\n20\n-1e999\n70\n99999999999\n71\n-99999999999\n40\n1e-400\n",
+     {"10 R:inf", "20 R:-inf", "70 I:2147483647", "71 I:-2147483648", "40 R:0"},
+     {},
+     10},
+    {"number_forms",
+     "10\n  +7\n20\n0x10\n70\n0x10\n30\nnan\n40\n-.5e1xyz\n71\n  +12abc\n",
+     {"10 R:7", "20 R:16", "70 I:0", "30 R:nan", "40 R:-5", "71 I:12"},
+     {},
+     12},
     // A C string ends at the NUL: the rest of the line is not seen.
     {"nul_in_text", std::string("1\nab\0cd\n", 8), {"1 T:ab"}, {}, 2},
-    {"nul_in_real", std::string("10\n1.5\0" "99\n", 9), {"10 R:1.5"}, {}, 2},
+    {"nul_in_real",
+     std::string("10\n1.5\0"
+                 "99\n",
+                 9),
+     {"10 R:1.5"},
+     {},
+     2},
     // The NUL hides the whole code line; "1.5" then reads as code 1.
-    {"nul_code_line", std::string("\0" "10\n1.5\nx\n", 10), {"-1", "1 T:x"}, {kWarn + "Invalid Group number <>"}, 3},
+    {"nul_code_line",
+     std::string("\0"
+                 "10\n1.5\nx\n",
+                 10),
+     {"-1", "1 T:x"},
+     {kWarn + "Invalid Group number <>"},
+     3},
     {"end_after_code_line", "10\n", {"-1"}, {}, 1},
     {"empty_body", "", {}, {}, 0},
     {"blank_code_line", "\n10\n1.5\n", {"-1", "10 R:1.5"}, {kWarn + "Invalid Group number <", ">"}, 3},
     // 196 blanks, "10", "\n": 199 bytes, one piece.
     {"line_of_199_is_one_piece", std::string(196, ' ') + "10\n1.5\n", {"10 R:1.5"}, {}, 2},
     // 199 blanks fill the first piece; "10\n" is then a line of its own.
-    {"long_line_is_two_pieces", std::string(199, ' ') + "10\n" + "1.5\n" + "x\n",
+    {"long_line_is_two_pieces",
+     std::string(199, ' ') + "10\n" + "1.5\n" + "x\n",
      {"-1", "10 R:1.5", "-1"},
      {kWarn + "Invalid Group number <" + std::string(199, ' ') + ">", kWarn + "Invalid Group number <x", ">"},
      4},
     // 198 blanks and "10\n": the first piece ends after the "1".
-    {"piece_cuts_a_number", std::string(198, ' ') + "10\n" + "x\n", {"1 T:0", "-1"},
-     {kWarn + "Invalid Group number <x", ">"}, 3},
+    {"piece_cuts_a_number",
+     std::string(198, ' ') + "10\n" + "x\n",
+     {"1 T:0", "-1"},
+     {kWarn + "Invalid Group number <x", ">"},
+     3},
     // 250 letters: 199 go into the text, the other 51 are the next code line.
-    {"long_text_line", "1\n" + std::string(250, 'A') + "\n",
+    {"long_text_line",
+     "1\n" + std::string(250, 'A') + "\n",
      {"1 T:" + std::string(19, 'A'), "-1"},
      {kWarn + "Invalid Group number <" + std::string(51, 'A'), ">"},
      3},
@@ -153,14 +180,14 @@ TEST(ValueType, ByCode)
         std::int32_t code;
         DxfValueType type;
     } cases[] = {
-        {INT32_MIN, DxfValueType::Text}, {-1, DxfValueType::Text},       {0, DxfValueType::Text},
-        {9, DxfValueType::Text},         {10, DxfValueType::Real},       {59, DxfValueType::Real},
-        {60, DxfValueType::Integer},     {79, DxfValueType::Integer},    {80, DxfValueType::Invalid},
-        {90, DxfValueType::Invalid},     {100, DxfValueType::Invalid},   {209, DxfValueType::Invalid},
-        {210, DxfValueType::Real},       {239, DxfValueType::Real},      {240, DxfValueType::Invalid},
-        {998, DxfValueType::Invalid},    {999, DxfValueType::Text},      {1009, DxfValueType::Text},
-        {1010, DxfValueType::Real},      {1059, DxfValueType::Real},     {1060, DxfValueType::Integer},
-        {1079, DxfValueType::Integer},   {1080, DxfValueType::Invalid},  {INT32_MAX, DxfValueType::Invalid},
+        {INT32_MIN, DxfValueType::Text}, {-1, DxfValueType::Text},      {0, DxfValueType::Text},
+        {9, DxfValueType::Text},         {10, DxfValueType::Real},      {59, DxfValueType::Real},
+        {60, DxfValueType::Integer},     {79, DxfValueType::Integer},   {80, DxfValueType::Invalid},
+        {90, DxfValueType::Invalid},     {100, DxfValueType::Invalid},  {209, DxfValueType::Invalid},
+        {210, DxfValueType::Real},       {239, DxfValueType::Real},     {240, DxfValueType::Invalid},
+        {998, DxfValueType::Invalid},    {999, DxfValueType::Text},     {1009, DxfValueType::Text},
+        {1010, DxfValueType::Real},      {1059, DxfValueType::Real},    {1060, DxfValueType::Integer},
+        {1079, DxfValueType::Integer},   {1080, DxfValueType::Invalid}, {INT32_MAX, DxfValueType::Invalid},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ValueTypeOf(c.code), c.type) << c.code;

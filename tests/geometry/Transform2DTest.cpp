@@ -13,8 +13,8 @@ struct TurnCase {
 
 TEST(Transform2D, QuarterTurnsAreExact)
 {
-    const TurnCase cases[] = {{0, {1, 2}},    {90, {-2, 1}},   {180, {-1, -2}}, {270, {2, -1}},
-                              {-90, {2, -1}}, {450, {-2, 1}},  {-720, {1, 2}},  {1e6 * 360, {1, 2}}};
+    const TurnCase cases[] = {{0, {1, 2}},    {90, {-2, 1}},  {180, {-1, -2}}, {270, {2, -1}},
+                              {-90, {2, -1}}, {450, {-2, 1}}, {-720, {1, 2}},  {1e6 * 360, {1, 2}}};
     for (const TurnCase& c : cases) {
         const Point p = Transform2D::Rotate(c.degrees).Apply(Point(1, 2));
         EXPECT_EQ(p, c.image) << c.degrees;

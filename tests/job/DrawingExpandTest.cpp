@@ -3,8 +3,8 @@
 #include <cmath>
 #include <functional>
 #include <ostream>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "geometry/EntityList.h"
@@ -122,7 +122,9 @@ const std::vector<Case>& Cases()
          },
          {"L 0 0 2 0", "L 2 0 2 2", "L 2 2 0 0", "L 5 0 7 0", "A 6 0 1 0 180"}},
         {"MirroredLwPolylineMirrorsItsArcs",
-         [](DrawingBuilder& b) { b.Put(M, Extruded(b.Poly(RawKind::LwPolyline, {{0, 0, 1}, {2, 0, 0}}, 0), 0, 0, -1)); },
+         [](DrawingBuilder& b) {
+             b.Put(M, Extruded(b.Poly(RawKind::LwPolyline, {{0, 0, 1}, {2, 0, 0}}, 0), 0, 0, -1));
+         },
          {"A -1 0 1 180 0"}},  // the lower half stays below
         {"PolylinesIn3DAndMeshesAreSkipped",
          [](DrawingBuilder& b) {
@@ -367,7 +369,8 @@ TEST_F(ExpandBounds, NestingPastTheDepthLimitIsCut)
         e = e->next;
     EXPECT_EQ(static_cast<const LineEntity*>(e)->end, Point(64, 0));  // B64's, the last one of B1's tree
     EXPECT_EQ(static_cast<const LineEntity*>(r.loose.tail)->end, Point(65, 1));
-    EXPECT_EQ(Errors(), (std::vector<std::string>{"Block \"B65\" is nested deeper than 64 levels; the insert is left out"}));
+    EXPECT_EQ(Errors(),
+              (std::vector<std::string>{"Block \"B65\" is nested deeper than 64 levels; the insert is left out"}));
     EXPECT_TRUE(r.complete);
 }
 
@@ -381,7 +384,8 @@ TEST_F(ExpandBounds, DeepFanOutEndsWithTheMessage)
     ExpandDrawing(b.d, ExpandOptions(), r);
     EXPECT_FALSE(r.complete);
     EXPECT_EQ(r.loose.count, 0);
-    EXPECT_EQ(r.error, "The insert of block \"B1\" at line 100 takes the expansion past 50000000 entities; it stops there");
+    EXPECT_EQ(r.error,
+              "The insert of block \"B1\" at line 100 takes the expansion past 50000000 entities; it stops there");
 }
 
 TEST_F(ExpandBounds, DeepChainOfEmptyFanOutEndsAtOnce)
@@ -401,7 +405,8 @@ TEST_F(ExpandBounds, DeepChainOfEmptyFanOutEndsAtOnce)
     ExpandResult r;
     ExpandDrawing(b.d, ExpandOptions(), r);
     EXPECT_EQ(r.loose.count, 1024);  // D990's tree: 2^10 lines
-    EXPECT_EQ(Errors(), (std::vector<std::string>{"Block \"D65\" is nested deeper than 64 levels; the insert is left out"}));
+    EXPECT_EQ(Errors(),
+              (std::vector<std::string>{"Block \"D65\" is nested deeper than 64 levels; the insert is left out"}));
 }
 
 TEST_F(ExpandBounds, InsertsWhollyPastTheDepthLimitCostNothingPerInsert)
@@ -426,7 +431,8 @@ TEST_F(ExpandBounds, InsertsWhollyPastTheDepthLimitCostNothingPerInsert)
     ExpandDrawing(b.d, ExpandOptions(), r);
     EXPECT_EQ(r.loose.count, 90000);
     EXPECT_EQ(static_cast<const LineEntity*>(r.loose.tail)->start, Point(598, 598));
-    EXPECT_EQ(Errors(), (std::vector<std::string>{"Block \"D64\" is nested deeper than 64 levels; the insert is left out"}));
+    EXPECT_EQ(Errors(),
+              (std::vector<std::string>{"Block \"D64\" is nested deeper than 64 levels; the insert is left out"}));
     EXPECT_TRUE(r.complete);
 }
 
@@ -674,7 +680,7 @@ TEST_F(ExpandBounds, LeftOutFiguresOfAMarkBlockAreTakenOnce)
         b.Put(rings, b.Circle(k, 0, 1));
     MarkBlock(b, "MARK", 0, 0);
     b.Put(b.Block("unused"), b.Line(0, 0, 1, 1));  // not reached: not counted
-    b.Put(1, b.Insert("RINGS", 0, 0, 0, 1, 2));  // MARK is block 1
+    b.Put(1, b.Insert("RINGS", 0, 0, 0, 1, 2));    // MARK is block 1
     b.Put(M, Grid(b.Insert("MARK", 0, 0), 300, 300, 2, 2));
     ExpandResult r;
     ExpandDrawing(b.d, ExpandOptions(), r);

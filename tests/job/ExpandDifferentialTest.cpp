@@ -44,10 +44,11 @@ std::string Describe(const dxf_full::DxfDrawing& d)
     std::string out;
     char t[240];
     auto one = [&](const RawEntity& e) {
-        std::snprintf(t, sizeof t, "  kind %d layer %s name %s a (%g,%g) b (%g,%g) rot %g scale %g,%g cells %dx%d z %g flags %d\n",
+        std::snprintf(t, sizeof t,
+                      "  kind %d layer %s name %s a (%g,%g) b (%g,%g) rot %g scale %g,%g cells %dx%d z %g flags %d\n",
                       static_cast<int>(e.kind), d.names[e.layer].c_str(),
-                      e.kind == RawKind::Insert ? d.names[e.name].c_str() : "-", e.a.x, e.a.y, e.b.x, e.b.y,
-                      e.rotation, e.scaleX, e.scaleY, e.columns, e.rows, e.extrusionZ, e.polylineFlags);
+                      e.kind == RawKind::Insert ? d.names[e.name].c_str() : "-", e.a.x, e.a.y, e.b.x, e.b.y, e.rotation,
+                      e.scaleX, e.scaleY, e.columns, e.rows, e.extrusionZ, e.polylineFlags);
         out += t;
     };
     for (const auto& b : d.blocks) {
@@ -105,8 +106,9 @@ void Generate(std::mt19937& rng, Generated& g)
             break;
         }
         default: {
-            RawEntity e = g.b.Insert(pick(8) == 0 ? "b" + std::to_string(pick(blocks)) : "B" + std::to_string(pick(blocks)),
-                                     x, y, turns[pick(6)], scales[pick(5)], 1, layer);
+            RawEntity e =
+                g.b.Insert(pick(8) == 0 ? "b" + std::to_string(pick(blocks)) : "B" + std::to_string(pick(blocks)), x, y,
+                           turns[pick(6)], scales[pick(5)], 1, layer);
             e.scaleY = pick(4) == 0 ? scales[pick(5)] : e.scaleX;
             if (pick(3) == 0) {
                 e.columns = 1 + pick(3);
@@ -157,13 +159,13 @@ TEST(ExpandDifferential, MatchesThePlainFormBitForBit)
         tolerantMarks += g.options.tolerance > 0 && !fast.blockMarks.empty();
         ASSERT_EQ(Bits(fast), Bits(plain)) << "round " << round << "\n" << Describe(g.b.d);
         if (whole) {
-            ASSERT_EQ(fast.skipped, plain.skipped)
-                << "round " << round << " depth limit " << g.options.depthLimit << " patterns "
-                << g.options.layerPatterns.size() << "\n" << Describe(g.b.d);
+            ASSERT_EQ(fast.skipped, plain.skipped) << "round " << round << " depth limit " << g.options.depthLimit
+                                                   << " patterns " << g.options.layerPatterns.size() << "\n"
+                                                   << Describe(g.b.d);
         }
     }
-    std::printf("compared %d drawings, %d with block marks (%d by the tolerant rule), %d with depth cuts\n",
-                compared, withMarks, tolerantMarks, withCuts);
+    std::printf("compared %d drawings, %d with block marks (%d by the tolerant rule), %d with depth cuts\n", compared,
+                withMarks, tolerantMarks, withCuts);
     // The generator must reach the cases it is for.
     EXPECT_GT(compared, 2500);
     EXPECT_GT(withMarks, 500);

@@ -141,9 +141,7 @@ TEST_P(ExpandEzdxf, MatchesEzdxfsOwnExpansion)
     }
     for (const Point& m : r.blockMarks) {
         const std::vector<double> at{m.x, m.y};
-        const bool circle = take([&](const Figure& x) {
-            return x.kind == "CIRCLE" && Near({x.v[0], x.v[1]}, at);
-        });
+        const bool circle = take([&](const Figure& x) { return x.kind == "CIRCLE" && Near({x.v[0], x.v[1]}, at); });
         const auto arm = [&](const Figure& x) {
             return x.kind == "LINE" && Near({(x.v[0] + x.v[2]) / 2, (x.v[1] + x.v[3]) / 2}, at);
         };

@@ -228,8 +228,8 @@ public:
         const Transform2D outer = Ocs(e) == 1 ? Compose(t, Transform2D::MirrorX()) : t;
         const Point base = d_.blocks[b].base;
         const Transform2D turn = Transform2D::Rotate(e.rotation);
-        const Transform2D inner =
-            Compose(turn, Compose(Transform2D::Scale(e.scaleX, e.scaleY), Transform2D::Translate(Point(-base.x, -base.y))));
+        const Transform2D inner = Compose(
+            turn, Compose(Transform2D::Scale(e.scaleX, e.scaleY), Transform2D::Translate(Point(-base.x, -base.y))));
         for (int row = 0; row < std::max(1, e.rows); ++row)
             for (int col = 0; col < std::max(1, e.columns); ++col) {
                 const Point off = turn.Apply(Point(col * e.columnSpacing, row * e.rowSpacing));

@@ -126,8 +126,7 @@ std::vector<std::string> Trace(const ExpandResult& r)
     std::vector<std::string> out;
     for (const Entity* e = r.loose.head; e != nullptr; e = e->next) {
         if (const auto* l = dynamic_cast<const LineEntity*>(e))
-            out.push_back("L " + Num(l->start.x) + " " + Num(l->start.y) + " " + Num(l->end.x) + " " +
-                          Num(l->end.y));
+            out.push_back("L " + Num(l->start.x) + " " + Num(l->start.y) + " " + Num(l->end.x) + " " + Num(l->end.y));
         else if (const auto* a = dynamic_cast<const ArcEntity*>(e))
             out.push_back("A " + Num(a->centre.x) + " " + Num(a->centre.y) + " " + Num(a->radius) + " " +
                           Num(a->start_angle) + " " + Num(a->end_angle));

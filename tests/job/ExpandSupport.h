@@ -29,8 +29,8 @@ struct DrawingBuilder {
     RawEntity Circle(double x, double y, double r, const std::string& layer = "0");
     RawEntity Arc(double x, double y, double r, double start, double end, const std::string& layer = "0");
     RawEntity Text(double x, double y, const std::string& layer = "0");
-    RawEntity Insert(const std::string& block, double x, double y, double rotation = 0, double sx = 1,
-                     double sy = 1, const std::string& layer = "0");
+    RawEntity Insert(const std::string& block, double x, double y, double rotation = 0, double sx = 1, double sy = 1,
+                     const std::string& layer = "0");
     RawEntity Poly(RawKind kind, const std::vector<RawVertex>& vertices, int flags);
     // Two arms and a circle centred on (x, y): one crosshair.
     void Crosshair(int where, double x, double y, const std::string& layer = "0");

@@ -54,10 +54,22 @@ TEST_F(ListFixture, AppendCopiesAndKeepsOrder)
 TEST_F(ListFixture, VisitOnEmptyListCallsNothing)
 {
     int calls = 0;
-    EXPECT_EQ(ListVisit(list, [](void* u, void*) { ++*static_cast<int*>(u); return 1; }, &calls),
+    EXPECT_EQ(ListVisit(
+                  list,
+                  [](void* u, void*) {
+                      ++*static_cast<int*>(u);
+                      return 1;
+                  },
+                  &calls),
               nullptr);
     EXPECT_EQ(calls, 0);
-    EXPECT_EQ(ListVisit(nullptr, [](void* u, void*) { ++*static_cast<int*>(u); return 1; }, &calls),
+    EXPECT_EQ(ListVisit(
+                  nullptr,
+                  [](void* u, void*) {
+                      ++*static_cast<int*>(u);
+                      return 1;
+                  },
+                  &calls),
               nullptr);
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(ListFirst(list), nullptr);
@@ -67,7 +79,9 @@ TEST_F(ListFixture, RemoveEveryElementByVisitorEmptiesTheList)
 {
     for (int i = 1; i <= 4; ++i)
         Add(i);
-    EXPECT_EQ(ListVisit(list, [](void*, void*) { return int(LIST_REMOVE); }, nullptr), nullptr);
+    EXPECT_EQ(ListVisit(
+                  list, [](void*, void*) { return int(LIST_REMOVE); }, nullptr),
+              nullptr);
     EXPECT_EQ(ListCount(list), 0);
     EXPECT_EQ(ListFirst(list), nullptr);
     EXPECT_EQ(released, (std::vector<int>{1, 2, 3, 4}));
@@ -166,10 +180,13 @@ TEST(GenericList, ThousandsOfElementsRemovedAndAddedAgain)
     }
     EXPECT_EQ(ListCount(points), 10003);
     std::vector<Point> seen;
-    ListVisit(points, [](void* out, void* e) {
-        static_cast<std::vector<Point>*>(out)->push_back(*static_cast<Point*>(e));
-        return 0;
-    }, &seen);
+    ListVisit(
+        points,
+        [](void* out, void* e) {
+            static_cast<std::vector<Point>*>(out)->push_back(*static_cast<Point*>(e));
+            return 0;
+        },
+        &seen);
     ASSERT_EQ(seen.size(), 10003u);
     for (std::size_t k = 0; k < 10000; ++k)
         ASSERT_EQ(seen[k], Point(2.0 * k + 1, -(2.0 * k + 1))) << k;

@@ -2,7 +2,6 @@
 // result says, and the full reader's default tolerance.
 #include <gtest/gtest.h>
 
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -40,16 +39,35 @@ std::string Num(double v)
 std::string Mark(double x, double y, double off = 0.0, const std::string& extra = "")
 {
     return Pairs({{0, "LINE"}, {8, "M"}}) + extra +
-           Pairs({{10, Num(x - 1)}, {20, Num(y)}, {11, Num(x + 1)}, {21, Num(y)}, {0, "LINE"}, {8, "M"},
-                  {10, Num(x)}, {20, Num(y - 1)}, {11, Num(x)}, {21, Num(y + 1)}, {0, "CIRCLE"}, {8, "M"},
-                  {10, Num(x + off)}, {20, Num(y)}, {40, "0.5"}});
+           Pairs({{10, Num(x - 1)},
+                  {20, Num(y)},
+                  {11, Num(x + 1)},
+                  {21, Num(y)},
+                  {0, "LINE"},
+                  {8, "M"},
+                  {10, Num(x)},
+                  {20, Num(y - 1)},
+                  {11, Num(x)},
+                  {21, Num(y + 1)},
+                  {0, "CIRCLE"},
+                  {8, "M"},
+                  {10, Num(x + off)},
+                  {20, Num(y)},
+                  {40, "0.5"}});
 }
 
 std::string Drawing(const std::string& entities, const std::string& header = "")
 {
     return Pairs({{0, "SECTION"}, {2, "HEADER"}}) + header +
-           Pairs({{0, "ENDSEC"}, {0, "SECTION"}, {2, "TABLES"}, {0, "ENDSEC"}, {0, "SECTION"}, {2, "BLOCKS"},
-                  {0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"}}) +
+           Pairs({{0, "ENDSEC"},
+                  {0, "SECTION"},
+                  {2, "TABLES"},
+                  {0, "ENDSEC"},
+                  {0, "SECTION"},
+                  {2, "BLOCKS"},
+                  {0, "ENDSEC"},
+                  {0, "SECTION"},
+                  {2, "ENTITIES"}}) +
            entities + Pairs({{0, "ENDSEC"}, {0, "EOF"}});
 }
 
@@ -128,8 +146,8 @@ TEST_F(ImportModes, WhichReadersResultStands)
         {"basic drawing, full", Drawing(grid), DxfMode::Full, "full", true, false, 3},
         {"colour, auto", Drawing(Mark(0, 0, 0, Pairs({{62, "1"}})) + grid), DxfMode::Auto, "full", true, true, 4},
         {"colour, basic", Drawing(Mark(0, 0, 0, Pairs({{62, "1"}})) + grid), DxfMode::Basic, "basic", false, false, 0},
-        {"header code 90, auto", Drawing(grid, Pairs({{9, "$ACADMAINTVER"}, {90, "105"}})), DxfMode::Auto, "full",
-         true, true, 3},
+        {"header code 90, auto", Drawing(grid, Pairs({{9, "$ACADMAINTVER"}, {90, "105"}})), DxfMode::Auto, "full", true,
+         true, 3},
         {"cut, auto", Drawing(grid).substr(0, Drawing(grid).rfind("0\nCIRCLE\n") + 10), DxfMode::Auto, "full", false,
          true, 2},
     };
@@ -156,8 +174,14 @@ TEST_F(ImportModes, WhichReadersResultStands)
 TEST_F(ImportModes, AutoKeepsTheBasicReadersReportsAndBoxesWhenItsResultStands)
 {
     // No TABLES section: two warnings and two boxes, and still read whole.
-    const std::string drawing = Pairs({{0, "SECTION"}, {2, "HEADER"}, {0, "ENDSEC"}, {0, "SECTION"}, {2, "BLOCKS"},
-                                       {0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"}}) +
+    const std::string drawing = Pairs({{0, "SECTION"},
+                                       {2, "HEADER"},
+                                       {0, "ENDSEC"},
+                                       {0, "SECTION"},
+                                       {2, "BLOCKS"},
+                                       {0, "ENDSEC"},
+                                       {0, "SECTION"},
+                                       {2, "ENTITIES"}}) +
                                 Mark(0, 0) + Mark(4, 4) + Pairs({{0, "ENDSEC"}, {0, "EOF"}});
     std::string logs[2];
     std::vector<std::string> boxes[2];

@@ -53,9 +53,8 @@ TEST(Import, ExamplePanelIsASerpentine)
 {
     CQvo1Doc doc;
     ImportDxf((std::string(QVO1_JOB_FIXTURES) + "/../../../examples/panel.dxf").c_str(), doc);
-    const std::vector<Point> expected = {
-        {0, 0},  {0, 12.5},  {0, 25},  {10, 25}, {10, 12.5}, {10, 0},
-        {20, 0}, {20, 12.5}, {20, 25}, {30, 25}, {30, 12.5}, {30, 0}};
+    const std::vector<Point> expected = {{0, 0},  {0, 12.5},  {0, 25},  {10, 25}, {10, 12.5}, {10, 0},
+                                         {20, 0}, {20, 12.5}, {20, 25}, {30, 25}, {30, 12.5}, {30, 0}};
     EXPECT_EQ(Centers(doc), expected);
 }
 

@@ -59,13 +59,12 @@ TEST_F(Checks, PitchBelowTheRoundingStepCollides)
     EXPECT_NEAR(r.largestMove, 0.04, 1e-12);
     EXPECT_EQ(r.movedTo.x, 10.1);
     EXPECT_FALSE(r.Clean());
-    EXPECT_EQ(DescribeJobChecks(r),
-              (std::vector<std::string>{
-                  "blocks 1 and 2 are written at the same position 10,5",
-                  "blocks 3 and 4 are written at the same position 10.1,5",
-                  "rounding to 3 significant digits moves block 3 by 0.04, the most of any block "
-                  "(10.06,5 is written as 10.1,5)",
-              }));
+    EXPECT_EQ(DescribeJobChecks(r), (std::vector<std::string>{
+                                        "blocks 1 and 2 are written at the same position 10,5",
+                                        "blocks 3 and 4 are written at the same position 10.1,5",
+                                        "rounding to 3 significant digits moves block 3 by 0.04, the most of any block "
+                                        "(10.06,5 is written as 10.1,5)",
+                                    }));
 
     const JobCheckResult six = CheckJob(layout, 6);
     EXPECT_TRUE(six.Clean()) << DescribeJobChecks(six).size();
@@ -135,14 +134,10 @@ TEST_F(Checks, BlocksOffTheTable)
         double x, y;
         bool outside;
     } cases[] = {
-        {0, 30, false},
-        {20, 60, false},       // the edges belong to the table
-        {-20, 0, false},
-        {20.04, 30, false},    // written 20: the machine is sent to the edge
-        {-20.06, 30, true},    // written -20.1
-        {0, -0.01, true},
-        {25, 70, true},
-        {std::nan(""), 5, true},  // no number is no place on the table
+        {0, 30, false},      {20, 60, false},     // the edges belong to the table
+        {-20, 0, false},     {20.04, 30, false},  // written 20: the machine is sent to the edge
+        {-20.06, 30, true},                       // written -20.1
+        {0, -0.01, true},    {25, 70, true},     {std::nan(""), 5, true},  // no number is no place on the table
         {INFINITY, 5, true},
     };
     for (const auto& c : cases)
@@ -185,9 +180,10 @@ TEST_F(Checks, ManyFindingsAreCountedNotListed)
     ASSERT_EQ(lines.size(), 5u + 1 + 1 + 1);
     EXPECT_EQ(lines[0], "blocks 1 and 2 are written at the same position 100,10");
     EXPECT_EQ(lines[5], "16 more positions hold more than one block (42 blocks share positions in all)");
-    EXPECT_EQ(lines[7], "40 blocks lie outside the table (x -20 to 20, y 0 to 60): block 1 at 100,10, "
-                        "block 2 at 100,10, block 3 at 200,10, block 4 at 200,10, block 5 at 300,10 "
-                        "and 35 more");
+    EXPECT_EQ(lines[7],
+              "40 blocks lie outside the table (x -20 to 20, y 0 to 60): block 1 at 100,10, "
+              "block 2 at 100,10, block 3 at 200,10, block 4 at 200,10, block 5 at 300,10 "
+              "and 35 more");
 
     const JobCheckResult nine = CheckJob(layout, 9);
     ASSERT_EQ(nine.shared.size(), 1u);  // only the duplicate is left

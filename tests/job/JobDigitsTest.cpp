@@ -25,27 +25,27 @@ struct DigitsCase {
 
 const DigitsCase kCases[] = {
     {12.345, 6, "12.345"},
-    {12.345, 4, "12.35"},         // image 12.345000000000001: rounds up
-    {1.0, 6, "1   "},             // padded to four, as at three digits
+    {12.345, 4, "12.35"},  // image 12.345000000000001: rounds up
+    {1.0, 6, "1   "},      // padded to four, as at three digits
     {0.0, 9, "0   "},
     {-0.0, 6, "-0  "},
     {0.25, 9, "0.25"},
-    {1000.0, 6, "1000"},          // fixed up to exponent N - 1
+    {1000.0, 6, "1000"},  // fixed up to exponent N - 1
     {1000.0, 4, "1000"},
     {10000.0, 4, "1e+004"},
     {123456.7, 6, "123457"},
-    {999999.5, 6, "1e+006"},      // carries into a seventh digit
+    {999999.5, 6, "1e+006"},  // carries into a seventh digit
     {1234567.0, 6, "1.23457e+006"},
     {-1234567.0, 7, "-1234567"},
     {0.00001, 6, "1e-005"},
     {0.000123456789, 9, "0.000123456789"},
     {0.0000123456789, 9, "1.23456789e-005"},
     {2.675, 9, "2.675"},
-    {1.00005, 5, "1.0001"},       // the image ends in ...500000: away from zero
+    {1.00005, 5, "1.0001"},  // the image ends in ...500000: away from zero
     {-1.00005, 5, "-1.0001"},
     {147.654321, 6, "147.654"},
-    {117.6543215, 9, "117.654321"},  // its image is 117.65432149999999
-    {0.0009765625, 6, "0.000976563"},  // 2^-10, an exact tie: away from zero
+    {117.6543215, 9, "117.654321"},              // its image is 117.65432149999999
+    {0.0009765625, 6, "0.000976563"},            // 2^-10, an exact tie: away from zero
     {-1.234567891e-308, 9, "-1.23456789e-308"},  // the longest text of all
     {std::nan(""), 6, "nan "},
     {-INFINITY, 9, "-inf"},
@@ -109,8 +109,7 @@ TEST(JobDigits, AgreesWithTheLibraryAwayFromTies)
             if (NearTie(value, digits))
                 continue;
             ++compared;
-            ASSERT_EQ(FormatJobNumber(value, digits), LibraryText(value, digits))
-                << value << " at " << digits;
+            ASSERT_EQ(FormatJobNumber(value, digits), LibraryText(value, digits)) << value << " at " << digits;
         }
         EXPECT_GT(compared, 25000);
     }
@@ -139,21 +138,22 @@ TEST_F(WriterDigits, SixDigitRecord)
     layout.AppendBlock(t);
     global_offset_y = 100.0456789;
     job_digits = 6;
-    EXPECT_EQ(Written(layout), "Job..=J\r\n"
-                               "Block_no=1\r\n"
-                               "x_center=12.3457\r\n"
-                               "y_center=101.046\r\n"
-                               "vac_time=1\r\n"
-                               "exp_time=1\r\n"
-                               "x_step..=0.123457\r\n"
-                               "y_step..=2.5 \r\n"
-                               "x_size..=1234.57\r\n"
-                               "y_size..=1.23457e+006\r\n"
-                               "no_x_steps..=1\r\n"
-                               "no_y_steps..=1\r\n"
-                               "sequence..=X\r\n"
-                               "***\r\n"
-                               "\r\n");
+    EXPECT_EQ(Written(layout),
+              "Job..=J\r\n"
+              "Block_no=1\r\n"
+              "x_center=12.3457\r\n"
+              "y_center=101.046\r\n"
+              "vac_time=1\r\n"
+              "exp_time=1\r\n"
+              "x_step..=0.123457\r\n"
+              "y_step..=2.5 \r\n"
+              "x_size..=1234.57\r\n"
+              "y_size..=1.23457e+006\r\n"
+              "no_x_steps..=1\r\n"
+              "no_y_steps..=1\r\n"
+              "sequence..=X\r\n"
+              "***\r\n"
+              "\r\n");
     ResetJobSettings();
     EXPECT_EQ(job_digits, 3);
 }

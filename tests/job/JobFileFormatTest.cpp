@@ -56,7 +56,7 @@ const Case kCases[] = {
     {12.35, "12.4"},
     {0.125, "0.125"},
     {1.125, "1.13"},
-    {2.675, "2.67"},  // 2.67499999999999982: its 17-digit image still ends in ...98
+    {2.675, "2.67"},               // 2.67499999999999982: its 17-digit image still ends in ...98
     {1.0049999999999999, "1   "},  // image 1.0049999999999999: rounds down
     {std::numeric_limits<double>::infinity(), "inf "},
     {-std::numeric_limits<double>::infinity(), "-inf"},
@@ -99,8 +99,7 @@ bool NearTie(double value)
     const std::string digits = std::string(1, buffer[0]) + std::string(buffer + 2, 16);
     const std::string tail = digits.substr(3);
     return tail.find_first_not_of('0', 1) == std::string::npos ||
-           (tail[0] == '4' && tail.find_first_not_of('9', 1) == std::string::npos) ||
-           tail[0] == '5';
+           (tail[0] == '4' && tail.find_first_not_of('9', 1) == std::string::npos) || tail[0] == '5';
 }
 
 TEST(JobNumber, AgreesWithTheLibraryAwayFromTies)

@@ -160,8 +160,7 @@ TEST_F(Writer, TwoBlockJobByteForByte)
     ASSERT_FALSE(expected.empty());
     const std::string actual = Written(layout, "C:\\QVOJOB\\PANEL.QVO");
     if (actual != expected) {
-        std::ofstream(std::string(QVO1_TEST_OUTPUT) + "/two_blocks.QVO", std::ios::binary)
-            << actual;
+        std::ofstream(std::string(QVO1_TEST_OUTPUT) + "/two_blocks.QVO", std::ios::binary) << actual;
     }
     EXPECT_EQ(actual, expected);
 }

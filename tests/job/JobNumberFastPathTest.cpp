@@ -60,8 +60,8 @@ std::string JobNumber(double value)
     if (magnitude != 0.0) {
         // d.dddddddddddddddde±XX, correctly rounded: the 17-digit image.
         char image[64];
-        const auto result = std::to_chars(image, image + sizeof image, magnitude,
-                                          std::chars_format::scientific, kImageDigits - 1);
+        const auto result =
+            std::to_chars(image, image + sizeof image, magnitude, std::chars_format::scientific, kImageDigits - 1);
         *result.ptr = '\0';
         char mantissa[kImageDigits];
         mantissa[0] = image[0];
@@ -207,10 +207,23 @@ TEST(JobNumberFast, PowersOfTenAndRoundingEdges)
             }
         }
     }
-    const double kSpecial[] = {0.0, -0.0, std::numeric_limits<double>::denorm_min(),
-                               std::numeric_limits<double>::min(), std::numeric_limits<double>::max(),
-                               9007199254740992.0, 9007199254740991.0, 999.5, 99.95, 9.995, 0.0009995,
-                               0.00009995, 0.000099996, 1e-6, 1e-7, 1e17, 1e16};
+    const double kSpecial[] = {0.0,
+                               -0.0,
+                               std::numeric_limits<double>::denorm_min(),
+                               std::numeric_limits<double>::min(),
+                               std::numeric_limits<double>::max(),
+                               9007199254740992.0,
+                               9007199254740991.0,
+                               999.5,
+                               99.95,
+                               9.995,
+                               0.0009995,
+                               0.00009995,
+                               0.000099996,
+                               1e-6,
+                               1e-7,
+                               1e17,
+                               1e16};
     for (double v : kSpecial) {
         ExpectSame(v);
         ExpectSame(-v);

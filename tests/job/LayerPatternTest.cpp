@@ -31,7 +31,7 @@ const PatternCase kCases[] = {
     {"[!a-c]1", "d1", true},
     {"[^a-c]1", "a1", false},
     {"[]]", "]", true},
-    {"[", "[", true},        // unclosed: an ordinary character
+    {"[", "[", true},  // unclosed: an ordinary character
     {"[ab", "[ab", true},
     {"layer ?", "LAYER 7", true},
     {"\xc3\x84*", "\xc3\x84pfel", true},  // 8-bit bytes compare as they stand
@@ -40,7 +40,8 @@ const PatternCase kCases[] = {
 TEST(LayerPattern, Table)
 {
     for (const PatternCase& c : kCases)
-        EXPECT_EQ(LayerMatches(c.pattern, c.name), c.matches) << "pattern \"" << c.pattern << "\" name \"" << c.name << "\"";
+        EXPECT_EQ(LayerMatches(c.pattern, c.name), c.matches)
+            << "pattern \"" << c.pattern << "\" name \"" << c.name << "\"";
 }
 
 }  // namespace

@@ -180,8 +180,8 @@ TEST_F(SafeSave, SyncsTheFolderAfterTheRename)
     SetSaveSystemCalls(&kRecording);
     std::string message;
     ASSERT_EQ(SaveJobSafely(layout, target, message), 0) << message;
-    EXPECT_EQ(g_steps, (std::vector<std::string>{"sync file", "rename .PANEL.QVO. to PANEL.QVO",
-                                                 "sync folder " + folder}));
+    EXPECT_EQ(g_steps,
+              (std::vector<std::string>{"sync file", "rename .PANEL.QVO. to PANEL.QVO", "sync folder " + folder}));
     EXPECT_EQ(ReadWhole(target), Expected(layout, target));
 }
 

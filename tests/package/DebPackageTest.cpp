@@ -23,9 +23,9 @@ std::string AfterJobLine(const std::string& job)
 TEST(DebPackage, InstallsTheTreeAndRuns)
 {
     ScratchFolder scratch;
-    const ShellRun made = Shell(Quoted(QVO1_CPACK) + " -G DEB --config " +
-                                Quoted(std::string(QVO1_BUILD_DIR) + "/CPackConfig.cmake") +
-                                " -B " + Quoted(scratch.path));
+    const ShellRun made =
+        Shell(Quoted(QVO1_CPACK) + " -G DEB --config " + Quoted(std::string(QVO1_BUILD_DIR) + "/CPackConfig.cmake") +
+              " -B " + Quoted(scratch.path));
     ASSERT_EQ(made.status, 0) << made.output;
     std::string arch = Shell("dpkg --print-architecture").output;
     if (!arch.empty() && arch.back() == '\n')
@@ -47,8 +47,8 @@ TEST(DebPackage, InstallsTheTreeAndRuns)
     const std::string root = scratch / "root";
     ASSERT_EQ(Shell("dpkg -x " + Quoted(deb) + " " + Quoted(root)).status, 0);
     const std::vector<std::string> files = FilesUnder(root);
-    std::vector<std::string> expected = {"usr/bin/dxf2qvo", "usr/share/doc/qvo1/README.md", "usr/share/doc/qvo1/copyright",
-                                         "usr/share/man/man1/dxf2qvo.1.gz",
+    std::vector<std::string> expected = {"usr/bin/dxf2qvo", "usr/share/doc/qvo1/README.md",
+                                         "usr/share/doc/qvo1/copyright", "usr/share/man/man1/dxf2qvo.1.gz",
                                          "usr/share/bash-completion/completions/dxf2qvo"};
     if (QVO1_HAVE_GUI) {
         expected.insert(expected.end(), {"usr/bin/qvo1", "usr/share/applications/qvo1.desktop",
@@ -64,14 +64,13 @@ TEST(DebPackage, InstallsTheTreeAndRuns)
     const ShellRun symbols = Shell("file " + Quoted(root + "/usr/bin/dxf2qvo"));
     EXPECT_NE(symbols.output.find(", stripped"), std::string::npos) << symbols.output;
     const std::string output = scratch / "panel.QVO";
-    const ShellRun run = Shell(Quoted(root + "/usr/bin/dxf2qvo") + " --log " +
-                               Quoted(scratch / "error.txt") + " " +
+    const ShellRun run = Shell(Quoted(root + "/usr/bin/dxf2qvo") + " --log " + Quoted(scratch / "error.txt") + " " +
                                Quoted(kSource + "/examples/panel.dxf") + " " + Quoted(output));
     ASSERT_EQ(run.status, 0) << run.output;
     if (QVO1_HAVE_GUI) {
         // The desktop program loads its libraries and answers without a display.
-        const ShellRun qvo1 = Shell("env -u DISPLAY -u WAYLAND_DISPLAY " +
-                                    Quoted(root + "/usr/bin/qvo1") + " --version");
+        const ShellRun qvo1 =
+            Shell("env -u DISPLAY -u WAYLAND_DISPLAY " + Quoted(root + "/usr/bin/qvo1") + " --version");
         EXPECT_EQ(qvo1.status, 0) << qvo1.output;
         EXPECT_EQ(qvo1.output, "qvo1 " QVO1_VERSION "\n");
     }

@@ -80,8 +80,8 @@ Decoded DecodePng(const std::string& file)
     const std::size_t row = static_cast<std::size_t>(d.width) * 4 + 1;
     std::vector<Bytef> raw(row * static_cast<std::size_t>(d.height));
     uLongf size = static_cast<uLongf>(raw.size());
-    if (uncompress(raw.data(), &size, reinterpret_cast<const Bytef*>(idat.data()),
-                   static_cast<uLong>(idat.size())) != Z_OK ||
+    if (uncompress(raw.data(), &size, reinterpret_cast<const Bytef*>(idat.data()), static_cast<uLong>(idat.size())) !=
+            Z_OK ||
         size != raw.size()) {
         d.problem = "IDAT does not inflate to the picture";
         return d;
@@ -148,8 +148,7 @@ TEST(Icons, SvgRectanglesCoverTheIconExactly)
     const std::string svg = ReadWhole(kIcons + "/hicolor/scalable/apps/qvo1.svg");
     ASSERT_NE(svg.find("viewBox=\"0 0 32 32\""), std::string::npos);
     std::vector<std::string> painted(32 * 32);
-    const std::regex rect(
-        R"re(<rect x="(\d+)" y="(\d+)" width="(\d+)" height="1" fill="(#[0-9a-f]{6})"/>)re");
+    const std::regex rect(R"re(<rect x="(\d+)" y="(\d+)" width="(\d+)" height="1" fill="(#[0-9a-f]{6})"/>)re");
     int rects = 0;
     for (std::sregex_iterator i(svg.begin(), svg.end(), rect), end; i != end; ++i, ++rects) {
         const int x = std::stoi((*i)[1]), y = std::stoi((*i)[2]), w = std::stoi((*i)[3]);

@@ -24,12 +24,10 @@ std::vector<std::string> ExpectedFiles()
         "share/man/man1/dxf2qvo.1.gz",
     };
     if (QVO1_HAVE_GUI) {
-        files.insert(files.end(), {"bin/qvo1", "share/applications/qvo1.desktop",
-                                   "share/man/man1/qvo1.1.gz",
+        files.insert(files.end(), {"bin/qvo1", "share/applications/qvo1.desktop", "share/man/man1/qvo1.1.gz",
                                    "share/icons/hicolor/scalable/apps/qvo1.svg"});
         for (const char* size : {"16", "32", "48", "64", "128", "256"}) {
-            files.push_back(std::string("share/icons/hicolor/") + size + "x" + size +
-                            "/apps/qvo1.png");
+            files.push_back(std::string("share/icons/hicolor/") + size + "x" + size + "/apps/qvo1.png");
         }
     }
     std::sort(files.begin(), files.end());
@@ -48,8 +46,8 @@ protected:
     static void SetUpTestSuite()
     {
         prefix_ = new ScratchFolder;
-        const ShellRun install = Shell(Quoted(QVO1_CMAKE) + " --install " + Quoted(QVO1_BUILD_DIR) +
-                                       " --prefix " + Quoted(prefix_->path));
+        const ShellRun install =
+            Shell(Quoted(QVO1_CMAKE) + " --install " + Quoted(QVO1_BUILD_DIR) + " --prefix " + Quoted(prefix_->path));
         installStatus_ = install.status;
         installOutput_ = install.output;
     }
@@ -84,22 +82,20 @@ TEST_F(Installed, ConverterWritesTheGoldenJob)
 {
     ScratchFolder work;
     const std::string output = work / "panel.QVO";
-    const ShellRun run = Shell("cd " + Quoted(work.path) + " && " + Dxf2Qvo() + " --log " +
-                               Quoted(work / "error.txt") + " " +
-                               Quoted(kSource + "/examples/panel.dxf") + " panel.QVO");
+    const ShellRun run = Shell("cd " + Quoted(work.path) + " && " + Dxf2Qvo() + " --log " + Quoted(work / "error.txt") +
+                               " " + Quoted(kSource + "/examples/panel.dxf") + " panel.QVO");
     ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_EQ(run.output, "12 crosshairs; 1 circle without a crosshair, global offset -15,17.5, job file " + output + "\n");
+    EXPECT_EQ(run.output,
+              "12 crosshairs; 1 circle without a crosshair, global offset -15,17.5, job file " + output + "\n");
     const std::string job = ReadWhole(output);
     EXPECT_TRUE(job.starts_with("Job..=" + work / "panel" + "\r\n")) << job.substr(0, 60);
-    EXPECT_EQ(AfterJobLine(job),
-              AfterJobLine(ReadWhole(kSource + "/tests/fixtures/job/golden/panel.QVO")));
+    EXPECT_EQ(AfterJobLine(job), AfterJobLine(ReadWhole(kSource + "/tests/fixtures/job/golden/panel.QVO")));
 
     const ShellRun version = Shell(Dxf2Qvo() + " --version");
     EXPECT_EQ(version.status, 0);
     EXPECT_NE(version.output.find(QVO1_VERSION), std::string::npos) << version.output;
     if (QVO1_HAVE_GUI) {
-        const ShellRun qvo1 = Shell("env -u DISPLAY -u WAYLAND_DISPLAY " +
-                                    Quoted(Prefix("bin/qvo1")) + " --version");
+        const ShellRun qvo1 = Shell("env -u DISPLAY -u WAYLAND_DISPLAY " + Quoted(Prefix("bin/qvo1")) + " --version");
         EXPECT_EQ(qvo1.status, 0) << qvo1.output;
         EXPECT_EQ(qvo1.output, "qvo1 " QVO1_VERSION "\n");
     }
@@ -115,8 +111,7 @@ TEST_F(Installed, ManPagesRenderAndListEveryOption)
     std::string dxf2qvoText;
     for (const std::string& page : pages) {
         const std::string file = Prefix("share/man/man1/" + page + ".1.gz");
-        const ShellRun warnings =
-            Shell("LC_ALL=C MANWIDTH=100 man --warnings=w -l " + Quoted(file) + " >/dev/null");
+        const ShellRun warnings = Shell("LC_ALL=C MANWIDTH=100 man --warnings=w -l " + Quoted(file) + " >/dev/null");
         EXPECT_EQ(warnings.status, 0) << page;
         EXPECT_EQ(warnings.output, "") << page;
         const ShellRun text = Shell("LC_ALL=C MANWIDTH=100 man -l " + Quoted(file) + " | col -b");

@@ -150,10 +150,15 @@ TEST_F(Files, TempFileBesideTheTarget)
     EXPECT_EQ(FolderOf(temp), folder);
     EXPECT_TRUE(FileNameOf(temp).starts_with(".PANEL.QVO.")) << temp;
     // Binary: a line end goes out as it stands.
-    std::fputs("a\r\nb\n\x1a" "c", stream);
+    std::fputs(
+        "a\r\nb\n\x1a"
+        "c",
+        stream);
     EXPECT_EQ(SyncFile(stream), 0);
     std::fclose(stream);
-    EXPECT_EQ(Read(temp), "a\r\nb\n\x1a" "c");
+    EXPECT_EQ(Read(temp),
+              "a\r\nb\n\x1a"
+              "c");
     EXPECT_EQ(SyncFolder(folder), 0);
 
     stream = CreateTempBeside(JoinPath(Path("missing"), "PANEL.QVO"), temp, error);

@@ -30,13 +30,17 @@
 namespace {
 
 template <class T>
-T* ControlOf(QDialog& d, int id) {
+T* ControlOf(QDialog& d, int id)
+{
     auto* q = dynamic_cast<QtDialog*>(&d);
     return q ? qobject_cast<T*>(q->Control(id)) : nullptr;
 }
 
 // A click on the button's box, where its label is.
-void ClickLeft(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(4, w->height() / 2)); }
+void ClickLeft(QWidget* w)
+{
+    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(4, w->height() / 2));
+}
 
 // ---- every dialog: picture, size in dialog units, default button
 
@@ -50,7 +54,8 @@ const std::string kTitle = "Error", kMessage = "This DXF file doesn't contain cr
 
 class DialogPictureTest : public ::testing::TestWithParam<ShotCase> {};
 
-TEST_P(DialogPictureTest, BuiltToTemplateSizeAndClosesOnEscape) {
+TEST_P(DialogPictureTest, BuiltToTemplateSizeAndClosesOnEscape)
+{
     QtUiHost host;
     std::unique_ptr<CDialog> dialog = GetParam().make();
     const DialogTemplate& t = dialog->Template();
@@ -58,7 +63,8 @@ TEST_P(DialogPictureTest, BuiltToTemplateSizeAndClosesOnEscape) {
     bool hasDefault = false;
     host.SetShownHook([&](QDialog& d) {
         size = d.size();
-        for (QPushButton* b : d.findChildren<QPushButton*>()) hasDefault = hasDefault || b->isDefault();
+        for (QPushButton* b : d.findChildren<QPushButton*>())
+            hasDefault = hasDefault || b->isDefault();
         SaveScreenshot(d, QString("dialog-%1-%2").arg(t.id).arg(GetParam().name));
         QTest::keyClick(&d, Qt::Key_Escape);
     });
@@ -76,9 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ShotCase{"Zoom", [] { return std::make_unique<CZoomDlg>(); }},
                       ShotCase{"StartPoint", [] { return std::make_unique<CStartPointDlg>(); }},
                       ShotCase{"Warning",
-                               [] {
-                                   return std::make_unique<CWarningDlg>(nullptr, kTitle, kMessage, kOk, kCancel);
-                               }},
+                               [] { return std::make_unique<CWarningDlg>(nullptr, kTitle, kMessage, kOk, kCancel); }},
                       ShotCase{"About", [] { return std::make_unique<CAboutDlg>(); }},
                       ShotCase{"Help", [] { return std::make_unique<CDialog>(HelpTemplate()); }},
                       ShotCase{"NodeParam", [] { return std::make_unique<CNodeParamDlg>(); }},
@@ -86,7 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ShotCase{"ReadingOptions", [] { return std::make_unique<CReadingOptionsDlg>(); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(QtDialog, DialogUnitsFollowTheFont) {
+TEST(QtDialog, DialogUnitsFollowTheFont)
+{
     DialogBaseUnits units{6, 13};
     EXPECT_EQ(units.ToPixelsX(4), 6);
     EXPECT_EQ(units.ToPixelsY(8), 13);
@@ -97,7 +102,8 @@ TEST(QtDialog, DialogUnitsFollowTheFont) {
     EXPECT_GT(fromFont.y, fromFont.x);
 }
 
-TEST(QtDialog, ControlsSitWhereTheTemplatePutsThem) {
+TEST(QtDialog, ControlsSitWhereTheTemplatePutsThem)
+{
     QtUiHost host;
     CGlobalOffsetDlg dlg;
     QRect box;
@@ -119,7 +125,8 @@ TEST(QtDialog, ControlsSitWhereTheTemplatePutsThem) {
     EXPECT_TRUE(alignment & Qt::AlignRight);
 }
 
-TEST(QtDialog, EnterAcceptsTypedValues) {
+TEST(QtDialog, EnterAcceptsTypedValues)
+{
     QtUiHost host;
     CGlobalOffsetDlg dlg;
     dlg.horizontal_offset = 0.0;
@@ -141,7 +148,8 @@ TEST(QtDialog, EnterAcceptsTypedValues) {
 
 // A long number shows from its first digit: the box is not scrolled to its
 // last ones.
-TEST(QtDialog, NumbersShowFromTheirFirstDigit) {
+TEST(QtDialog, NumbersShowFromTheirFirstDigit)
+{
     QtUiHost host;
     CZoomDlg dlg;
     dlg.scale_factor = 3.3750000000000004;
@@ -159,7 +167,8 @@ TEST(QtDialog, NumbersShowFromTheirFirstDigit) {
     EXPECT_EQ(cursors, (std::vector<int>{0, 0}));
 }
 
-TEST(QtDialog, LettersGiveOneMessageAndKeepTheDialogOpenOnThatBox) {
+TEST(QtDialog, LettersGiveOneMessageAndKeepTheDialogOpenOnThatBox)
+{
     QtUiHost host;
     CZoomDlg dlg;
     std::vector<QString> boxes;
@@ -189,7 +198,8 @@ TEST(QtDialog, LettersGiveOneMessageAndKeepTheDialogOpenOnThatBox) {
     EXPECT_EQ(dlg.scale_factor, 1.0);
 }
 
-TEST(QtDialog, OwnButtonsEndWithTheirResults) {
+TEST(QtDialog, OwnButtonsEndWithTheirResults)
+{
     QtUiHost host;
     CGlobalOffsetDlg offset;
     host.SetShownHook([](QDialog& d) {
@@ -202,7 +212,8 @@ TEST(QtDialog, OwnButtonsEndWithTheirResults) {
     EXPECT_EQ(zoom.DoModal(), IDC_RESET_VALUES);
 }
 
-TEST(QtDialog, WarningShowsItsTextsHasNoCloseBoxAndEndsByButtonOrKey) {
+TEST(QtDialog, WarningShowsItsTextsHasNoCloseBoxAndEndsByButtonOrKey)
+{
     QtUiHost host;
     const std::string title = "ERROR", message = "ERROR in dxf.cpp line 80: Bad Header Section\nSource line = 0\n",
                       first = "Great", second = "Tragic";
@@ -242,7 +253,8 @@ TEST(QtDialog, WarningShowsItsTextsHasNoCloseBoxAndEndsByButtonOrKey) {
     EXPECT_EQ(dlg.DoModal(), 2);
 }
 
-TEST(QtDialog, CloseBoxCancelsADialogWithASystemMenu) {
+TEST(QtDialog, CloseBoxCancelsADialogWithASystemMenu)
+{
     QtUiHost host;
     CStartPointDlg dlg;
     host.SetShownHook([](QDialog& d) { d.close(); });
@@ -251,19 +263,26 @@ TEST(QtDialog, CloseBoxCancelsADialogWithASystemMenu) {
 
 // Automatic check boxes toggle and radio buttons of a group clear each
 // other before the dialog hears of the click.
-TEST(QtDialog, AutomaticCheckBoxesAndRadioGroups) {
-    static const DialogTemplate t{
-        900, "Buttons", 120, 80, "MS Sans Serif", 8, true,
-        {
-            {IDOK, ControlKind::DefPushButton, "OK", 5, 60, 40, 14, true, false},
-            {10, ControlKind::AutoCheckBox, "Box", 5, 5, 40, 10, true, false},
-            {11, ControlKind::AutoRadioButton, "a", 60, 5, 40, 10, false, true},
-            {12, ControlKind::AutoRadioButton, "b", 60, 16, 40, 10, false, false},
-            {13, ControlKind::AutoRadioButton, "c", 60, 27, 40, 10, false, false},
-        }};
+TEST(QtDialog, AutomaticCheckBoxesAndRadioGroups)
+{
+    static const DialogTemplate t{900,
+                                  "Buttons",
+                                  120,
+                                  80,
+                                  "MS Sans Serif",
+                                  8,
+                                  true,
+                                  {
+                                      {IDOK, ControlKind::DefPushButton, "OK", 5, 60, 40, 14, true, false},
+                                      {10, ControlKind::AutoCheckBox, "Box", 5, 5, 40, 10, true, false},
+                                      {11, ControlKind::AutoRadioButton, "a", 60, 5, 40, 10, false, true},
+                                      {12, ControlKind::AutoRadioButton, "b", 60, 16, 40, 10, false, false},
+                                      {13, ControlKind::AutoRadioButton, "c", 60, 27, 40, 10, false, false},
+                                  }};
     struct Probe : CDialog {
         Probe() : CDialog(t) {}
-        bool OnCommand(int id) override {
+        bool OnCommand(int id) override
+        {
             clicks.push_back({id, IsDlgButtonChecked(10), IsDlgButtonChecked(11), IsDlgButtonChecked(12)});
             return CDialog::OnCommand(id);
         }
@@ -279,15 +298,16 @@ TEST(QtDialog, AutomaticCheckBoxesAndRadioGroups) {
         ControlOf<QPushButton>(d, IDOK)->click();
     });
     EXPECT_EQ(probe.DoModal(), IDOK);
-    const std::vector<std::array<int, 4>> expected{
-        {10, 1, 0, 0}, {11, 1, 1, 0}, {12, 1, 0, 1}, {12, 1, 0, 1}, {10, 0, 0, 1}, {IDOK, 0, 0, 1}};
+    const std::vector<std::array<int, 4>> expected{{10, 1, 0, 0}, {11, 1, 1, 0}, {12, 1, 0, 1},
+                                                   {12, 1, 0, 1}, {10, 0, 0, 1}, {IDOK, 0, 0, 1}};
     EXPECT_EQ(probe.clicks, expected);
 }
 
 // Reading Options: the stored choices shown, the operator's typed and
 // clicked ones taken; a bad box gets a message naming it, and the dialog
 // stays open on it.
-TEST(QtDialog, ReadingOptionsShowsTakesAndRefuses) {
+TEST(QtDialog, ReadingOptionsShowsTakesAndRefuses)
+{
     QtUiHost host;
     CReadingOptionsDlg dlg;
     dlg.options.mode = DxfMode::Basic;
@@ -303,7 +323,8 @@ TEST(QtDialog, ReadingOptionsShowsTakesAndRefuses) {
         }
         for (int id : {IDC_READER_AUTO, IDC_READER_BASIC, IDC_READER_FULL})
             shown << (ControlOf<QRadioButton>(d, id)->isChecked() ? "x" : "-");
-        for (int id : {IDC_LAYERS, IDC_TOLERANCE, IDC_DRAWING_SCALE}) shown << ControlOf<QLineEdit>(d, id)->text();
+        for (int id : {IDC_LAYERS, IDC_TOLERANCE, IDC_DRAWING_SCALE})
+            shown << ControlOf<QLineEdit>(d, id)->text();
         ClickLeft(ControlOf<QRadioButton>(d, IDC_READER_FULL));
         QLineEdit* layers = ControlOf<QLineEdit>(d, IDC_LAYERS);
         layers->setFocus();
@@ -329,7 +350,8 @@ TEST(QtDialog, ReadingOptionsShowsTakesAndRefuses) {
 
 // ---- file dialogs
 
-TEST(QtFileDialog, ListsTheExtensionInAnyCaseAndReturnsTheTypedName) {
+TEST(QtFileDialog, ListsTheExtensionInAnyCaseAndReturnsTheTypedName)
+{
     const QString dir = QDir::tempPath() + "/qvo1-qt-files-" + QString::number(QCoreApplication::applicationPid());
     QDir().mkpath(dir);
     for (const char* name : {"a.dxf", "b.DXF", "c.Dxf", "d.txt", "e.QVO"}) {
@@ -340,7 +362,8 @@ TEST(QtFileDialog, ListsTheExtensionInAnyCaseAndReturnsTheTypedName) {
     QStringList listed;
     host.SetShownHook([&](QDialog& d) {
         auto* fd = qobject_cast<QFileDialog*>(&d);
-        if (!fd) return d.reject();
+        if (!fd)
+            return d.reject();
         auto* view = fd->findChild<QListView*>("listView");
         if (view) {
             WaitFor([&] { return view->model()->rowCount(view->rootIndex()) >= 3; });
@@ -348,9 +371,11 @@ TEST(QtFileDialog, ListsTheExtensionInAnyCaseAndReturnsTheTypedName) {
                 listed << view->model()->index(r, 0, view->rootIndex()).data().toString();
         }
         SaveScreenshot(d, "dialog-open-dxf");
-        if (auto* name = fd->findChild<QLineEdit*>("fileNameEdit")) name->setText("new-name");
+        if (auto* name = fd->findChild<QLineEdit*>("fileNameEdit"))
+            name->setText("new-name");
         QMetaObject::invokeMethod(fd, "accept");
-        if (fd->isVisible()) fd->reject();  // never leave the loop running
+        if (fd->isVisible())
+            fd->reject();  // never leave the loop running
     });
     std::string path;
     ASSERT_TRUE(host.GetOpenFileName({dir.toStdString(), "DXF Files (*.DXF)", ".DXF", ""}, path));
@@ -361,7 +386,8 @@ TEST(QtFileDialog, ListsTheExtensionInAnyCaseAndReturnsTheTypedName) {
     QDir(dir).removeRecursively();
 }
 
-TEST(QtFileDialog, CancelAnswersFalse) {
+TEST(QtFileDialog, CancelAnswersFalse)
+{
     QtUiHost host;
     host.SetShownHook([](QDialog& d) { d.reject(); });
     std::string path = "unchanged";

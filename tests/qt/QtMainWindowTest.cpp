@@ -6,10 +6,10 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
@@ -35,7 +35,8 @@ namespace {
 
 class MainWindowTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ResetJobSettings();
         theZoom = CZoomState();
         theCanvasStack.Clear();
@@ -46,7 +47,8 @@ protected:
         ASSERT_NE(window, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         app->ExitInstance();
         app.reset();
         SetErrorLogPath("");
@@ -59,11 +61,13 @@ protected:
     QtFrameWindow* window = nullptr;
 };
 
-TEST_F(MainWindowTest, TitleMenusAndShortcuts) {
+TEST_F(MainWindowTest, TitleMenusAndShortcuts)
+{
     EXPECT_EQ(window->windowTitle(), "Untitled - qvo1");
     EXPECT_FALSE(window->windowIcon().isNull());
     QStringList titles;
-    for (QAction* a : window->menuBar()->actions()) titles << a->text();
+    for (QAction* a : window->menuBar()->actions())
+        titles << a->text();
     EXPECT_EQ(titles, (QStringList{"&File", "&Edit", "&View", "Zoom", "&Help"}));
     EXPECT_EQ(window->Action(ID_FILE_OPEN_DXF)->text(), "&Open DXF...");
     EXPECT_EQ(window->Action(ID_FILE_OPEN_DXF)->shortcut(), QKeySequence("Ctrl+O"));
@@ -71,12 +75,15 @@ TEST_F(MainWindowTest, TitleMenusAndShortcuts) {
     EXPECT_FALSE(window->Action(ID_FILE_MRU_FIRST)->isEnabled());  // "Recent File", grey
 }
 
-TEST_F(MainWindowTest, CtrlOAndCtrlSRunOpenAndSave) {
+TEST_F(MainWindowTest, CtrlOAndCtrlSRunOpenAndSave)
+{
     int opened = 0, saved = 0;
     dialogs.SetShownHook([&](QDialog& d) {
         auto* fd = qobject_cast<QFileDialog*>(&d);
-        if (fd && fd->acceptMode() == QFileDialog::AcceptOpen) ++opened;
-        if (fd && fd->acceptMode() == QFileDialog::AcceptSave) ++saved;
+        if (fd && fd->acceptMode() == QFileDialog::AcceptOpen)
+            ++opened;
+        if (fd && fd->acceptMode() == QFileDialog::AcceptSave)
+            ++saved;
         d.reject();
     });
     for (Qt::Key key : {Qt::Key_O, Qt::Key_S}) {
@@ -90,7 +97,8 @@ TEST_F(MainWindowTest, CtrlOAndCtrlSRunOpenAndSave) {
     EXPECT_EQ(global_offset_y, 0.0);
 }
 
-TEST_F(MainWindowTest, ToolbarButtonsTooltipsAndPromptsOnHover) {
+TEST_F(MainWindowTest, ToolbarButtonsTooltipsAndPromptsOnHover)
+{
     QToolBar* bar = window->ToolBar();
     ASSERT_NE(bar, nullptr);
     QStringList tips;
@@ -117,13 +125,16 @@ TEST_F(MainWindowTest, ToolbarButtonsTooltipsAndPromptsOnHover) {
     EXPECT_EQ(window->MessagePane()->text(), "Ready");
 }
 
-TEST_F(MainWindowTest, StatusBarPanes) {
+TEST_F(MainWindowTest, StatusBarPanes)
+{
     QStringList panes;
-    for (QLabel* l : window->statusBar()->findChildren<QLabel*>()) panes << l->text();
+    for (QLabel* l : window->statusBar()->findChildren<QLabel*>())
+        panes << l->text();
     EXPECT_EQ(panes, (QStringList{"Ready", "", "CAP", "NUM", "SCRL"}));
 }
 
-TEST_F(MainWindowTest, ViewMenuHidesAndShowsTheBars) {
+TEST_F(MainWindowTest, ViewMenuHidesAndShowsTheBars)
+{
     QAction* toolbar = window->Action(ID_VIEW_TOOLBAR);
     QAction* status = window->Action(ID_VIEW_STATUS_BAR);
     EXPECT_TRUE(toolbar->isChecked());
@@ -143,7 +154,8 @@ TEST_F(MainWindowTest, ViewMenuHidesAndShowsTheBars) {
     EXPECT_EQ(window->toolBarArea(window->ToolBar()), Qt::LeftToolBarArea);
 }
 
-TEST_F(MainWindowTest, MouseClicksReachTheViewWithTheirKeyFlags) {
+TEST_F(MainWindowTest, MouseClicksReachTheViewWithTheirKeyFlags)
+{
     QtViewWidget* view = window->ViewWidget();
     ASSERT_NE(view, nullptr);
     Frame().ImportDxfFile(QVO1_EXAMPLES "/panel.dxf");
@@ -159,7 +171,8 @@ TEST_F(MainWindowTest, MouseClicksReachTheViewWithTheirKeyFlags) {
     EXPECT_EQ(MouseFlagsOf(Qt::ControlModifier), MK_CONTROL);
 }
 
-TEST_F(MainWindowTest, ScreenshotsWithoutAndWithTheExamplePanel) {
+TEST_F(MainWindowTest, ScreenshotsWithoutAndWithTheExamplePanel)
+{
     window->repaint();
     SaveScreenshot(*window, "main-window-empty");
     Frame().ImportDxfFile(QVO1_EXAMPLES "/panel.dxf");
@@ -176,17 +189,20 @@ TEST_F(MainWindowTest, ScreenshotsWithoutAndWithTheExamplePanel) {
 
 // File, Reading Options, then Open: the drawing read with the choices, the
 // status bar saying which.
-TEST_F(MainWindowTest, ReadingOptionsFromTheFileMenuApplyToTheNextOpen) {
+TEST_F(MainWindowTest, ReadingOptionsFromTheFileMenuApplyToTheNextOpen)
+{
     QAction* item = window->Action(ID_FILE_READING_OPTIONS);
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->text(), "&Reading Options...");
     bool inFileMenu = false;
     for (QAction* a : window->menuBar()->actions())
-        if (a->text() == "&File" && a->menu()) inFileMenu = a->menu()->actions().contains(item);
+        if (a->text() == "&File" && a->menu())
+            inFileMenu = a->menu()->actions().contains(item);
     EXPECT_TRUE(inFileMenu);
     dialogs.SetShownHook([](QDialog& d) {
         auto* q = dynamic_cast<QtDialog*>(&d);
-        if (!q) return d.reject();
+        if (!q)
+            return d.reject();
         qobject_cast<QRadioButton*>(q->Control(IDC_READER_FULL))->click();
         qobject_cast<QLineEdit*>(q->Control(IDC_LAYERS))->setText("MARKS");
         qobject_cast<QPushButton*>(q->Control(IDOK))->click();
@@ -203,7 +219,8 @@ TEST_F(MainWindowTest, ReadingOptionsFromTheFileMenuApplyToTheNextOpen) {
     SaveScreenshot(*window, "main-window-reading-options");
 }
 
-TEST_F(MainWindowTest, ExitClosesTheWindow) {
+TEST_F(MainWindowTest, ExitClosesTheWindow)
+{
     window->Action(ID_APP_EXIT)->trigger();
     EXPECT_FALSE(window->isVisible());
     EXPECT_TRUE(Frame().IsClosed());

@@ -29,7 +29,8 @@ namespace {
 
 class NavigationTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ResetJobSettings();
         theZoom = CZoomState();
         theCanvasStack.Clear();
@@ -44,7 +45,8 @@ protected:
         Frame().OpenDrawing(QVO1_EXAMPLES "/panel.dxf");
         view->repaint();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         // Nothing asks at the end of a test.
         Frame().GetDocument()->SetModifiedFlag(false);
         app->ExitInstance();
@@ -55,11 +57,13 @@ protected:
     CMainFrame& Frame() { return *static_cast<CMainFrame*>(app->m_pMainWnd); }
     CQvo1Doc& Doc() { return *Frame().GetDocument(); }
     // Where the last paint put a block's centre.
-    QPointF Shown(const ImageBlock* b) {
+    QPointF Shown(const ImageBlock* b)
+    {
         const Point d = theCanvasStack.Top()->transform.Apply(b->center.x, b->center.y);
         return QPointF(d.x, d.y);
     }
-    void Wheel(QPoint at, int delta) {
+    void Wheel(QPoint at, int delta)
+    {
         QWheelEvent event(at, view->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
                           Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(view, &event);
@@ -73,7 +77,8 @@ protected:
     QtViewWidget* view = nullptr;
 };
 
-TEST_F(NavigationTest, WheelZoomsLikeShiftCtrlClick) {
+TEST_F(NavigationTest, WheelZoomsLikeShiftCtrlClick)
+{
     const QPoint at(200, 150);
     Wheel(at, 120);
     const double scale = theZoom.scale_factor;
@@ -94,7 +99,8 @@ TEST_F(NavigationTest, WheelZoomsLikeShiftCtrlClick) {
     EXPECT_EQ(theZoom.scale_factor, 1.5);
 }
 
-TEST_F(NavigationTest, MiddleDragPansByTheMouseMovement) {
+TEST_F(NavigationTest, MiddleDragPansByTheMouseMovement)
+{
     const ImageBlock* b = Doc().layout.first_block;
     const QPointF before = Shown(b);
     QTest::mousePress(view, Qt::MiddleButton, Qt::NoModifier, QPoint(100, 100));
@@ -111,7 +117,8 @@ TEST_F(NavigationTest, MiddleDragPansByTheMouseMovement) {
     EXPECT_FALSE(Doc().IsModified()) << "the view is not the job";
 }
 
-TEST_F(NavigationTest, FitAndKeys) {
+TEST_F(NavigationTest, FitAndKeys)
+{
     view->setFocus();
     QTest::keyClick(view, Qt::Key_Plus);
     EXPECT_EQ(theZoom.scale_factor, 1.5);
@@ -133,9 +140,11 @@ TEST_F(NavigationTest, FitAndKeys) {
     EXPECT_EQ(window->Action(ID_HELP_BASIC)->shortcut(), QKeySequence(Qt::Key_F1));
 }
 
-TEST_F(NavigationTest, ArmedPickShowsACrossAndEscDisarms) {
+TEST_F(NavigationTest, ArmedPickShowsACrossAndEscDisarms)
+{
     dialogs.SetShownHook([](QDialog& d) {
-        if (auto* ok = qobject_cast<QAbstractButton*>(static_cast<QtDialog&>(d).Control(IDOK))) ok->click();
+        if (auto* ok = qobject_cast<QAbstractButton*>(static_cast<QtDialog&>(d).Control(IDOK)))
+            ok->click();
     });
     window->Action(ID_EDIT_STARTING_POINT)->trigger();
     ASSERT_TRUE(start_point_pick);
@@ -148,14 +157,16 @@ TEST_F(NavigationTest, ArmedPickShowsACrossAndEscDisarms) {
     EXPECT_EQ(window->MessagePane()->FullText(), "Ready");
 }
 
-TEST_F(NavigationTest, DoubleClickOpensTheBlockOnce) {
+TEST_F(NavigationTest, DoubleClickOpensTheBlockOnce)
+{
     int shown = 0;
     dialogs.SetShownHook([&](QDialog& d) {
         ++shown;
         d.reject();
     });
     const QPoint at = Shown(Doc().layout.first_block->list_next).toPoint();
-    ASSERT_NE(static_cast<CQvo1View&>(view->View()).BlockAt(CPoint{at.x(), at.y()}), nullptr) << at.x() << "," << at.y();
+    ASSERT_NE(static_cast<CQvo1View&>(view->View()).BlockAt(CPoint{at.x(), at.y()}), nullptr)
+        << at.x() << "," << at.y();
     // What Qt delivers for a double click: press, release, double click, release.
     QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, at);
     QMouseEvent second(QEvent::MouseButtonDblClick, QPointF(at), view->mapToGlobal(QPointF(at)), Qt::LeftButton,
@@ -165,7 +176,8 @@ TEST_F(NavigationTest, DoubleClickOpensTheBlockOnce) {
     EXPECT_EQ(shown, 1);
 }
 
-TEST_F(NavigationTest, CaptionAndTheCloseQuestion) {
+TEST_F(NavigationTest, CaptionAndTheCloseQuestion)
+{
     EXPECT_EQ(window->windowTitle(), "panel.dxf - qvo1");
     Doc().SetModifiedFlag();
     EXPECT_EQ(window->windowTitle(), "panel.dxf* - qvo1");
@@ -185,7 +197,8 @@ TEST_F(NavigationTest, CaptionAndTheCloseQuestion) {
     SaveScreenshot(*window, "main-window-changed");
 }
 
-TEST_F(NavigationTest, DialogsHaveNoMinimiseOrMaximise) {
+TEST_F(NavigationTest, DialogsHaveNoMinimiseOrMaximise)
+{
     Qt::WindowFlags flags;
     QWidget* parent = nullptr;
     dialogs.SetShownHook([&](QDialog& d) {
@@ -203,7 +216,8 @@ TEST_F(NavigationTest, DialogsHaveNoMinimiseOrMaximise) {
 
 // The boxes a bad drawing gives: one for the import, one for a file that
 // cannot be read; both keep their whole text.
-TEST_F(NavigationTest, OneBoxPerImportScreenshots) {
+TEST_F(NavigationTest, OneBoxPerImportScreenshots)
+{
     const QString dir = QDir::tempPath() + "/qvo1-qt-boxes";
     QDir().mkpath(dir);
     const QString bad = dir + "/broken.dxf", picture = dir + "/picture.dxf";
@@ -234,8 +248,10 @@ TEST_F(NavigationTest, OneBoxPerImportScreenshots) {
 
 // Run with QT_SCALE_FACTOR=2 (ctest qt_view_ratio_2): the window paints the
 // golden picture of the example panel at ratio 2.
-TEST_F(NavigationTest, RatioTwoPaintsTheGoldenPicture) {
-    if (view->devicePixelRatioF() != 2.0) GTEST_SKIP() << "needs QT_SCALE_FACTOR=2";
+TEST_F(NavigationTest, RatioTwoPaintsTheGoldenPicture)
+{
+    if (view->devicePixelRatioF() != 2.0)
+        GTEST_SKIP() << "needs QT_SCALE_FACTOR=2";
     view->setFixedSize(320, 240);
     window->adjustSize();
     ASSERT_TRUE(WaitFor([&] { return view->size() == QSize(320, 240); }));
@@ -247,8 +263,10 @@ TEST_F(NavigationTest, RatioTwoPaintsTheGoldenPicture) {
     ASSERT_EQ(got.size(), golden.size());
     long differing = 0;
     for (int y = 0; y < got.height(); ++y)
-        for (int x = 0; x < got.width(); ++x) differing += (got.pixel(x, y) != golden.pixel(x, y));
-    if (differing) got.save(QString(QVO1_SCREENSHOTS) + "/view-ratio-2.got.png");
+        for (int x = 0; x < got.width(); ++x)
+            differing += (got.pixel(x, y) != golden.pixel(x, y));
+    if (differing)
+        got.save(QString(QVO1_SCREENSHOTS) + "/view-ratio-2.got.png");
     EXPECT_EQ(differing, 0);
 }
 

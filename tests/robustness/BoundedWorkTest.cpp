@@ -114,7 +114,10 @@ struct Case {
     std::int64_t lines;
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class Pathological : public ::testing::TestWithParam<Case> {};
 
@@ -154,22 +157,20 @@ std::vector<Case> Cases()
         drawing.insert(drawing.find(at), "0\nLTYPE\n3\n" + megabyte + "\n");
         const std::string before = drawing.substr(0, drawing.find(megabyte));
         const LoggedReport piece = Warning("token", "Invalid Group number <" + firstPiece + ">");
-        cases.push_back({"MegabyteValueInATableStopsEachStepOnce",
-                         drawing,
-                         {piece, piece, Error("dxf", "Bad Blocks Section"), piece,
-                          Error("dxf", "Bad Entities Section"), piece},
-                         0,
-                         Pieces(before) + 1 + 4});
+        cases.push_back(
+            {"MegabyteValueInATableStopsEachStepOnce",
+             drawing,
+             {piece, piece, Error("dxf", "Bad Blocks Section"), piece, Error("dxf", "Bad Entities Section"), piece},
+             0,
+             Pieces(before) + 1 + 4});
     }
 
     {
-        const std::string header = Pair(0, "SECTION") + Pair(2, "HEADER") + Pair(9, "$ACADVER") +
-                                   Pair(1, "AC1009");
+        const std::string header = Pair(0, "SECTION") + Pair(2, "HEADER") + Pair(9, "$ACADVER") + Pair(1, "AC1009");
         cases.push_back({"HeaderWithoutEndsecAtTheEnd", header, AllSectionsBad(), 0, 8});
 
         const std::string d = Drawing(two);
-        const std::string drawing =
-            header + d.substr(d.find("0\nSECTION\n2\nTABLES\n"));  // no ENDSEC before it
+        const std::string drawing = header + d.substr(d.find("0\nSECTION\n2\nTABLES\n"));  // no ENDSEC before it
         cases.push_back({"HeaderWithoutEndsecBeforeTheTables",
                          drawing,
                          {Warning("header", "Bad token <SECTION>"), Error("dxf", "Bad Header Section"),
@@ -184,31 +185,42 @@ std::vector<Case> Cases()
     // NUL bytes end a line's text where they stand, as in a C string.
     {
         const std::string kind("0\nLI\0NE\n", 8);
-        cases.push_back({"NulInAKindName", pre + two + kind + Pair(10, "0") + Pair(0, "ENDSEC"),
-                         {Warning("entites", "Unsupported type \"LI\"")}, 6, base + 2});
-        const std::string code("\0" "10\n1\n", 6);
-        cases.push_back({"NulInACodeLine", pre + two + "0\nLINE\n" + code + Pair(0, "ENDSEC"),
-                         {Warning("token", "Invalid Group number <>")}, 6, base + 3});
+        cases.push_back({"NulInAKindName",
+                         pre + two + kind + Pair(10, "0") + Pair(0, "ENDSEC"),
+                         {Warning("entites", "Unsupported type \"LI\"")},
+                         6,
+                         base + 2});
+        const std::string code(
+            "\0"
+            "10\n1\n",
+            6);
+        cases.push_back({"NulInACodeLine",
+                         pre + two + "0\nLINE\n" + code + Pair(0, "ENDSEC"),
+                         {Warning("token", "Invalid Group number <>")},
+                         6,
+                         base + 3});
         const std::string nuls(1u << 20, '\0');
-        cases.push_back({"OnlyNulBytes", nuls,
+        cases.push_back({"OnlyNulBytes",
+                         nuls,
                          {Warning("token", "Invalid Group number <>"), Error("dxf", "Bad Header Section"),
                           Warning("token", "Invalid Group number <>"), Error("dxf", "Bad Tables Section"),
                           Warning("token", "Invalid Group number <>"), Error("dxf", "Bad Blocks Section"),
                           Warning("token", "Invalid Group number <>"), Error("dxf", "Bad Entities Section"),
                           Warning("token", "Invalid Group number <>")},
-                         0, 5});
+                         0,
+                         5});
     }
 
     // A megabyte of high bytes without a line end: each step reads one piece.
     {
         const std::string junk(1u << 20, '\xff');
-        const LoggedReport piece =
-            Warning("token", "Invalid Group number <" + std::string(kPiece, '\xff') + ">");
-        cases.push_back({"BinaryJunkWithoutLineEnds", junk,
-                         {piece, Error("dxf", "Bad Header Section"), piece, Error("dxf", "Bad Tables Section"),
-                          piece, Error("dxf", "Bad Blocks Section"), piece, Error("dxf", "Bad Entities Section"),
-                          piece},
-                         0, 5});
+        const LoggedReport piece = Warning("token", "Invalid Group number <" + std::string(kPiece, '\xff') + ">");
+        cases.push_back({"BinaryJunkWithoutLineEnds",
+                         junk,
+                         {piece, Error("dxf", "Bad Header Section"), piece, Error("dxf", "Bad Tables Section"), piece,
+                          Error("dxf", "Bad Blocks Section"), piece, Error("dxf", "Bad Entities Section"), piece},
+                         0,
+                         5});
     }
 
     // A file that ends inside a pair loses the entity silently.
@@ -219,11 +231,13 @@ std::vector<Case> Cases()
         cases.push_back({"EndsInAValueLine", open + "20\n2.5", {}, 6, base + 2 + 2 + 2});
         cases.push_back({"EndsInAValueLineWithCr", open + "20\r\n2.5\r", {}, 6, base + 2 + 2 + 2});
         cases.push_back({"EndsAfterTheEntitiesHeading", pre, {}, 0, Pieces(pre)});
-        cases.push_back({"EndsInsideTheHeaderHeading", "0\nSECTION\n2\nHEA",
-                         {Warning("header", "Bad Section"), Error("dxf", "Bad Header Section"),
-                          Error("dxf", "Bad Tables Section"), Error("dxf", "Bad Blocks Section"),
-                          Error("dxf", "Bad Entities Section")},
-                         0, 4});
+        cases.push_back(
+            {"EndsInsideTheHeaderHeading",
+             "0\nSECTION\n2\nHEA",
+             {Warning("header", "Bad Section"), Error("dxf", "Bad Header Section"), Error("dxf", "Bad Tables Section"),
+              Error("dxf", "Bad Blocks Section"), Error("dxf", "Bad Entities Section")},
+             0,
+             4});
     }
     return cases;
 }

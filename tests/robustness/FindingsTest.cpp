@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "tests/support/RunProgram.h"
 #include "tests/robustness/ReadSupport.h"
+#include "tests/support/RunProgram.h"
 
 namespace {
 

@@ -94,8 +94,8 @@ LoggedReport Error(const std::string& module, const std::string& message)
 
 std::vector<LoggedReport> AllSectionsBad()
 {
-    return {Error("dxf", "Bad Header Section"), Error("dxf", "Bad Tables Section"),
-            Error("dxf", "Bad Blocks Section"), Error("dxf", "Bad Entities Section")};
+    return {Error("dxf", "Bad Header Section"), Error("dxf", "Bad Tables Section"), Error("dxf", "Bad Blocks Section"),
+            Error("dxf", "Bad Entities Section")};
 }
 
 std::string Pair(int code, const std::string& value)
@@ -105,12 +105,11 @@ std::string Pair(int code, const std::string& value)
 
 std::string Drawing(const std::string& entities)
 {
-    return Pair(0, "SECTION") + Pair(2, "HEADER") + Pair(9, "$ACADVER") + Pair(1, "AC1009") +
-           Pair(0, "ENDSEC") + Pair(0, "SECTION") + Pair(2, "TABLES") + Pair(0, "TABLE") +
-           Pair(2, "LAYER") + Pair(70, "1") + Pair(0, "LAYER") + Pair(2, "0") + Pair(0, "ENDTAB") +
-           Pair(0, "ENDSEC") + Pair(0, "SECTION") + Pair(2, "BLOCKS") + Pair(0, "ENDSEC") +
-           Pair(0, "SECTION") + Pair(2, "ENTITIES") + entities + Pair(0, "ENDSEC") +
-           Pair(0, "EOF");
+    return Pair(0, "SECTION") + Pair(2, "HEADER") + Pair(9, "$ACADVER") + Pair(1, "AC1009") + Pair(0, "ENDSEC") +
+           Pair(0, "SECTION") + Pair(2, "TABLES") + Pair(0, "TABLE") + Pair(2, "LAYER") + Pair(70, "1") +
+           Pair(0, "LAYER") + Pair(2, "0") + Pair(0, "ENDTAB") + Pair(0, "ENDSEC") + Pair(0, "SECTION") +
+           Pair(2, "BLOCKS") + Pair(0, "ENDSEC") + Pair(0, "SECTION") + Pair(2, "ENTITIES") + entities +
+           Pair(0, "ENDSEC") + Pair(0, "EOF");
 }
 
 std::string Crosshair(double x, double y)
@@ -120,10 +119,9 @@ std::string Crosshair(double x, double y)
         std::snprintf(buf, sizeof buf, "%.17g", v);
         return std::string(buf);
     };
-    return Pair(0, "LINE") + Pair(10, num(x - 1)) + Pair(20, num(y)) + Pair(11, num(x + 1)) +
-           Pair(21, num(y)) + Pair(0, "LINE") + Pair(10, num(x)) + Pair(20, num(y - 1)) +
-           Pair(11, num(x)) + Pair(21, num(y + 1)) + Pair(0, "CIRCLE") + Pair(10, num(x)) +
-           Pair(20, num(y)) + Pair(40, "0.5");
+    return Pair(0, "LINE") + Pair(10, num(x - 1)) + Pair(20, num(y)) + Pair(11, num(x + 1)) + Pair(21, num(y)) +
+           Pair(0, "LINE") + Pair(10, num(x)) + Pair(20, num(y - 1)) + Pair(11, num(x)) + Pair(21, num(y + 1)) +
+           Pair(0, "CIRCLE") + Pair(10, num(x)) + Pair(20, num(y)) + Pair(40, "0.5");
 }
 
 void PrintTo(const LoggedReport& r, std::ostream* os)

@@ -25,8 +25,8 @@ public:
     LogCapture& operator=(const LogCapture&) = delete;
 
     const std::string& Path() const { return path_; }
-    std::string Text() const;                  // "" when the log was never opened
-    std::vector<LoggedReport> Reports() const; // Text() split at each report's prefix
+    std::string Text() const;                   // "" when the log was never opened
+    std::vector<LoggedReport> Reports() const;  // Text() split at each report's prefix
 
 private:
     std::string dir_;

@@ -15,9 +15,9 @@
 #include "job/JobSettings.h"
 #include "job/Qvo1Doc.h"
 #include "job/dxfin.h"
-#include "tests/support/RunProgram.h"
 #include "tests/robustness/ReadSupport.h"
 #include "tests/support/Portable.h"
+#include "tests/support/RunProgram.h"
 
 namespace {
 
@@ -66,15 +66,13 @@ TEST_P(Replay, ConvertsWithoutHarm)
     }
     doc.layout.ResetSequence();
     CenterOnTable(doc);
-    const std::string job =
-        CaptureStream([&](std::FILE* out) { doc.layout.WriteJob("REPLAY.QVO", out); });
+    const std::string job = CaptureStream([&](std::FILE* out) { doc.layout.WriteJob("REPLAY.QVO", out); });
 
     EXPECT_TRUE(job.starts_with("Job..=REPLAY\r\n")) << job;
     EXPECT_EQ(Count(job, "\r\n***\r\n\r\n"), static_cast<std::size_t>(doc.layout.GetCount()));
     EXPECT_EQ(Count(job, "Block_no="), static_cast<std::size_t>(doc.layout.GetCount()));
 
-    static const std::set<std::string> modules = {"token", "dxf",     "header", "tables",
-                                                  "blocks", "entites", "dxfin"};
+    static const std::set<std::string> modules = {"token", "dxf", "header", "tables", "blocks", "entites", "dxfin"};
     for (const LoggedReport& rep : log.Reports())
         EXPECT_TRUE(modules.contains(rep.module)) << rep.module << ": " << rep.message;
 }

@@ -9,10 +9,10 @@
 #include <cstring>
 #include <filesystem>
 
-#include "tests/support/RunProgram.h"
+#include "platform/Files.h"
 #include "tests/robustness/ReadSupport.h"
 #include "tests/support/Portable.h"
-#include "platform/Files.h"
+#include "tests/support/RunProgram.h"
 
 namespace {
 
@@ -37,8 +37,7 @@ protected:
 
     // A failed save: status 2 and a message on standard error that names
     // the file and says why.
-    static void ExpectRefused(const ProgramRun& run, const std::string& output,
-                              const std::string& reason)
+    static void ExpectRefused(const ProgramRun& run, const std::string& output, const std::string& reason)
     {
         EXPECT_EQ(run.status, 2) << run.err;
         EXPECT_NE(run.err.find(output), std::string::npos) << run.err;
@@ -105,10 +104,8 @@ TEST_F(Save, FolderWithoutWritePermissionKeepsTheOldJob)
     std::filesystem::create_directory(folder);
     const std::string output = folder + "/PANEL.QVO";
     WriteWhole(output, kOldJob);
-    std::filesystem::permissions(folder, std::filesystem::perms::owner_read |
-                                             std::filesystem::perms::owner_exec |
-                                             std::filesystem::perms::others_read |
-                                             std::filesystem::perms::others_exec);
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+                                             std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
     const ProgramRun run = Convert(output, ProgramSetup{.asNobody = true});
     ASSERT_NE(run.status, 126) << "could not give up root";
     ExpectRefused(run, output, std::strerror(EACCES));
@@ -146,8 +143,8 @@ TEST_F(Save, ALogThatCannotBeOpenedNeverStopsTheJob)
     // A POLYLINE ends the entities with a warning after both crosshairs.
     WriteWhole(input, Drawing(Crosshair(2, 1) + Crosshair(2, 5) + Pair(0, "POLYLINE")));
     const std::string output = outputs / "PANEL.QVO";
-    const ProgramRun run = RunDxf2Qvo(
-        {input, output}, {.environment = {"QVO1_ERROR_LOG=" + (outputs / "no-such-folder/error.txt")}});
+    const ProgramRun run =
+        RunDxf2Qvo({input, output}, {.environment = {"QVO1_ERROR_LOG=" + (outputs / "no-such-folder/error.txt")}});
     EXPECT_EQ(run.status, 0) << run.err;
     // Named once on standard error, never in the job's stream.
     EXPECT_EQ(run.err.find("dxf2qvo: cannot open error log '" + (outputs / "no-such-folder/error.txt") +

@@ -45,14 +45,30 @@ struct Parser {
                 return Fail("cut escape");
             const char e = s[at++];
             switch (e) {
-            case '"': out += '"'; break;
-            case '\\': out += '\\'; break;
-            case '/': out += '/'; break;
-            case 'b': out += '\b'; break;
-            case 'f': out += '\f'; break;
-            case 'n': out += '\n'; break;
-            case 'r': out += '\r'; break;
-            case 't': out += '\t'; break;
+            case '"':
+                out += '"';
+                break;
+            case '\\':
+                out += '\\';
+                break;
+            case '/':
+                out += '/';
+                break;
+            case 'b':
+                out += '\b';
+                break;
+            case 'f':
+                out += '\f';
+                break;
+            case 'n':
+                out += '\n';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case 't':
+                out += '\t';
+                break;
             case 'u': {
                 if (at + 4 > s.size())
                     return Fail("cut \\u escape");
@@ -86,8 +102,8 @@ struct Parser {
             ++at;
         if (at >= s.size() || s[at] < '0' || s[at] > '9')
             return Fail("expected a number");
-        while (at < s.size() && ((s[at] >= '0' && s[at] <= '9') || s[at] == '.' || s[at] == 'e' ||
-                                 s[at] == 'E' || s[at] == '+' || s[at] == '-'))
+        while (at < s.size() && ((s[at] >= '0' && s[at] <= '9') || s[at] == '.' || s[at] == 'e' || s[at] == 'E' ||
+                                 s[at] == '+' || s[at] == '-'))
             ++at;
         char* end = nullptr;
         const std::string text = s.substr(start, at - start);

@@ -36,7 +36,8 @@ std::string MakeTempFolder(const std::string& prefix)
 std::FILE* OpenBytes(const std::string& bytes)
 {
     // fmemopen needs a non-empty buffer; /dev/null is the empty stream.
-    return bytes.empty() ? std::fopen("/dev/null", "rb") : fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "rb");
+    return bytes.empty() ? std::fopen("/dev/null", "rb")
+                         : fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "rb");
 }
 
 std::string CaptureStream(const std::function<void(std::FILE*)>& write)

@@ -15,8 +15,8 @@ std::FILE* ScratchStream()
     std::error_code ec;
     const std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string name = "qvo1-scratch-" + std::to_string(GetCurrentProcessId()) + "-" +
-                                 std::to_string(counter++);
+        const std::string name =
+            "qvo1-scratch-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(counter++);
         const std::string path = (folder / name).string();
         if (std::FILE* f = std::fopen(path.c_str(), "w+bTD"))
             return f;
@@ -51,8 +51,8 @@ std::string MakeTempFolder(const std::string& prefix)
     const std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::filesystem::path path =
-            folder / (prefix + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount64()) +
-                      "-" + std::to_string(counter++));
+            folder / (prefix + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount64()) + "-" +
+                      std::to_string(counter++));
         if (std::filesystem::create_directory(path, ec))
             return path.string();
     }

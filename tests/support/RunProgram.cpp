@@ -1,6 +1,6 @@
 #include "tests/support/RunProgram.h"
-#include "tests/support/Portable.h"
 #include "platform/Files.h"
+#include "tests/support/Portable.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -40,5 +40,7 @@ std::string TempFolder::operator/(const std::string& name) const
     return JoinPath(path, fs::path(name).make_preferred().string());
 }
 
-std::string Dxf2QvoPath() { return QVO1_DXF2QVO; }
-
+std::string Dxf2QvoPath()
+{
+    return QVO1_DXF2QVO;
+}

@@ -14,11 +14,11 @@ struct ProgramRun {
 };
 
 struct ProgramSetup {
-    std::string workingDir{};  // "" keeps the test's
-    std::string stdinFile{};   // "" gives /dev/null
-    bool asNobody = false;   // drop root to uid/gid 65534 (permission tests)
+    std::string workingDir{};                // "" keeps the test's
+    std::string stdinFile{};                 // "" gives /dev/null
+    bool asNobody = false;                   // drop root to uid/gid 65534 (permission tests)
     std::vector<std::string> environment{};  // "NAME=value", added to the test's
-    long maxFileBytes = -1;  // RLIMIT_FSIZE for the child; -1 leaves it alone
+    long maxFileBytes = -1;                  // RLIMIT_FSIZE for the child; -1 leaves it alone
     // Sends this signal to the child as soon as a hidden file (a save's
     // temporary file, ".NAME.XXXXXX") appears in signalFolder; 0 sends none.
     int signalOnTempFile = 0;

@@ -17,8 +17,7 @@ ProgramRun RunDxf2Qvo(const std::vector<std::string>& args, const ProgramSetup& 
     const std::string errPath = capture / "stderr";
     const pid_t pid = fork();
     if (pid == 0) {
-        const int in = open(setup.stdinFile.empty() ? "/dev/null" : setup.stdinFile.c_str(),
-                            O_RDONLY);
+        const int in = open(setup.stdinFile.empty() ? "/dev/null" : setup.stdinFile.c_str(), O_RDONLY);
         const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
         const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
         if (in < 0 || out < 0 || err < 0)
@@ -33,8 +32,7 @@ ProgramRun RunDxf2Qvo(const std::vector<std::string>& args, const ProgramSetup& 
         if (setup.maxFileBytes >= 0) {
             // A write past the limit then fails with EFBIG instead of killing.
             signal(SIGXFSZ, SIG_IGN);
-            const rlimit limit{static_cast<rlim_t>(setup.maxFileBytes),
-                               static_cast<rlim_t>(setup.maxFileBytes)};
+            const rlimit limit{static_cast<rlim_t>(setup.maxFileBytes), static_cast<rlim_t>(setup.maxFileBytes)};
             setrlimit(RLIMIT_FSIZE, &limit);
         }
         if (setup.asNobody && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))

@@ -1,8 +1,8 @@
 // The converter as a child process on Windows: CreateProcess with the
 // standard streams in files. No size limits or other users here: the tests
 // that need them skip before.
-#include "tests/support/RunProgram.h"
 #include "tests/support/Portable.h"
+#include "tests/support/RunProgram.h"
 
 #include <windows.h>
 
@@ -35,8 +35,8 @@ std::string Quoted(const std::string& arg)
 HANDLE Inheritable(const std::string& path, bool write)
 {
     SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
-    return CreateFileA(path.c_str(), write ? GENERIC_WRITE : GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                       &sa, write ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return CreateFileA(path.c_str(), write ? GENERIC_WRITE : GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa,
+                       write ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 }  // namespace

@@ -5,22 +5,24 @@
 
 #include <filesystem>
 
+#include "Win32TestSupport.h"
 #include "dialogs/GlobalOffsetDlg.h"
 #include "dialogs/NodeOptionDlg.h"
 #include "dialogs/WarningDlg.h"
 #include "framework/win32/Win32Text.h"
 #include "framework/win32/Win32UiHost.h"
-#include "Win32TestSupport.h"
 #include "framework/win32/WindowsApi.h"
 
 namespace {
 
-HWND OpenDialog(Win32UiHost& host, int templateId) {
+HWND OpenDialog(Win32UiHost& host, int templateId)
+{
     const auto& open = host.OpenDialogs();
     return !open.empty() && open.back().templateId == templateId ? static_cast<HWND>(open.back().hwnd) : nullptr;
 }
 
-TEST(DialogHost, BadNumberShowsTheMessageOnceKeepsTheDialogAndFocusesTheBox) {
+TEST(DialogHost, BadNumberShowsTheMessageOnceKeepsTheDialogAndFocusesTheBox)
+{
     Win32UiHost host;
     CGlobalOffsetDlg dlg;
     dlg.horizontal_offset = 0;
@@ -31,7 +33,8 @@ TEST(DialogHost, BadNumberShowsTheMessageOnceKeepsTheDialogAndFocusesTheBox) {
     TimedSteps steps({
         [&] {
             HWND d = OpenDialog(host, IDD_GLOBAL_OFFSET);
-            if (!d) return false;
+            if (!d)
+                return false;
             shownX = TextOf(GetDlgItem(d, IDC_HORIZONTAL_OFFSET));
             shownY = TextOf(GetDlgItem(d, IDC_VERTICAL_OFFSET));
             SetDlgItemTextW(d, IDC_HORIZONTAL_OFFSET, L"abc");
@@ -41,14 +44,16 @@ TEST(DialogHost, BadNumberShowsTheMessageOnceKeepsTheDialogAndFocusesTheBox) {
         [&] {
             HWND d = OpenDialog(host, IDD_GLOBAL_OFFSET);
             box = static_cast<HWND>(TopWindowExcept(d));
-            if (!box || box == d) return false;
+            if (!box || box == d)
+                return false;
             message = TextOf(GetDlgItem(box, 0xFFFF));
             PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
             return true;
         },
         [&] {
             HWND d = OpenDialog(host, IDD_GLOBAL_OFFSET);
-            if (!d || IsWindow(box)) return false;
+            if (!d || IsWindow(box))
+                return false;
             focused = GetFocus() == GetDlgItem(d, IDC_HORIZONTAL_OFFSET);
             SetDlgItemTextW(d, IDC_HORIZONTAL_OFFSET, L"12.5");
             PostMessageW(GetDlgItem(d, IDOK), BM_CLICK, 0, 0);
@@ -65,12 +70,14 @@ TEST(DialogHost, BadNumberShowsTheMessageOnceKeepsTheDialogAndFocusesTheBox) {
     EXPECT_EQ(dlg.vertical_offset, 30);
 }
 
-TEST(DialogHost, CenterOnTableEndsAtOnceWithoutReadingTheBoxes) {
+TEST(DialogHost, CenterOnTableEndsAtOnceWithoutReadingTheBoxes)
+{
     Win32UiHost host;
     CGlobalOffsetDlg dlg;
     TimedSteps steps({[&] {
         HWND d = OpenDialog(host, IDD_GLOBAL_OFFSET);
-        if (!d) return false;
+        if (!d)
+            return false;
         SetDlgItemTextW(d, IDC_HORIZONTAL_OFFSET, L"letters");
         PostMessageW(GetDlgItem(d, IDC_CENTER_ON_TABLE), BM_CLICK, 0, 0);
         return true;
@@ -79,7 +86,8 @@ TEST(DialogHost, CenterOnTableEndsAtOnceWithoutReadingTheBoxes) {
     EXPECT_EQ(dlg.horizontal_offset, 0);
 }
 
-TEST(DialogHost, WarningShowsItsTextsFocusesTheFirstButtonAndEscapeGivesTwo) {
+TEST(DialogHost, WarningShowsItsTextsFocusesTheFirstButtonAndEscapeGivesTwo)
+{
     Win32UiHost host;
     const std::string title = "ERROR", message = "a line\nof the log", first = "Great", second = "Tragic";
     CWarningDlg dlg(nullptr, title, message, first, second);
@@ -87,7 +95,8 @@ TEST(DialogHost, WarningShowsItsTextsFocusesTheFirstButtonAndEscapeGivesTwo) {
     bool focusOnFirst = false, closeBox = true;
     TimedSteps steps({[&] {
         HWND d = OpenDialog(host, IDD_WARNING);
-        if (!d) return false;
+        if (!d)
+            return false;
         caption = TextOf(d);
         text = TextOf(GetDlgItem(d, IDC_WARNING_TEXT));
         button1 = TextOf(GetDlgItem(d, IDC_WARNING_BUTTON1));
@@ -106,14 +115,16 @@ TEST(DialogHost, WarningShowsItsTextsFocusesTheFirstButtonAndEscapeGivesTwo) {
     EXPECT_FALSE(closeBox);
 }
 
-TEST(DialogHost, PlateEditorRadioAndCheckBoxesThroughTheWindowSystem) {
+TEST(DialogHost, PlateEditorRadioAndCheckBoxesThroughTheWindowSystem)
+{
     Win32UiHost host;
     CNodeOptionDlg dlg;
     bool skipShownOnColour3 = false, clearOnColour4 = false;
     auto click = [&](int id) {
         return [&, id] {
             HWND d = OpenDialog(host, IDD_NODE_OPTION);
-            if (!d) return false;
+            if (!d)
+                return false;
             SendMessageW(GetDlgItem(d, id), BM_CLICK, 0, 0);
             return true;
         };
@@ -145,7 +156,8 @@ TEST(DialogHost, PlateEditorRadioAndCheckBoxesThroughTheWindowSystem) {
 
 namespace {
 
-TEST(FileDialogs, StartInTheRequestedFolderElseInTheMachinesJobFolder) {
+TEST(FileDialogs, StartInTheRequestedFolderElseInTheMachinesJobFolder)
+{
     const std::filesystem::path temp = std::filesystem::temp_directory_path();
     EXPECT_EQ(Win32UiHost::StartFolder(temp.string()), temp.string());
     const bool made = CreateDirectoryW(L"C:\\QVOJOB", nullptr) != 0;

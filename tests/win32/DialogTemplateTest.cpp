@@ -3,6 +3,7 @@
 // texts, tab order, default button and radio groups as the data says.
 #include <gtest/gtest.h>
 
+#include "Win32TestSupport.h"
 #include "dialogs/AboutDlg.h"
 #include "dialogs/GlobalOffsetDlg.h"
 #include "dialogs/HelpDlg.h"
@@ -15,12 +16,14 @@
 #include "dialogs/ZoomDlg.h"
 #include "framework/win32/Win32DialogTemplate.h"
 #include "framework/win32/Win32Text.h"
-#include "Win32TestSupport.h"
 #include "framework/win32/WindowsApi.h"
 
 namespace {
 
-INT_PTR CALLBACK Quiet(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
+INT_PTR CALLBACK Quiet(HWND, UINT message, WPARAM, LPARAM)
+{
+    return message == WM_INITDIALOG;
+}
 
 struct Named {
     const char* name;
@@ -28,25 +31,35 @@ struct Named {
 };
 
 const Named kTemplates[] = {
-    {"About", AboutTemplate},           {"Help", HelpTemplate},           {"GlobalOffset", GlobalOffsetTemplate},
-    {"TableSize", TableSizeTemplate},   {"Zoom", ZoomTemplate},           {"StartPoint", StartPointTemplate},
-    {"Warning", WarningTemplate},       {"NodeParam", NodeParamTemplate}, {"NodeOption", NodeOptionTemplate},
+    {"About", AboutTemplate},
+    {"Help", HelpTemplate},
+    {"GlobalOffset", GlobalOffsetTemplate},
+    {"TableSize", TableSizeTemplate},
+    {"Zoom", ZoomTemplate},
+    {"StartPoint", StartPointTemplate},
+    {"Warning", WarningTemplate},
+    {"NodeParam", NodeParamTemplate},
+    {"NodeOption", NodeOptionTemplate},
     {"ReadingOptions", ReadingOptionsTemplate},
 };
 
 class DialogTemplateTest : public ::testing::TestWithParam<Named> {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         data = BuildWin32DialogTemplate(T());
         hwnd = CreateDialogIndirectParamW(GetModuleHandleW(nullptr), reinterpret_cast<const DLGTEMPLATE*>(data.data()),
                                           nullptr, Quiet, 0);
         ASSERT_NE(hwnd, nullptr);
     }
-    void TearDown() override {
-        if (hwnd) DestroyWindow(hwnd);
+    void TearDown() override
+    {
+        if (hwnd)
+            DestroyWindow(hwnd);
     }
     const DialogTemplate& T() const { return GetParam().get(); }
-    RECT InPixels(int x, int y, int cx, int cy) const {
+    RECT InPixels(int x, int y, int cx, int cy) const
+    {
         RECT r{x, y, x + cx, y + cy};
         MapDialogRect(hwnd, &r);
         return r;
@@ -55,13 +68,15 @@ protected:
     HWND hwnd = nullptr;
 };
 
-std::string ClassOf(HWND w) {
+std::string ClassOf(HWND w)
+{
     wchar_t name[64] = {};
     GetClassNameW(w, name, 64);
     return Narrow(name);
 }
 
-TEST_P(DialogTemplateTest, CaptionAndFrame) {
+TEST_P(DialogTemplateTest, CaptionAndFrame)
+{
     EXPECT_EQ(TextOf(hwnd), T().caption);
     const LONG style = GetWindowLongW(hwnd, GWL_STYLE);
     EXPECT_EQ((style & WS_SYSMENU) != 0, T().systemMenu);
@@ -73,9 +88,11 @@ TEST_P(DialogTemplateTest, CaptionAndFrame) {
     EXPECT_EQ(client.bottom, want.bottom);
 }
 
-TEST_P(DialogTemplateTest, ControlsStandWhereTheDataSaysWithTheirClassAndText) {
+TEST_P(DialogTemplateTest, ControlsStandWhereTheDataSaysWithTheirClassAndText)
+{
     for (const ControlTemplate& c : T().controls) {
-        if (c.id == IDC_STATIC) continue;
+        if (c.id == IDC_STATIC)
+            continue;
         SCOPED_TRACE(c.id);
         HWND control = GetDlgItem(hwnd, c.id);
         ASSERT_NE(control, nullptr);
@@ -101,11 +118,14 @@ TEST_P(DialogTemplateTest, ControlsStandWhereTheDataSaysWithTheirClassAndText) {
     }
 }
 
-TEST_P(DialogTemplateTest, TabOrderIsTheOrderOfTheData) {
+TEST_P(DialogTemplateTest, TabOrderIsTheOrderOfTheData)
+{
     std::vector<int> want;
     for (const ControlTemplate& c : T().controls)
-        if (c.tabStop && c.id != IDC_STATIC) want.push_back(c.id);
-    if (want.empty()) GTEST_SKIP() << "no tab stops";
+        if (c.tabStop && c.id != IDC_STATIC)
+            want.push_back(c.id);
+    if (want.empty())
+        GTEST_SKIP() << "no tab stops";
     std::vector<int> got;
     HWND first = GetDlgItem(hwnd, want.front());
     HWND at = first;
@@ -116,10 +136,12 @@ TEST_P(DialogTemplateTest, TabOrderIsTheOrderOfTheData) {
     EXPECT_EQ(got, want);
 }
 
-TEST_P(DialogTemplateTest, DefaultButtonIsTheDefaultPushButton) {
+TEST_P(DialogTemplateTest, DefaultButtonIsTheDefaultPushButton)
+{
     int want = 0;
     for (const ControlTemplate& c : T().controls)
-        if (c.kind == ControlKind::DefPushButton) want = c.id;
+        if (c.kind == ControlKind::DefPushButton)
+            want = c.id;
     const LRESULT id = SendMessageW(hwnd, DM_GETDEFID, 0, 0);
     ASSERT_EQ(HIWORD(id), DC_HASDEFID);
     EXPECT_EQ(static_cast<int>(LOWORD(id)), want);
@@ -128,7 +150,8 @@ TEST_P(DialogTemplateTest, DefaultButtonIsTheDefaultPushButton) {
 INSTANTIATE_TEST_SUITE_P(Templates, DialogTemplateTest, ::testing::ValuesIn(kTemplates),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(DialogTemplate, TheEightColoursAreOneRadioGroup) {
+TEST(DialogTemplate, TheEightColoursAreOneRadioGroup)
+{
     const std::vector<std::uint32_t> data = BuildWin32DialogTemplate(NodeOptionTemplate());
     HWND hwnd = CreateDialogIndirectParamW(GetModuleHandleW(nullptr), reinterpret_cast<const DLGTEMPLATE*>(data.data()),
                                            nullptr, Quiet, 0);

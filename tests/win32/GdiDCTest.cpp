@@ -24,7 +24,8 @@ struct FigureCase {
     std::vector<Pixel> pixels;
 };
 
-std::vector<FigureCase> Cases() {
+std::vector<FigureCase> Cases()
+{
     return {
         {"RectangleOutlineAndInside",
          [](CDC& dc, CPen& pen, CBrush& brush) {
@@ -79,7 +80,8 @@ std::vector<FigureCase> Cases() {
 
 class GdiFigureTest : public ::testing::TestWithParam<FigureCase> {};
 
-TEST_P(GdiFigureTest, Pixels) {
+TEST_P(GdiFigureTest, Pixels)
+{
     GdiPicture picture(16, 12);
     ASSERT_FALSE(picture.IsNull());
     CPen pen;
@@ -95,7 +97,8 @@ TEST_P(GdiFigureTest, Pixels) {
 INSTANTIATE_TEST_SUITE_P(Figures, GdiFigureTest, ::testing::ValuesIn(Cases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(GdiDC, OneGdiObjectPerColourAndTheDcsOwnObjectsComeBack) {
+TEST(GdiDC, OneGdiObjectPerColourAndTheDcsOwnObjectsComeBack)
+{
     HDC memory = CreateCompatibleDC(nullptr);
     const HGDIOBJ pen0 = GetCurrentObject(memory, OBJ_PEN), brush0 = GetCurrentObject(memory, OBJ_BRUSH);
     CPen pen;

@@ -26,14 +26,16 @@
 
 namespace {
 
-std::string AfterFirstLine(const std::string& text) {
+std::string AfterFirstLine(const std::string& text)
+{
     const std::size_t end = text.find('\n');
     return end == std::string::npos ? std::string() : text.substr(end);
 }
 
 // The view pixel nearest the middle of those that mean `block`, as the
 // Windows driver picks it.
-bool PixelOf(CQvo1View& view, ImageBlock* block, int width, int height, CPoint& at) {
+bool PixelOf(CQvo1View& view, ImageBlock* block, int width, int height, CPoint& at)
+{
     long long sx = 0, sy = 0, n = 0;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
@@ -42,12 +44,14 @@ bool PixelOf(CQvo1View& view, ImageBlock* block, int width, int height, CPoint& 
                 sy += y;
                 ++n;
             }
-    if (n == 0) return false;
+    if (n == 0)
+        return false;
     at = CPoint{static_cast<int>(sx / n), static_cast<int>(sy / n)};
     return view.BlockAt(at) == block;
 }
 
-TEST(LinuxSession, EditOfTheFirstBlockSavesTheGoldenJob) {
+TEST(LinuxSession, EditOfTheFirstBlockSavesTheGoldenJob)
+{
     ResetJobSettings();
     theZoom = CZoomState();
     theCanvasStack.Clear();
@@ -101,7 +105,8 @@ TEST(LinuxSession, EditOfTheFirstBlockSavesTheGoldenJob) {
 
         // Shift+click the first block, then the sixth.
         ImageBlock* sixth = doc.layout.first_block;
-        for (int i = 0; i < 5 && sixth; ++i) sixth = sixth->list_next;
+        for (int i = 0; i < 5 && sixth; ++i)
+            sixth = sixth->list_next;
         CPoint sixthAt;
         ASSERT_TRUE(PixelOf(view, sixth, 800, 600, sixthAt));
         view.OnLButtonDown(MK_SHIFT, at);

@@ -15,7 +15,8 @@ namespace {
 
 const std::string kCompany = "qvo1 test " + std::to_string(GetCurrentProcessId());
 
-TEST(ProfileStore, RecentFilesLiveInTheRegistryUnderTheCompanyAndApplication) {
+TEST(ProfileStore, RecentFilesLiveInTheRegistryUnderTheCompanyAndApplication)
+{
     Win32ProfileStore store;
     CRecentFileList written(4);
     written.Add("C:\\QVOJOB\\one.dxf");
@@ -49,11 +50,18 @@ struct HintCase {
     unsigned modifiers;
 };
 
-TEST(AcceleratorHint, TheMenuHintsAreTheirKeys) {
+TEST(AcceleratorHint, TheMenuHintsAreTheirKeys)
+{
     const HintCase cases[] = {
-        {"Ctrl+O", true, 'O', FCONTROL}, {"Ctrl+s", true, 'S', FCONTROL}, {"Ctrl+Shift+Q", true, 'Q', FCONTROL | FSHIFT},
-        {"F1", true, VK_F1, 0},          {"Home", true, VK_HOME, 0},      {"Alt+F4", true, VK_F4, FALT},
-        {"Ctrl+", false, 0, 0},          {"Hyper+O", false, 0, 0},        {"F99", false, 0, 0},
+        {"Ctrl+O", true, 'O', FCONTROL},
+        {"Ctrl+s", true, 'S', FCONTROL},
+        {"Ctrl+Shift+Q", true, 'Q', FCONTROL | FSHIFT},
+        {"F1", true, VK_F1, 0},
+        {"Home", true, VK_HOME, 0},
+        {"Alt+F4", true, VK_F4, FALT},
+        {"Ctrl+", false, 0, 0},
+        {"Hyper+O", false, 0, 0},
+        {"F99", false, 0, 0},
         {"", false, 0, 0},
     };
     for (const HintCase& c : cases) {
@@ -66,18 +74,21 @@ TEST(AcceleratorHint, TheMenuHintsAreTheirKeys) {
     }
 }
 
-RgbPicture Gradient(int width, int height, int colours) {
+RgbPicture Gradient(int width, int height, int colours)
+{
     RgbPicture p;
     p.width = width;
     p.height = height;
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) p.pixels.push_back(static_cast<std::uint32_t>(((x * 7 + y * 3) % colours) * 0x010203));
+        for (int x = 0; x < width; ++x)
+            p.pixels.push_back(static_cast<std::uint32_t>(((x * 7 + y * 3) % colours) * 0x010203));
     return p;
 }
 
 // Each kind of file the writer makes (run-length 8-bit, plain 24-bit, odd
 // widths), read back by the window system itself.
-TEST(BmpFile, TheWindowSystemReadsBackThePixels) {
+TEST(BmpFile, TheWindowSystemReadsBackThePixels)
+{
     const RgbPicture cases[] = {Gradient(37, 5, 3), Gradient(300, 2, 1), Gradient(33, 9, 300), Gradient(1, 1, 1)};
     const std::filesystem::path file = std::filesystem::temp_directory_path() / "qvo1_bmp_test.bmp";
     for (const RgbPicture& want : cases) {
@@ -98,7 +109,8 @@ TEST(BmpFile, TheWindowSystemReadsBackThePixels) {
                   want.height);
         ReleaseDC(nullptr, dc);
         DeleteObject(bitmap);
-        for (auto& c : got) c &= 0xffffff;
+        for (auto& c : got)
+            c &= 0xffffff;
         EXPECT_EQ(got, want.pixels) << want.width << "x" << want.height;
     }
     std::filesystem::remove(file);

@@ -14,34 +14,43 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Read(const fs::path& p) { return ReadWhole(p.string()); }
+std::string Read(const fs::path& p)
+{
+    return ReadWhole(p.string());
+}
 
-int Count(const std::string& text, const std::string& what) {
+int Count(const std::string& text, const std::string& what)
+{
     int n = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
     return n;
 }
 
 class PreviewOption : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         dir = fs::temp_directory_path() / ("qvo1-preview-cli-" + std::to_string(::getpid()));
         fs::create_directories(dir);
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    int Run(std::vector<std::string> args) {
+    int Run(std::vector<std::string> args)
+    {
         args.insert(args.begin(), "dxf2qvo");
         args.push_back("--log=" + (dir / "error.txt").string());
         std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
+        for (std::string& a : args)
+            argv.push_back(a.data());
         argv.push_back(nullptr);
         std::FILE* out = std::tmpfile();
         std::FILE* err = std::tmpfile();
         const int rc = Dxf2QvoMain(static_cast<int>(args.size()), argv.data(), out, err);
         errText.clear();
         std::rewind(err);
-        for (int c; (c = std::fgetc(err)) != EOF;) errText += static_cast<char>(c);
+        for (int c; (c = std::fgetc(err)) != EOF;)
+            errText += static_cast<char>(c);
         std::fclose(out);
         std::fclose(err);
         return rc;
@@ -55,7 +64,8 @@ protected:
     const std::string none = std::string(QVO1_FIXTURES) + "/job/no_crosshairs.dxf";
 };
 
-TEST_F(PreviewOption, SvgOfTheJobLeavesTheJobFileAsWithout) {
+TEST_F(PreviewOption, SvgOfTheJobLeavesTheJobFileAsWithout)
+{
     ASSERT_EQ(Run({grid, P("plain.QVO")}), 0) << errText;
     ASSERT_EQ(Run({"--preview", P("grid.SVG"), "--preview-size=400x300", grid, P("with.QVO")}), 0) << errText;
     const std::string svg = Read(dir / "grid.SVG");
@@ -69,13 +79,15 @@ TEST_F(PreviewOption, SvgOfTheJobLeavesTheJobFileAsWithout) {
     EXPECT_EQ(with, plain);
 }
 
-TEST_F(PreviewOption, DrawingWithoutLayoutShowsTheNotice) {
+TEST_F(PreviewOption, DrawingWithoutLayoutShowsTheNotice)
+{
     EXPECT_EQ(Run({"--preview", P("none.svg"), none, P("none.QVO")}), 1);
     EXPECT_NE(Read(dir / "none.svg").find(">No DXF File loaded</text>"), std::string::npos);
     EXPECT_FALSE(fs::exists(dir / "none.QVO"));
 }
 
-TEST_F(PreviewOption, BadPreviewsAreRefusedBeforeTheJobIsWritten) {
+TEST_F(PreviewOption, BadPreviewsAreRefusedBeforeTheJobIsWritten)
+{
     const struct {
         std::vector<std::string> args;
         const char* message;
@@ -94,7 +106,8 @@ TEST_F(PreviewOption, BadPreviewsAreRefusedBeforeTheJobIsWritten) {
 }
 
 #ifdef QVO1_HAVE_QT
-TEST_F(PreviewOption, PngByExtensionInAnyCase) {
+TEST_F(PreviewOption, PngByExtensionInAnyCase)
+{
     ASSERT_EQ(Run({"--preview", P("grid.Png"), grid, P("g.QVO")}), 0) << errText;
     EXPECT_EQ(Read(dir / "grid.Png").substr(0, 8), "\x89PNG\r\n\x1a\n");
 }

@@ -26,7 +26,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-QImage ToImage(const QtPicture& picture) {
+QImage ToImage(const QtPicture& picture)
+{
     const std::vector<unsigned> pixels = picture.Pixels();
     QImage image(picture.PixelWidth(), picture.PixelHeight(), QImage::Format_RGB32);
     for (int y = 0; y < image.height(); ++y)
@@ -35,7 +36,8 @@ QImage ToImage(const QtPicture& picture) {
     return image;
 }
 
-::testing::AssertionResult MatchesGoldenPicture(const std::string& name, const QImage& got) {
+::testing::AssertionResult MatchesGoldenPicture(const std::string& name, const QImage& got)
+{
     const fs::path dir = fs::path(QVO1_FIXTURES) / "pictures";
     const fs::path golden = dir / (name + ".png");
     const fs::path gotPath = dir / (name + ".got.png");
@@ -73,10 +75,11 @@ QImage ToImage(const QtPicture& picture) {
         }
     }
     got.save(QString::fromStdString(gotPath.string()), "PNG");
-    if (expected.size() == got.size()) diff.save(QString::fromStdString(diffPath.string()), "PNG");
-    return ::testing::AssertionFailure() << name << ": " << differing << " pixels differ (sizes "
-                                         << expected.width() << "x" << expected.height() << " and " << got.width()
-                                         << "x" << got.height() << "); got " << gotPath << ", difference " << diffPath;
+    if (expected.size() == got.size())
+        diff.save(QString::fromStdString(diffPath.string()), "PNG");
+    return ::testing::AssertionFailure() << name << ": " << differing << " pixels differ (sizes " << expected.width()
+                                         << "x" << expected.height() << " and " << got.width() << "x" << got.height()
+                                         << "); got " << gotPath << ", difference " << diffPath;
 }
 
 // One scene: what the document holds and how the view is zoomed.
@@ -89,7 +92,8 @@ struct SceneCase {
     Point zoomOffset{};
 };
 
-void Append(CQvo1Doc& doc, const Point& c, int marked = 0) {
+void Append(CQvo1Doc& doc, const Point& c, int marked = 0)
+{
     ImageBlock source;
     source.SetCenter(c);
     doc.layout.AppendBlock(source);
@@ -97,35 +101,42 @@ void Append(CQvo1Doc& doc, const Point& c, int marked = 0) {
     doc.WidenExtents(c);
 }
 
-void ExamplePanel(CQvo1Doc& doc) {
+void ExamplePanel(CQvo1Doc& doc)
+{
     ImportDxf(QVO1_EXAMPLES "/panel.dxf", doc);
     doc.layout.ResetSequence();
     doc.layout_ready = doc.layout.GetCount() >= 2 ? 1 : 0;
     CenterOnTable(doc);
 }
 
-void MarkedAndStart(CQvo1Doc& doc) {
+void MarkedAndStart(CQvo1Doc& doc)
+{
     // A marked start block (red ring, black disc), a marked block, plain ones.
-    for (int i = 0; i < 4; ++i) Append(doc, Point(i * 8.0, i % 2 ? 10.0 : 0.0), i == 1 || i == 2);
+    for (int i = 0; i < 4; ++i)
+        Append(doc, Point(i * 8.0, i % 2 ? 10.0 : 0.0), i == 1 || i == 2);
     doc.layout.ResetSequence();
     doc.layout.SetStart(doc.layout.first_block->list_next);
     doc.layout_ready = 1;
     CenterOnTable(doc);
 }
 
-void LargeArray(CQvo1Doc& doc) {
+void LargeArray(CQvo1Doc& doc)
+{
     for (int i = 0; i < 40; ++i)
-        for (int j = 0; j < 40; ++j) Append(doc, Point(i * 0.8, (i % 2 ? 39 - j : j) * 1.2));
+        for (int j = 0; j < 40; ++j)
+            Append(doc, Point(i * 0.8, (i % 2 ? 39 - j : j) * 1.2));
     doc.layout.ResetSequence();
     doc.layout_ready = 1;
     CenterOnTable(doc);
 }
 
-QtPicture Paint(const SceneCase& c, bool gather) {
+QtPicture Paint(const SceneCase& c, bool gather)
+{
     ResetJobSettings();
     theZoom.Reset();
     CQvo1Doc doc;
-    if (c.fill) c.fill(doc);
+    if (c.fill)
+        c.fill(doc);
     CQvo1View view;
     view.AttachDocument(&doc);
     theZoom.scale_factor = c.zoom;
@@ -150,7 +161,8 @@ const SceneCase kScenes[] = {
 
 class PictureTest : public ::testing::TestWithParam<SceneCase> {};
 
-TEST_P(PictureTest, MatchesItsGoldenPicture) {
+TEST_P(PictureTest, MatchesItsGoldenPicture)
+{
     const SceneCase& c = GetParam();
     const QtPicture picture = Paint(c, true);
     ASSERT_FALSE(picture.IsNull());
@@ -160,7 +172,8 @@ TEST_P(PictureTest, MatchesItsGoldenPicture) {
 
 // Gathered lines and copied ellipses give exactly the pixels of one painter
 // call per figure.
-TEST_P(PictureTest, GatheringChangesNoPixel) {
+TEST_P(PictureTest, GatheringChangesNoPixel)
+{
     const SceneCase& c = GetParam();
     const QtPicture gathered = Paint(c, true);
     const QtPicture plain = Paint(c, false);
@@ -168,7 +181,8 @@ TEST_P(PictureTest, GatheringChangesNoPixel) {
     ASSERT_EQ(a.size(), b.size());
     std::size_t differing = 0, first = a.size();
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i] && differing++ == 0) first = i;
+        if (a[i] != b[i] && differing++ == 0)
+            first = i;
     EXPECT_EQ(differing, 0u) << "first at pixel " << first % static_cast<std::size_t>(gathered.PixelWidth()) << ","
                              << first / static_cast<std::size_t>(gathered.PixelWidth());
 }
@@ -179,16 +193,17 @@ INSTANTIATE_TEST_SUITE_P(Scenes, PictureTest, ::testing::ValuesIn(kScenes),
 // A line covers its first point up to, not including, its last, one pixel
 // across, in whole pixels at ratio 1 and 2 (twice as many device pixels),
 // gathered or drawn on its own.
-TEST(PictureLines, CoverWholePixelsFromTheFirstPointToBeforeTheLast) {
+TEST(PictureLines, CoverWholePixelsFromTheFirstPointToBeforeTheLast)
+{
     struct Case {
         int x1, y1, x2, y2;
         int left, top, right, bottom;  // the pixels covered, logical, inclusive
     };
     const Case cases[] = {
-        {2, 5, 12, 5, 2, 5, 11, 5},   // rightward
-        {12, 5, 2, 5, 3, 5, 12, 5},   // leftward
-        {7, 1, 7, 8, 7, 1, 7, 7},     // down
-        {7, 8, 7, 1, 7, 2, 7, 8},     // up
+        {2, 5, 12, 5, 2, 5, 11, 5},  // rightward
+        {12, 5, 2, 5, 3, 5, 12, 5},  // leftward
+        {7, 1, 7, 8, 7, 1, 7, 7},    // down
+        {7, 8, 7, 1, 7, 2, 7, 8},    // up
     };
     CPen red;
     red.CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
@@ -218,7 +233,8 @@ TEST(PictureLines, CoverWholePixelsFromTheFirstPointToBeforeTheLast) {
 
 // At 150 % a pixel is a pixel and a half: every line is two device pixels
 // wide wherever it lies, none one and none three.
-TEST(PictureLines, EquallyWideAtAFractionalRatio) {
+TEST(PictureLines, EquallyWideAtAFractionalRatio)
+{
     CPen black;
     black.CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
     for (bool gather : {true, false}) {
@@ -238,8 +254,10 @@ TEST(PictureLines, EquallyWideAtAFractionalRatio) {
         std::vector<int> widths;
         for (int x = 0, run = 0; x <= w; ++x) {
             const bool ink = x < w && px[static_cast<std::size_t>(row) * w + x] == 0u;
-            if (ink) ++run;
-            if (!ink && run) widths.push_back(run), run = 0;
+            if (ink)
+                ++run;
+            if (!ink && run)
+                widths.push_back(run), run = 0;
         }
         EXPECT_EQ(widths, (std::vector<int>{2, 2, 2, 2, 2})) << (gather ? "gathered" : "plain");
     }
@@ -248,12 +266,15 @@ TEST(PictureLines, EquallyWideAtAFractionalRatio) {
 // Copied ellipses are told apart by everything that makes them differ: size,
 // pen, brush (hollow or its colour) and device pixel ratio; a picture of
 // many of them is the picture of each drawn by the painter.
-TEST(PictureEllipses, CopiesKeepEverySizePenBrushAndRatioApart) {
+TEST(PictureEllipses, CopiesKeepEverySizePenBrushAndRatioApart)
+{
     std::vector<CPen> pens(4);
     std::vector<CBrush> brushes(9);
     const COLORREF colours[] = {RGB(0, 0, 0), RGB(255, 0, 0), RGB(0, 0, 0x40), RGB(0, 0, 0x50)};
-    for (int i = 0; i < 4; ++i) pens[i].CreatePen(PS_SOLID, 1, colours[i]);
-    for (int i = 0; i < 8; ++i) brushes[i].CreateSolidBrush(RGB(i * 36, 255 - i * 30, (i * 0x11) << 2));
+    for (int i = 0; i < 4; ++i)
+        pens[i].CreatePen(PS_SOLID, 1, colours[i]);
+    for (int i = 0; i < 8; ++i)
+        brushes[i].CreateSolidBrush(RGB(i * 36, 255 - i * 30, (i * 0x11) << 2));
     brushes[8].CreateStockObject(NULL_BRUSH);
     const auto draw = [&](CDC& dc) {
         int n = 0;

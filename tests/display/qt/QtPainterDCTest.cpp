@@ -9,16 +9,21 @@
 namespace {
 
 // Draws through RenderPng and decodes the picture again.
-QImage Draw(int w, int h, const std::function<void(CDC&)>& draw) {
+QImage Draw(int w, int h, const std::function<void(CDC&)>& draw)
+{
     std::string png, error;
     EXPECT_TRUE(RenderPng(w, h, draw, png, error)) << error;
     EXPECT_EQ(png.substr(0, 4), "\x89PNG");
     return QImage::fromData(reinterpret_cast<const uchar*>(png.data()), static_cast<int>(png.size()), "PNG");
 }
 
-QRgb At(const QImage& image, int x, int y) { return image.pixel(x, y) & 0xffffff; }
+QRgb At(const QImage& image, int x, int y)
+{
+    return image.pixel(x, y) & 0xffffff;
+}
 
-TEST(QtPainterDC, RectangleLikeTheWindowSystem) {
+TEST(QtPainterDC, RectangleLikeTheWindowSystem)
+{
     CPen red;
     red.CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
     CBrush blue;
@@ -44,7 +49,8 @@ TEST(QtPainterDC, RectangleLikeTheWindowSystem) {
     EXPECT_EQ(At(image, 30, 30), 0xffffffu);
 }
 
-TEST(QtPainterDC, LinesAndTextTopLeft) {
+TEST(QtPainterDC, LinesAndTextTopLeft)
+{
     CPen green;
     green.CreatePen(PS_SOLID, 1, RGB(0, 255, 0));
     const QImage image = Draw(120, 60, [&](CDC& dc) {
@@ -77,9 +83,11 @@ TEST(QtPainterDC, LinesAndTextTopLeft) {
     EXPECT_LE(left, 13);
 }
 
-TEST(QtPainterDC, PictureSizeMustBePositive) {
+TEST(QtPainterDC, PictureSizeMustBePositive)
+{
     std::string png, error;
-    EXPECT_FALSE(RenderPng(0, 10, [](CDC&) {}, png, error));
+    EXPECT_FALSE(RenderPng(
+        0, 10, [](CDC&) {}, png, error));
     EXPECT_FALSE(error.empty());
 }
 

@@ -14,9 +14,9 @@ using dxf_full::RawEntity;
 auto Fields(const RawEntity& e)
 {
     return std::make_tuple(e.kind, e.layer, e.name, e.a.x, e.a.y, e.b.x, e.b.y, e.radius, e.startAngle, e.endAngle,
-                           e.extrusionX, e.extrusionY, e.extrusionZ, e.scaleX, e.scaleY, e.rotation, e.columns,
-                           e.rows, e.columnSpacing, e.rowSpacing, e.firstVertex, e.vertexCount, e.polylineFlags,
-                           e.paperSpace, e.zNonZero);
+                           e.extrusionX, e.extrusionY, e.extrusionZ, e.scaleX, e.scaleY, e.rotation, e.columns, e.rows,
+                           e.columnSpacing, e.rowSpacing, e.firstVertex, e.vertexCount, e.polylineFlags, e.paperSpace,
+                           e.zNonZero);
 }
 
 void ExpectSameEntities(const std::vector<RawEntity>& a, const std::vector<RawEntity>& b)
@@ -29,22 +29,93 @@ void ExpectSameEntities(const std::vector<RawEntity>& a, const std::vector<RawEn
 // Pairs of every value type, xdata codes above 255 among them.
 const DxfPairs kEntities = {
     {999, "a comment"},
-    {0, "LINE"},       {5, "1A"},    {330, "1F"},  {100, "AcDbEntity"}, {8, "MARKS"},  {62, "1"},
-    {370, "-3"},       {420, "16711680"}, {440, "33554432"}, {284, "1"}, {290, "1"}, {160, "123456789012"},
-    {100, "AcDbLine"}, {10, "1.25"}, {20, "-2.5"}, {30, "0"},   {11, "3"},   {21, "4"},  {31, "0.5"},
-    {1001, "APP"},     {1002, "{"},  {1000, "text"}, {1070, "7"}, {1071, "70000"}, {1010, "1"}, {1020, "2"},
-    {1030, "3"},       {1040, "0.5"}, {1004, "00FF10"}, {1005, "1F"}, {1002, "}"},
-    {0, "ARC"},        {8, "ARCS"},  {10, "5"},    {20, "6"},    {40, "2"},   {50, "30"}, {51, "150"}, {210, "0"},
-    {220, "0"},        {230, "-1"},
-    {0, "LWPOLYLINE"}, {90, "3"},    {70, "1"},    {10, "0"},    {20, "0"},   {10, "1"},  {20, "0"},  {42, "1"},
-    {10, "1"},         {20, "1"},
-    {0, "POLYLINE"},   {66, "1"},    {70, "0"},    {0, "VERTEX"}, {10, "2"},  {20, "2"},  {0, "VERTEX"},
-    {10, "3"},         {20, "3"},    {0, "SEQEND"},
-    {0, "INSERT"},     {66, "1"},    {2, "MARK"},  {10, "7"},    {20, "8"},   {41, "2"},  {50, "45"}, {70, "2"},
-    {71, "3"},         {44, "5"},    {45, "6"},    {0, "ATTRIB"}, {1, "17"},  {0, "SEQEND"},
-    {0, "3DSOLID"},    {100, "AcDbModelerGeometry"}, {70, "1"}, {310, "0102030405060708090A0B0C"}, {1, "x"},
-    {0, "CIRCLE"},     {67, "1"},    {40, "1"},
-    {0, "TEXT"},       {10, "1"},    {20, "2"},    {1, "8-bit \xE4\xFF"},
+    {0, "LINE"},
+    {5, "1A"},
+    {330, "1F"},
+    {100, "AcDbEntity"},
+    {8, "MARKS"},
+    {62, "1"},
+    {370, "-3"},
+    {420, "16711680"},
+    {440, "33554432"},
+    {284, "1"},
+    {290, "1"},
+    {160, "123456789012"},
+    {100, "AcDbLine"},
+    {10, "1.25"},
+    {20, "-2.5"},
+    {30, "0"},
+    {11, "3"},
+    {21, "4"},
+    {31, "0.5"},
+    {1001, "APP"},
+    {1002, "{"},
+    {1000, "text"},
+    {1070, "7"},
+    {1071, "70000"},
+    {1010, "1"},
+    {1020, "2"},
+    {1030, "3"},
+    {1040, "0.5"},
+    {1004, "00FF10"},
+    {1005, "1F"},
+    {1002, "}"},
+    {0, "ARC"},
+    {8, "ARCS"},
+    {10, "5"},
+    {20, "6"},
+    {40, "2"},
+    {50, "30"},
+    {51, "150"},
+    {210, "0"},
+    {220, "0"},
+    {230, "-1"},
+    {0, "LWPOLYLINE"},
+    {90, "3"},
+    {70, "1"},
+    {10, "0"},
+    {20, "0"},
+    {10, "1"},
+    {20, "0"},
+    {42, "1"},
+    {10, "1"},
+    {20, "1"},
+    {0, "POLYLINE"},
+    {66, "1"},
+    {70, "0"},
+    {0, "VERTEX"},
+    {10, "2"},
+    {20, "2"},
+    {0, "VERTEX"},
+    {10, "3"},
+    {20, "3"},
+    {0, "SEQEND"},
+    {0, "INSERT"},
+    {66, "1"},
+    {2, "MARK"},
+    {10, "7"},
+    {20, "8"},
+    {41, "2"},
+    {50, "45"},
+    {70, "2"},
+    {71, "3"},
+    {44, "5"},
+    {45, "6"},
+    {0, "ATTRIB"},
+    {1, "17"},
+    {0, "SEQEND"},
+    {0, "3DSOLID"},
+    {100, "AcDbModelerGeometry"},
+    {70, "1"},
+    {310, "0102030405060708090A0B0C"},
+    {1, "x"},
+    {0, "CIRCLE"},
+    {67, "1"},
+    {40, "1"},
+    {0, "TEXT"},
+    {10, "1"},
+    {20, "2"},
+    {1, "8-bit \xE4\xFF"},
 };
 
 TEST(BinaryTest, BothCodeWidthsGiveTheAsciiDrawing)
@@ -55,8 +126,7 @@ TEST(BinaryTest, BothCodeWidthsGiveTheAsciiDrawing)
     ASSERT_TRUE(ascii.drawing.complete) << ReportTexts(ascii.drawing);
     for (bool twoByte : {false, true}) {
         for (std::size_t buffer : {std::size_t{0}, std::size_t{16}}) {
-            SCOPED_TRACE(std::string(twoByte ? "two-byte" : "one-byte") + " codes, buffer " +
-                         std::to_string(buffer));
+            SCOPED_TRACE(std::string(twoByte ? "two-byte" : "one-byte") + " codes, buffer " + std::to_string(buffer));
             const FullRead binary = ReadBytes(BinaryDxf(pairs, twoByte), buffer);
             ASSERT_TRUE(binary.ok) << ReportTexts(binary.drawing);
             const dxf_full::DxfDrawing& a = ascii.drawing;
@@ -85,9 +155,8 @@ TEST(BinaryTest, BothCodeWidthsGiveTheAsciiDrawing)
             EXPECT_EQ(b.linesRead, static_cast<std::int64_t>(BinaryDxf(pairs, twoByte).size()));
         }
     }
-    const std::map<std::string, std::int64_t> counts = {{"LINE", 1},     {"ARC", 1},    {"LWPOLYLINE", 1},
-                                                        {"POLYLINE", 1}, {"INSERT", 1}, {"3DSOLID", 1},
-                                                        {"TEXT", 1}};
+    const std::map<std::string, std::int64_t> counts = {
+        {"LINE", 1}, {"ARC", 1}, {"LWPOLYLINE", 1}, {"POLYLINE", 1}, {"INSERT", 1}, {"3DSOLID", 1}, {"TEXT", 1}};
     EXPECT_EQ(ascii.drawing.modelSpaceCounts, counts);
     EXPECT_EQ(ascii.drawing.paperSpaceCount, 1);
 }
@@ -112,10 +181,15 @@ TEST(BinaryTest, EveryCutIsIncompleteUntilTheEntitiesEnd)
 
 TEST(BinaryTest, UnknownCodesAreSkippedAsStrings)
 {
-    const std::string bytes =
-        BinaryDxf({{0, "SECTION"}, {2, "ENTITIES"}, {0, "LINE"}, {85, "skipped"}, {10, "1"}, {11, "2"},
-                   {0, "ENDSEC"}, {0, "EOF"}},
-                  true);
+    const std::string bytes = BinaryDxf({{0, "SECTION"},
+                                         {2, "ENTITIES"},
+                                         {0, "LINE"},
+                                         {85, "skipped"},
+                                         {10, "1"},
+                                         {11, "2"},
+                                         {0, "ENDSEC"},
+                                         {0, "EOF"}},
+                                        true);
     const FullRead r = ReadBytes(bytes);
     ASSERT_EQ(r.drawing.modelSpace.size(), 1u);
     EXPECT_EQ(r.drawing.modelSpace[0].b.x, 2);

@@ -17,11 +17,10 @@ FullRead ReadEntities(const DxfPairs& entities)
 TEST(EntityTest, ArcCircleAndTextKeepTheirPlaces)
 {
     const FullRead r = ReadEntities({
-        {0, "ARC"},    {8, "A"},       {10, "1"},  {20, "2"},   {30, "0"}, {40, "3"},   {100, "AcDbArc"},
-        {50, "10"},    {51, "200"},    {210, "0"}, {220, "0"},  {230, "-1"},
-        {0, "CIRCLE"}, {10, "4"},      {20, "5"},  {40, "6"},   {39, "2"},
-        {0, "TEXT"},   {10, "7"},      {20, "8"},  {30, "9"},   {40, "2.5"}, {1, "Panel"}, {50, "30"},
-        {11, "1"},     {21, "1"},
+        {0, "ARC"},  {8, "A"},     {10, "1"},  {20, "2"},   {30, "0"},   {40, "3"},     {100, "AcDbArc"},
+        {50, "10"},  {51, "200"},  {210, "0"}, {220, "0"},  {230, "-1"}, {0, "CIRCLE"}, {10, "4"},
+        {20, "5"},   {40, "6"},    {39, "2"},  {0, "TEXT"}, {10, "7"},   {20, "8"},     {30, "9"},
+        {40, "2.5"}, {1, "Panel"}, {50, "30"}, {11, "1"},   {21, "1"},
     });
     ASSERT_EQ(r.drawing.modelSpace.size(), 3u) << ReportTexts(r.drawing);
     const RawEntity& arc = r.drawing.modelSpace[0];
@@ -48,10 +47,17 @@ TEST(EntityTest, ArcCircleAndTextKeepTheirPlaces)
 TEST(EntityTest, LwPolylineVerticesBulgesAndFlags)
 {
     const FullRead r = ReadEntities({
-        {0, "LWPOLYLINE"}, {100, "AcDbPolyline"}, {90, "3"}, {70, "1"}, {43, "0"}, {10, "0"}, {20, "0"},
-        {10, "10"},        {20, "0"},             {42, "0.5"}, {10, "10"}, {20, "10"}, {210, "0"}, {220, "0"},
-        {230, "-1"},
-        {0, "LWPOLYLINE"}, {90, "2"},             {10, "1"},  {20, "1"},  {40, "1"}, {41, "1"}, {10, "2"},
+        {0, "LWPOLYLINE"}, {100, "AcDbPolyline"},
+        {90, "3"},         {70, "1"},
+        {43, "0"},         {10, "0"},
+        {20, "0"},         {10, "10"},
+        {20, "0"},         {42, "0.5"},
+        {10, "10"},        {20, "10"},
+        {210, "0"},        {220, "0"},
+        {230, "-1"},       {0, "LWPOLYLINE"},
+        {90, "2"},         {10, "1"},
+        {20, "1"},         {40, "1"},
+        {41, "1"},         {10, "2"},
         {20, "2"},
     });
     ASSERT_EQ(r.drawing.modelSpace.size(), 2u);
@@ -77,13 +83,12 @@ TEST(EntityTest, LwPolylineVerticesBulgesAndFlags)
 TEST(EntityTest, PolylineGathersItsVerticesIntoOneEntity)
 {
     const FullRead r = ReadEntities({
-        {0, "POLYLINE"}, {8, "P"},   {66, "1"},  {10, "0"},  {20, "0"},  {30, "0"},   {70, "1"},
-        {0, "VERTEX"},   {8, "P"},   {10, "1"},  {20, "2"},  {42, "1"},  {70, "0"},
-        {0, "VERTEX"},   {8, "P"},   {10, "3"},  {20, "4"},
-        {0, "VERTEX"},   {10, "9"},  {20, "9"},  {70, "16"},  // a frame control point: not on the curve
-        {0, "SEQEND"},   {8, "P"},
-        {0, "POLYLINE"}, {70, "8"},  {0, "VERTEX"}, {10, "1"}, {20, "1"}, {30, "5"}, {70, "32"}, {0, "SEQEND"},
-        {0, "LINE"},     {10, "1"},
+        {0, "POLYLINE"}, {8, "P"},      {66, "1"},       {10, "0"},     {20, "0"},     {30, "0"},
+        {70, "1"},       {0, "VERTEX"}, {8, "P"},        {10, "1"},     {20, "2"},     {42, "1"},
+        {70, "0"},       {0, "VERTEX"}, {8, "P"},        {10, "3"},     {20, "4"},     {0, "VERTEX"},
+        {10, "9"},       {20, "9"},     {70, "16"},  // a frame control point: not on the curve
+        {0, "SEQEND"},   {8, "P"},      {0, "POLYLINE"}, {70, "8"},     {0, "VERTEX"}, {10, "1"},
+        {20, "1"},       {30, "5"},     {70, "32"},      {0, "SEQEND"}, {0, "LINE"},   {10, "1"},
     });
     ASSERT_EQ(r.drawing.modelSpace.size(), 3u) << ReportTexts(r.drawing);
     const RawEntity& p = r.drawing.modelSpace[0];
@@ -105,11 +110,15 @@ TEST(EntityTest, PolylineGathersItsVerticesIntoOneEntity)
 TEST(EntityTest, InsertAndMinsertFields)
 {
     const FullRead r = ReadEntities({
-        {0, "INSERT"}, {8, "MARKS"}, {100, "AcDbBlockReference"}, {2, "MARK"}, {10, "5"}, {20, "6"}, {30, "0"},
-        {41, "2"},     {42, "-3"},   {43, "1"},  {50, "60"},
-        {0, "INSERT"}, {2, "mark"},  {10, "1"},  {20, "1"},  {70, "4"},  {71, "5"},  {44, "10"},  {45, "20"},
-        {210, "0"},    {220, "0"},   {230, "-1"},
-        {0, "INSERT"}, {2, "MARK"},  {70, "0"},  {71, "-2"},
+        {0, "INSERT"}, {8, "MARKS"},  {100, "AcDbBlockReference"},
+        {2, "MARK"},   {10, "5"},     {20, "6"},
+        {30, "0"},     {41, "2"},     {42, "-3"},
+        {43, "1"},     {50, "60"},    {0, "INSERT"},
+        {2, "mark"},   {10, "1"},     {20, "1"},
+        {70, "4"},     {71, "5"},     {44, "10"},
+        {45, "20"},    {210, "0"},    {220, "0"},
+        {230, "-1"},   {0, "INSERT"}, {2, "MARK"},
+        {70, "0"},     {71, "-2"},
     });
     ASSERT_EQ(r.drawing.modelSpace.size(), 3u);
     const RawEntity& plain = r.drawing.modelSpace[0];
@@ -138,12 +147,26 @@ TEST(EntityTest, InsertAndMinsertFields)
 TEST(EntityTest, AttributesAfterAnInsertAreNotEntitiesOfTheirOwn)
 {
     const FullRead r = ReadEntities({
-        {0, "INSERT"}, {66, "1"},  {2, "MARK"},  {10, "1"}, {20, "1"},
-        {0, "ATTRIB"}, {10, "1"},  {20, "1"},    {1, "17"}, {2, "ID"},
-        {0, "ATTRIB"}, {1, "18"},  {0, "SEQEND"},
+        {0, "INSERT"},
+        {66, "1"},
+        {2, "MARK"},
+        {10, "1"},
+        {20, "1"},
+        {0, "ATTRIB"},
+        {10, "1"},
+        {20, "1"},
+        {1, "17"},
+        {2, "ID"},
+        {0, "ATTRIB"},
+        {1, "18"},
+        {0, "SEQEND"},
         // Without 66 an ATTRIB stands alone, as other readers count it.
-        {0, "INSERT"}, {2, "MARK"}, {0, "ATTRIB"}, {1, "x"},
-        {0, "LINE"},   {10, "1"},
+        {0, "INSERT"},
+        {2, "MARK"},
+        {0, "ATTRIB"},
+        {1, "x"},
+        {0, "LINE"},
+        {10, "1"},
     });
     const std::map<std::string, std::int64_t> counts = {{"INSERT", 2}, {"ATTRIB", 1}, {"LINE", 1}};
     EXPECT_EQ(r.drawing.modelSpaceCounts, counts);
@@ -154,22 +177,57 @@ TEST(EntityTest, AttributesAfterAnInsertAreNotEntitiesOfTheirOwn)
 TEST(EntityTest, BlocksKeepBaseFlagsAndEntities)
 {
     const DxfPairs blocks = {
-        {0, "SECTION"}, {2, "BLOCKS"},
-        {0, "BLOCK"},   {5, "20"},  {330, "1F"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbBlockBegin"},
-        {2, "*Model_Space"}, {70, "0"}, {10, "0"}, {20, "0"}, {3, "*Model_Space"}, {0, "ENDBLK"}, {5, "21"},
-        {0, "BLOCK"},   {2, "*Paper_Space0"}, {0, "LINE"}, {10, "7"}, {0, "ENDBLK"},
-        {0, "BLOCK"},   {2, "CROSS"}, {70, "2"}, {10, "1.5"}, {20, "-2"}, {3, "CROSS"},
-        {0, "LINE"},    {8, "0"},     {10, "-1"}, {11, "1"},
-        {0, "CIRCLE"},  {67, "1"},    {40, "1"},
-        {0, "INSERT"},  {2, "OTHER"},
-        {0, "DIMENSION"}, {10, "3"},
-        {0, "POLYLINE"}, {0, "VERTEX"}, {10, "1"}, {0, "VERTEX"}, {10, "2"}, {0, "SEQEND"},
+        {0, "SECTION"},
+        {2, "BLOCKS"},
+        {0, "BLOCK"},
+        {5, "20"},
+        {330, "1F"},
+        {100, "AcDbEntity"},
+        {8, "0"},
+        {100, "AcDbBlockBegin"},
+        {2, "*Model_Space"},
+        {70, "0"},
+        {10, "0"},
+        {20, "0"},
+        {3, "*Model_Space"},
         {0, "ENDBLK"},
-        {0, "BLOCK"},   {3, "ONLY3"}, {0, "ENDBLK"},
+        {5, "21"},
+        {0, "BLOCK"},
+        {2, "*Paper_Space0"},
+        {0, "LINE"},
+        {10, "7"},
+        {0, "ENDBLK"},
+        {0, "BLOCK"},
+        {2, "CROSS"},
+        {70, "2"},
+        {10, "1.5"},
+        {20, "-2"},
+        {3, "CROSS"},
+        {0, "LINE"},
+        {8, "0"},
+        {10, "-1"},
+        {11, "1"},
+        {0, "CIRCLE"},
+        {67, "1"},
+        {40, "1"},
+        {0, "INSERT"},
+        {2, "OTHER"},
+        {0, "DIMENSION"},
+        {10, "3"},
+        {0, "POLYLINE"},
+        {0, "VERTEX"},
+        {10, "1"},
+        {0, "VERTEX"},
+        {10, "2"},
+        {0, "SEQEND"},
+        {0, "ENDBLK"},
+        {0, "BLOCK"},
+        {3, "ONLY3"},
+        {0, "ENDBLK"},
         {0, "ENDSEC"},
     };
-    const FullRead r = ReadBytes(AsciiDxf(
-        Concat({blocks, {{0, "SECTION"}, {2, "ENTITIES"}, {0, "LINE"}, {0, "ENDSEC"}, {0, "EOF"}}})));
+    const FullRead r = ReadBytes(
+        AsciiDxf(Concat({blocks, {{0, "SECTION"}, {2, "ENTITIES"}, {0, "LINE"}, {0, "ENDSEC"}, {0, "EOF"}}})));
     ASSERT_EQ(r.drawing.blocks.size(), 4u) << ReportTexts(r.drawing);
     const auto& names = r.drawing.names;
     EXPECT_EQ(names[r.drawing.blocks[0].name], "*Model_Space");
@@ -198,20 +256,51 @@ TEST(EntityTest, BlocksKeepBaseFlagsAndEntities)
 TEST(EntityTest, PaperSpaceByFlagOrByOwner)
 {
     const DxfPairs tables = {
-        {0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "BLOCK_RECORD"}, {5, "1"},
-        {0, "BLOCK_RECORD"}, {5, "1F"}, {100, "AcDbSymbolTableRecord"}, {2, "*Model_Space"},
-        {0, "BLOCK_RECORD"}, {5, "1B"}, {2, "*PAPER_SPACE"},
-        {0, "ENDTAB"}, {0, "ENDSEC"},
+        {0, "SECTION"},
+        {2, "TABLES"},
+        {0, "TABLE"},
+        {2, "BLOCK_RECORD"},
+        {5, "1"},
+        {0, "BLOCK_RECORD"},
+        {5, "1F"},
+        {100, "AcDbSymbolTableRecord"},
+        {2, "*Model_Space"},
+        {0, "BLOCK_RECORD"},
+        {5, "1B"},
+        {2, "*PAPER_SPACE"},
+        {0, "ENDTAB"},
+        {0, "ENDSEC"},
     };
     const DxfPairs entities = {
-        {0, "SECTION"}, {2, "ENTITIES"},
-        {0, "LINE"},   {67, "1"},                                  // paper by its flag
-        {0, "LINE"},   {5, "A"}, {330, "1B"}, {100, "AcDbEntity"},  // paper by its owner
-        {0, "CIRCLE"}, {5, "B"}, {330, "1F"}, {100, "AcDbEntity"}, {67, "1"},  // the owner wins
-        {0, "ARC"},    {5, "C"}, {102, "{ACAD_REACTORS"}, {330, "1B"}, {102, "}"}, {330, "77"},
-        {0, "TEXT"},   {100, "AcDbEntity"}, {330, "1B"},  // after the marker: not the owner
-        {0, "POLYLINE"}, {67, "1"}, {0, "VERTEX"}, {10, "1"}, {0, "SEQEND"},
-        {0, "DIMENSION"}, {67, "1"},
+        {0, "SECTION"},
+        {2, "ENTITIES"},
+        {0, "LINE"},
+        {67, "1"},  // paper by its flag
+        {0, "LINE"},
+        {5, "A"},
+        {330, "1B"},
+        {100, "AcDbEntity"},  // paper by its owner
+        {0, "CIRCLE"},
+        {5, "B"},
+        {330, "1F"},
+        {100, "AcDbEntity"},
+        {67, "1"},  // the owner wins
+        {0, "ARC"},
+        {5, "C"},
+        {102, "{ACAD_REACTORS"},
+        {330, "1B"},
+        {102, "}"},
+        {330, "77"},
+        {0, "TEXT"},
+        {100, "AcDbEntity"},
+        {330, "1B"},  // after the marker: not the owner
+        {0, "POLYLINE"},
+        {67, "1"},
+        {0, "VERTEX"},
+        {10, "1"},
+        {0, "SEQEND"},
+        {0, "DIMENSION"},
+        {67, "1"},
         {0, "ENDSEC"},
     };
     const FullRead r = ReadBytes(AsciiDxf(Concat({tables, entities, {{0, "EOF"}}})));
@@ -228,8 +317,16 @@ TEST(EntityTest, PaperSpaceByFlagOrByOwner)
 TEST(EntityTest, LayersAreInternedOnce)
 {
     const FullRead r = ReadEntities({
-        {0, "LINE"}, {8, "A"}, {0, "LINE"}, {8, "B"}, {0, "LINE"}, {8, "A"}, {0, "LINE"}, {0, "INSERT"},
-        {8, "B"},    {2, "A"},
+        {0, "LINE"},
+        {8, "A"},
+        {0, "LINE"},
+        {8, "B"},
+        {0, "LINE"},
+        {8, "A"},
+        {0, "LINE"},
+        {0, "INSERT"},
+        {8, "B"},
+        {2, "A"},
     });
     ASSERT_EQ(r.drawing.modelSpace.size(), 5u);
     const auto& m = r.drawing.modelSpace;

@@ -10,10 +10,9 @@ namespace {
 using dxf_full::RawKind;
 
 const DxfPairs kEntities = {
-    {0, "LINE"},   {5, "1A"},   {330, "1F"}, {100, "AcDbEntity"}, {8, "MARKS"}, {62, "1"},
-    {370, "-1"},   {100, "AcDbLine"},         {10, "1"},           {20, "2"},     {30, "0"},
-    {11, "3"},     {21, "4"},   {31, "0"},    {0, "CIRCLE"},       {8, "MARKS"},  {10, "2"},
-    {20, "3"},     {40, "0.5"},
+    {0, "LINE"},       {5, "1A"},    {330, "1F"}, {100, "AcDbEntity"}, {8, "MARKS"}, {62, "1"}, {370, "-1"},
+    {100, "AcDbLine"}, {10, "1"},    {20, "2"},   {30, "0"},           {11, "3"},    {21, "4"}, {31, "0"},
+    {0, "CIRCLE"},     {8, "MARKS"}, {10, "2"},   {20, "3"},           {40, "0.5"},
 };
 
 // Every n-th line end of an LF drawing replaced, in turn, by each of ends.
@@ -58,8 +57,15 @@ std::vector<FormCase> Cases()
     longValues.push_back({300, longText});
     DxfPairs unknownCodes = kEntities;
     unknownCodes.insert(unknownCodes.begin() + 9, {{85, "7"}, {1234, "x"}, {-77, "y"}});
-    DxfPairs unknownKinds = Concat({{{0, "DIMENSION"}, {8, "0"}, {10, "1"}, {20, "1"}, {0, "SOLID"}, {10, "5"},
-                                     {0, "3DFACE"}, {0, "line"}, {10, "9"}},
+    DxfPairs unknownKinds = Concat({{{0, "DIMENSION"},
+                                     {8, "0"},
+                                     {10, "1"},
+                                     {20, "1"},
+                                     {0, "SOLID"},
+                                     {10, "5"},
+                                     {0, "3DFACE"},
+                                     {0, "line"},
+                                     {10, "9"}},
                                     kEntities,
                                     {{0, "HATCH"}, {10, "7"}, {20, "7"}, {0, "DIMENSION"}}});
     std::string padded;
@@ -68,26 +74,58 @@ std::vector<FormCase> Cases()
     const DxfPairs sectionsReversed = Concat({
         {{0, "SECTION"}, {2, "ENTITIES"}},
         kEntities,
-        {{0, "ENDSEC"}, {0, "SECTION"}, {2, "BLOCKS"}, {0, "ENDSEC"}, {0, "SECTION"}, {2, "TABLES"},
-         {0, "ENDSEC"}, {0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1009"}, {0, "ENDSEC"},
+        {{0, "ENDSEC"},
+         {0, "SECTION"},
+         {2, "BLOCKS"},
+         {0, "ENDSEC"},
+         {0, "SECTION"},
+         {2, "TABLES"},
+         {0, "ENDSEC"},
+         {0, "SECTION"},
+         {2, "HEADER"},
+         {9, "$ACADVER"},
+         {1, "AC1009"},
+         {0, "ENDSEC"},
          {0, "EOF"}},
     });
     const DxfPairs everySection = Concat({
-        {{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADMAINTVER"}, {90, "105"}, {9, "$REQUIREDVERSIONS"},
-         {160, "0"}, {9, "$CELWEIGHT"}, {370, "-1"}, {0, "ENDSEC"},
-         {0, "SECTION"}, {2, "CLASSES"}, {0, "CLASS"}, {1, "ACDBDICTIONARYWDFLT"},
-         {2, "AcDbDictionaryWithDefault"}, {90, "0"}, {280, "0"}, {281, "0"}, {0, "ENDSEC"},
-         {0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "LAYER"}, {105, "1"}, {140, "0.5"}, {141, "0.5"},
-         {0, "ENDTAB"}, {0, "ENDSEC"},
-         {0, "SECTION"}, {2, "ENTITIES"}},
+        {{0, "SECTION"},
+         {2, "HEADER"},
+         {9, "$ACADMAINTVER"},
+         {90, "105"},
+         {9, "$REQUIREDVERSIONS"},
+         {160, "0"},
+         {9, "$CELWEIGHT"},
+         {370, "-1"},
+         {0, "ENDSEC"},
+         {0, "SECTION"},
+         {2, "CLASSES"},
+         {0, "CLASS"},
+         {1, "ACDBDICTIONARYWDFLT"},
+         {2, "AcDbDictionaryWithDefault"},
+         {90, "0"},
+         {280, "0"},
+         {281, "0"},
+         {0, "ENDSEC"},
+         {0, "SECTION"},
+         {2, "TABLES"},
+         {0, "TABLE"},
+         {2, "LAYER"},
+         {105, "1"},
+         {140, "0.5"},
+         {141, "0.5"},
+         {0, "ENDTAB"},
+         {0, "ENDSEC"},
+         {0, "SECTION"},
+         {2, "ENTITIES"}},
         kEntities,
-        {{0, "ENDSEC"},
-         {0, "SECTION"}, {2, "OBJECTS"}, {0, "DICTIONARY"}, {5, "C"}, {330, "0"}, {100, "AcDbDictionary"},
-         {281, "1"}, {0, "LINE"}, {10, "99"}, {0, "ENDSEC"},
-         {0, "SECTION"}, {2, "ACDSDATA"}, {70, "2"}, {0, "ACDSSCHEMA"}, {90, "0"}, {0, "ENDSEC"},
-         {0, "SECTION"}, {2, "THUMBNAILIMAGE"}, {90, "4"}, {310, "0102A0FF"}, {0, "ENDSEC"},
-         {0, "SECTION"}, {2, "MYSECTION"}, {0, "CIRCLE"}, {10, "1"}, {0, "ENDSEC"},
-         {0, "EOF"}},
+        {{0, "ENDSEC"},     {0, "SECTION"}, {2, "OBJECTS"},          {0, "DICTIONARY"},
+         {5, "C"},          {330, "0"},     {100, "AcDbDictionary"}, {281, "1"},
+         {0, "LINE"},       {10, "99"},     {0, "ENDSEC"},           {0, "SECTION"},
+         {2, "ACDSDATA"},   {70, "2"},      {0, "ACDSSCHEMA"},       {90, "0"},
+         {0, "ENDSEC"},     {0, "SECTION"}, {2, "THUMBNAILIMAGE"},   {90, "4"},
+         {310, "0102A0FF"}, {0, "ENDSEC"},  {0, "SECTION"},          {2, "MYSECTION"},
+         {0, "CIRCLE"},     {10, "1"},      {0, "ENDSEC"},           {0, "EOF"}},
     });
     DxfPairs noEof = DrawingPairs(kEntities);
     noEof.pop_back();
@@ -100,17 +138,18 @@ std::vector<FormCase> Cases()
     cases.push_back({"ByteOrderMark", "\xEF\xBB\xBF" + plain, {}});
     cases.push_back({"CommentFirstLine", "999\ndxflib 3.26.4\n" + plain, {}});
     cases.push_back({"CommentsEverywhere", AsciiDxf(WithComments(DrawingPairs(kEntities))), {}});
-    cases.push_back({"EntitiesOnly", AsciiDxf(Concat({{{0, "SECTION"}, {2, "ENTITIES"}}, kEntities,
-                                                      {{0, "ENDSEC"}, {0, "EOF"}}})),
+    cases.push_back({"EntitiesOnly",
+                     AsciiDxf(Concat({{{0, "SECTION"}, {2, "ENTITIES"}}, kEntities, {{0, "ENDSEC"}, {0, "EOF"}}})),
                      {}});
     cases.push_back({"NoEof", AsciiDxf(noEof), {}});
     cases.push_back({"SectionsReversed", AsciiDxf(sectionsReversed), {}});
     cases.push_back({"EverySection", AsciiDxf(everySection), {}});
     cases.push_back({"LongValues", AsciiDxf(DrawingPairs(longValues)), {}});
     cases.push_back({"PaddedCodeLines", padded, {}});
-    cases.push_back({"UnknownCodes", AsciiDxf(DrawingPairs(unknownCodes)), {},
-                     "Group code 85 outside the known ranges skipped"});
-    cases.push_back({"UnknownKinds", AsciiDxf(DrawingPairs(unknownKinds)),
+    cases.push_back(
+        {"UnknownCodes", AsciiDxf(DrawingPairs(unknownCodes)), {}, "Group code 85 outside the known ranges skipped"});
+    cases.push_back({"UnknownKinds",
+                     AsciiDxf(DrawingPairs(unknownKinds)),
                      {{"DIMENSION", 2}, {"SOLID", 1}, {"3DFACE", 1}, {"line", 1}, {"HATCH", 1}},
                      "2 DIMENSION entities of model space skipped"});
     return cases;
@@ -207,15 +246,12 @@ TEST(FormTest, UnknownCodesReportedWithTheirLineAndCut)
     DxfPairs entities;
     for (int i = 0; i < 30; ++i)
         entities.insert(entities.end(), {{0, "LINE"}, {10, "1"}, {85, "0"}});
-    const FullRead r =
-        ReadBytes(AsciiDxf(Concat({{{0, "SECTION"}, {2, "ENTITIES"}}, entities, {{0, "ENDSEC"}}})));
+    const FullRead r = ReadBytes(AsciiDxf(Concat({{{0, "SECTION"}, {2, "ENTITIES"}}, entities, {{0, "ENDSEC"}}})));
     // The first 85 is the pair at lines 9-10.
     ASSERT_FALSE(r.drawing.reports.empty());
     EXPECT_EQ(r.drawing.reports[0].line, 9);
-    EXPECT_NE(r.log.find("Drawing line 9: Group code 85 outside the known ranges skipped"), std::string::npos)
-        << r.log;
-    EXPECT_NE(ReportTexts(r.drawing).find("20 more group codes outside the known ranges skipped"),
-              std::string::npos)
+    EXPECT_NE(r.log.find("Drawing line 9: Group code 85 outside the known ranges skipped"), std::string::npos) << r.log;
+    EXPECT_NE(ReportTexts(r.drawing).find("20 more group codes outside the known ranges skipped"), std::string::npos)
         << ReportTexts(r.drawing);
     EXPECT_EQ(r.drawing.modelSpace.size(), 30u);
 }

@@ -8,9 +8,8 @@
 namespace {
 
 const DxfPairs kEntities = {
-    {0, "LINE"}, {8, "M"}, {10, "1"}, {20, "1"}, {11, "2"}, {21, "2"},
-    {0, "LINE"}, {8, "M"}, {10, "3"}, {20, "3"}, {11, "4"}, {21, "4"},
-    {0, "CIRCLE"}, {10, "5"}, {20, "5"}, {40, "1"},
+    {0, "LINE"}, {8, "M"},  {10, "1"}, {20, "1"}, {11, "2"},     {21, "2"}, {0, "LINE"}, {8, "M"},
+    {10, "3"},   {20, "3"}, {11, "4"}, {21, "4"}, {0, "CIRCLE"}, {10, "5"}, {20, "5"},   {40, "1"},
 };
 
 // Pair k's code line is line 2k + 1.
@@ -88,8 +87,7 @@ std::vector<CutCase> Cases()
     std::string broken = AsciiDxf(all);
     const std::string target = " 10\n3\n";
     broken.replace(broken.find(target), target.size(), "1O\n3\n");
-    cases.push_back({"BrokenCodeLine", broken, false, true, 1, CodeLine(secondLine + 2),
-                     "Invalid group code <1O>"});
+    cases.push_back({"BrokenCodeLine", broken, false, true, 1, CodeLine(secondLine + 2), "Invalid group code <1O>"});
     cases.push_back({"BrokenNumber", AsciiDxf(badNumber), false, true, 2, CodeLine(circle + 1),
                      "Invalid number <x1> for group code 10"});
     return cases;

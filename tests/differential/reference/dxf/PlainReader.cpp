@@ -10,7 +10,10 @@
 
 namespace {
 
-bool Is(const PlainToken& t, int code, const char* text) { return t.code == code && t.text == text; }
+bool Is(const PlainToken& t, int code, const char* text)
+{
+    return t.code == code && t.text == text;
+}
 
 bool In(int code, std::initializer_list<int> codes)
 {
@@ -24,10 +27,14 @@ bool In(int code, std::initializer_list<int> codes)
 int Slot(char kind, int code)
 {
     switch (kind) {
-    case 'L': return code == 10 ? 0 : code == 20 ? 1 : code == 11 ? 2 : code == 21 ? 3 : -1;
-    case 'A': return code == 10 ? 0 : code == 20 ? 1 : code == 40 ? 2 : code == 50 ? 3 : code == 51 ? 4 : -1;
-    case 'C': return code == 10 ? 0 : code == 20 ? 1 : code == 40 ? 2 : -1;
-    default: return -1;
+    case 'L':
+        return code == 10 ? 0 : code == 20 ? 1 : code == 11 ? 2 : code == 21 ? 3 : -1;
+    case 'A':
+        return code == 10 ? 0 : code == 20 ? 1 : code == 40 ? 2 : code == 50 ? 3 : code == 51 ? 4 : -1;
+    case 'C':
+        return code == 10 ? 0 : code == 20 ? 1 : code == 40 ? 2 : -1;
+    default:
+        return -1;
     }
 }
 
@@ -117,8 +124,8 @@ int PlainReader::ReadToken(PlainToken& t)
     while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
         ++p;
     const unsigned long long magnitude = *p == '-' ? 0ull - v : v;
-    t.code = errno == ERANGE || magnitude > 0xFFFFFFFFull ? -1
-                                                           : static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
+    t.code =
+        errno == ERANGE || magnitude > 0xFFFFFFFFull ? -1 : static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
     if (!Piece(line, in_))
         return -1;
     ++lines;

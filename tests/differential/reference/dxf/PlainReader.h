@@ -42,8 +42,7 @@ public:
     std::vector<PlainFigure> figures;
 
 private:
-    void Report(int level, const char* module, const char* format, ...)
-        __attribute__((format(printf, 4, 5)));
+    void Report(int level, const char* module, const char* format, ...) __attribute__((format(printf, 4, 5)));
     void PushBack(const PlainToken& t);
     int ReadHeader();
     int ReadTables();
@@ -51,8 +50,8 @@ private:
     int ReadBlocks();
     int ReadEntitiesStart();
     bool NextEntity(PlainFigure& f);
-    bool ReadKind(PlainFigure& f, char kind, std::initializer_list<int> stored,
-                  std::initializer_list<int> ignored, const char* bad);
+    bool ReadKind(PlainFigure& f, char kind, std::initializer_list<int> stored, std::initializer_list<int> ignored,
+                  const char* bad);
 
     std::FILE* in_;
     PlainToken pushed_;

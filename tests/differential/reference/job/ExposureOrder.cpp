@@ -33,8 +33,7 @@ int NearestPointVisitor(void* userData, void* element)
 // The first block is chosen by the same rule from the corner, so it is
 // always a crosshair of the drawing: the one at the corner when there is
 // one, else the nearest in the corner's column.
-void AppendInExposureOrder(GenericList* points, const Point& corner, ImageBlock& templateBlock,
-                           LayoutType& layout)
+void AppendInExposureOrder(GenericList* points, const Point& corner, ImageBlock& templateBlock, LayoutType& layout)
 {
     Point r = corner;
     while (ListFirst(points) != nullptr) {

@@ -21,5 +21,4 @@ int NearestPointVisitor(void* userData, void* element);
 // Empties points into layout in exposure order: always the nearest point of
 // the current column, else the nearest overall, starting from corner. One
 // block per point, copied from templateBlock with its center set.
-void AppendInExposureOrder(GenericList* points, const Point& corner, ImageBlock& templateBlock,
-                           LayoutType& layout);
+void AppendInExposureOrder(GenericList* points, const Point& corner, ImageBlock& templateBlock, LayoutType& layout);
