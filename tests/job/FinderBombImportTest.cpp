@@ -182,6 +182,28 @@ TEST_F(FinderBombs, NestedInsertsAtOnePointGiveTheRealMarks)
 const std::string kCrowded =
     Drawing(Block("M", Line(-1, 0, 1, 0) + Circle(0, 0)), Mark(11, 0) + Insert("M", 12000, 1, 0x1p-45) + Mark(21, 0));
 
+// The import's entity limit reaches the expansion: an array past it stops
+// there with its error, and the drawing counts as incomplete.
+TEST_F(FinderBombs, EntityLimitOfTheImportStopsTheExpansion)
+{
+    const std::string drawing = Drawing(Block("M", Mark(0, 0)), Insert("M", 10, 10, 5.0) + kMarks);
+    for (const std::int64_t limit : {std::int64_t{50'000'000}, std::int64_t{50}}) {
+        SCOPED_TRACE(limit);
+        Boxes::Shown().clear();
+        CQvo1Doc doc;
+        ImportOptions o = Options(DxfMode::Full, std::nullopt);
+        o.entityLimit = limit;
+        const ImportResult r = ImportDrawingBytes(drawing, doc, o);
+        const bool within = limit > 1000;
+        EXPECT_EQ(r.complete, within) << r.firstReport;
+        EXPECT_EQ(r.firstReport.find("takes the expansion past 50 entities") != std::string::npos, !within)
+            << r.firstReport;
+        if (within) {
+            EXPECT_EQ(Centers(doc).size(), 102u);
+        }
+    }
+}
+
 TEST_F(FinderBombs, CrowdedArrayEndsWithOneErrorAndAnIncompleteImport)
 {
     for (const std::optional<double>& tolerance : {std::optional<double>(), std::optional<double>(0.0)}) {
