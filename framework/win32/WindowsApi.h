@@ -17,11 +17,13 @@
 #include "framework/Win32Types.h"
 
 #define COLORREF QVO1_WINDOWS_COLORREF
+#include <windows.h>
+#include <windowsx.h>
+// After <windows.h>, whose types they use (a block of their own, so the
+// formatter keeps the order).
 #include <commctrl.h>
 #include <commdlg.h>
 #include <shellapi.h>
-#include <windows.h>
-#include <windowsx.h>
 #undef COLORREF
 #undef RGB
 #undef GetRValue
