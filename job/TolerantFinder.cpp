@@ -334,24 +334,13 @@ void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc&
             exhausted = true;
             break;
         }
-        // Two steps ahead: the cells' slots far off, then (their slots
-        // fetched by now) the items the cells list.
-        if (a + 2 * kAhead < static_cast<int>(lines.size())) {
-            const Point& ahead = lines[static_cast<std::size_t>(a + 2 * kAhead)].mid;
-            circleGrid.PrefetchAround(ahead, reach);
-            lineGrid.PrefetchAround(ahead, reach);
-        }
+        // The slots of the cells a later line asks for, fetched while this
+        // one is worked on (the walk of the cells themselves, ahead, costs
+        // more than it saves).
         if (a + kAhead < static_cast<int>(lines.size())) {
             const Point& ahead = lines[static_cast<std::size_t>(a + kAhead)].mid;
-            circleGrid.Around(ahead, reach, [&](int k, bool) {
-                __builtin_prefetch(&circles[static_cast<std::size_t>(k)]);
-                __builtin_prefetch(&circleUsed[static_cast<std::size_t>(k)]);
-            });
-            lineGrid.Around(ahead, reach, [&](int b, bool) {
-                __builtin_prefetch(&lines[static_cast<std::size_t>(b)]);
-                __builtin_prefetch(&lines[static_cast<std::size_t>(b)].mid);
-                __builtin_prefetch(&lineUsed[static_cast<std::size_t>(b)]);
-            });
+            circleGrid.PrefetchAround(ahead, reach);
+            lineGrid.PrefetchAround(ahead, reach);
         }
         const Line& la = lines[static_cast<std::size_t>(a)];
         // The circle must lie within tolerance of A's midpoint: without
