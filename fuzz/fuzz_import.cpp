@@ -53,6 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     // The first byte picks the finder's rule, the rest is the drawing.
     ImportOptions options;
+    // Large legitimate expansions (a MINSERT of a thousand by a thousand)
+    // take seconds under the sanitizers; the bound itself is what matters.
+    options.entityLimit = 200000;
     if (data[0] % 3 == 1)
         options.tolerance = 0.0;
     else if (data[0] % 3 == 2)

@@ -100,6 +100,7 @@ void ImportWithFullReader(std::FILE* stream, CQvo1Doc& doc, const ImportOptions&
     ExpandOptions expand;
     expand.scale = options.scale;
     expand.layerPatterns = options.layerPatterns;
+    expand.entityLimit = options.entityLimit;
     expand.tolerance = options.tolerance ? *options.tolerance : DefaultTolerance(LargestBlockMagnitude(drawing));
     ExpandResult expanded;
     ExpandDrawing(drawing, expand, expanded);

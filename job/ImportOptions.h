@@ -21,6 +21,9 @@ struct ImportOptions {
     // Also find the format, $ACADVER and the units when the basic reader's
     // result stands (it skips the header): --info asks for them.
     bool describe = false;
+    // Figures the full reader's expansion may make before it stops with an
+    // error (the drawing then counts as incomplete).
+    std::int64_t entityLimit = 50'000'000;
 };
 
 struct ImportResult {

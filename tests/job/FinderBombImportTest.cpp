@@ -27,42 +27,13 @@
 #include "job/TolerantScan.h"
 #include "job/dxfin.h"
 #include "platform/Files.h"
+#include "tests/support/DrawingText.h"
 #include "tests/support/Portable.h"
 #include "tests/support/WholeFile.h"
 
 namespace {
 
 const std::string kStopped = "Too many figures at one place to search for crosshairs: stopped after ";
-
-std::string Pairs(const std::vector<std::pair<int, std::string>>& pairs)
-{
-    std::string text;
-    for (const auto& [code, value] : pairs)
-        text += std::to_string(code) + "\n" + value + "\n";
-    return text;
-}
-
-std::string Num(double v)
-{
-    char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%.17g", v);
-    return buffer;
-}
-
-std::string Line(double x1, double y1, double x2, double y2)
-{
-    return Pairs({{0, "LINE"}, {8, "0"}, {10, Num(x1)}, {20, Num(y1)}, {11, Num(x2)}, {21, Num(y2)}});
-}
-
-std::string Circle(double x, double y)
-{
-    return Pairs({{0, "CIRCLE"}, {8, "0"}, {10, Num(x)}, {20, Num(y)}, {40, "0.5"}});
-}
-
-std::string Mark(double x, double y)
-{
-    return Line(x - 1, y, x + 1, y) + Line(x, y - 1, x, y + 1) + Circle(x, y);
-}
 
 std::string Block(const std::string& name, const std::string& entities)
 {
@@ -210,6 +181,28 @@ TEST_F(FinderBombs, NestedInsertsAtOnePointGiveTheRealMarks)
 // spacing of 2^-45, 12000 columns.
 const std::string kCrowded =
     Drawing(Block("M", Line(-1, 0, 1, 0) + Circle(0, 0)), Mark(11, 0) + Insert("M", 12000, 1, 0x1p-45) + Mark(21, 0));
+
+// The import's entity limit reaches the expansion: an array past it stops
+// there with its error, and the drawing counts as incomplete.
+TEST_F(FinderBombs, EntityLimitOfTheImportStopsTheExpansion)
+{
+    const std::string drawing = Drawing(Block("M", Mark(0, 0)), Insert("M", 10, 10, 5.0) + kMarks);
+    for (const std::int64_t limit : {std::int64_t{50'000'000}, std::int64_t{50}}) {
+        SCOPED_TRACE(limit);
+        Boxes::Shown().clear();
+        CQvo1Doc doc;
+        ImportOptions o = Options(DxfMode::Full, std::nullopt);
+        o.entityLimit = limit;
+        const ImportResult r = ImportDrawingBytes(drawing, doc, o);
+        const bool within = limit > 1000;
+        EXPECT_EQ(r.complete, within) << r.firstReport;
+        EXPECT_EQ(r.firstReport.find("takes the expansion past 50 entities") != std::string::npos, !within)
+            << r.firstReport;
+        if (within) {
+            EXPECT_EQ(Centers(doc).size(), 102u);
+        }
+    }
+}
 
 TEST_F(FinderBombs, CrowdedArrayEndsWithOneErrorAndAnIncompleteImport)
 {

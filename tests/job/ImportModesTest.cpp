@@ -15,25 +15,11 @@
 #include "job/Qvo1Doc.h"
 #include "job/dxfin.h"
 #include "platform/Files.h"
+#include "tests/support/DrawingText.h"
 #include "tests/support/Portable.h"
 #include "tests/support/WholeFile.h"
 
 namespace {
-
-std::string Pairs(const std::vector<std::pair<int, std::string>>& pairs)
-{
-    std::string text;
-    for (const auto& [code, value] : pairs)
-        text += std::to_string(code) + "\n" + value + "\n";
-    return text;
-}
-
-std::string Num(double v)
-{
-    char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%.17g", v);
-    return buffer;
-}
 
 // A mark: two arms and a circle, the circle's centre moved by off.
 std::string Mark(double x, double y, double off = 0.0, const std::string& extra = "")
