@@ -119,6 +119,24 @@ public:
         return static_cast<std::int64_t>(q);
     }
 
+    // Asks the memory for the slot of p's cell ahead of an Add.
+    [[gnu::always_inline]] void PrefetchCell(const Point& p) const { first_.Prefetch(Key(Index(p.x), Index(p.y))); }
+
+    // Asks the memory for the slots of the cells an Around would read.
+    [[gnu::always_inline]] void PrefetchAround(const Point& p, double reach) const
+    {
+        const std::int64_t x0 = Index(p.x - reach), x1 = Index(p.x + reach);
+        const std::int64_t y0 = Index(p.y - reach), y1 = Index(p.y + reach);
+        first_.Prefetch(Key(x0, y0));
+        if (y1 != y0)
+            first_.Prefetch(Key(x0, y1));
+        if (x1 != x0) {
+            first_.Prefetch(Key(x1, y0));
+            if (y1 != y0)
+                first_.Prefetch(Key(x1, y1));
+        }
+    }
+
     // Items must be added in descending order.
     void Add(const Point& p, int item)
     {
@@ -269,21 +287,31 @@ void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc&
     }
     std::vector<char> taken(static_cast<std::size_t>(index), 0);
 
+    // Cells are asked for this many items ahead, so that the hash slots
+    // of a shuffled drawing are fetched while earlier items are worked on.
+    constexpr int kAhead = 8;
+
     // The grids hold groups of copies, each at its leader's place.
     const double reach = tolerance * (1.0 + 0x1p-20) + bound * 0x1p-50;
     const double cell = std::max({4.0 * tolerance, bound * 0x1p-50, 0x1p-1000});
     Groups lineGroups(lines.size());
     CellGrid lineGrid(cell, lines.size());
-    for (int i = static_cast<int>(lines.size()) - 1; i >= 0; --i)
+    for (int i = static_cast<int>(lines.size()) - 1; i >= 0; --i) {
+        if (i >= kAhead)
+            lineGrid.PrefetchCell(lines[static_cast<std::size_t>(i - kAhead)].mid);
         lineGrid.Add(lines[static_cast<std::size_t>(i)].mid, i);
+    }
     lineGrid.GroupCopies(lineGroups, [&lines](int i) {
         const Line& l = lines[static_cast<std::size_t>(i)];
         return std::array<std::uint64_t, 4>{RawBits(l.s.x), RawBits(l.s.y), RawBits(l.e.x), RawBits(l.e.y)};
     });
     Groups circleGroups(circles.size());
     CellGrid circleGrid(cell, circles.size());
-    for (int i = static_cast<int>(circles.size()) - 1; i >= 0; --i)
+    for (int i = static_cast<int>(circles.size()) - 1; i >= 0; --i) {
+        if (i >= kAhead)
+            circleGrid.PrefetchCell(circles[static_cast<std::size_t>(i - kAhead)].centre);
         circleGrid.Add(circles[static_cast<std::size_t>(i)].centre, i);
+    }
     circleGrid.GroupCopies(circleGroups, [&circles](int i) {
         const Point& c = circles[static_cast<std::size_t>(i)].centre;
         return std::array<std::uint64_t, 2>{RawBits(c.x), RawBits(c.y)};
@@ -305,6 +333,14 @@ void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc&
         if (tests > limit) {
             exhausted = true;
             break;
+        }
+        // The slots of the cells a later line asks for, fetched while this
+        // one is worked on (the walk of the cells themselves, ahead, costs
+        // more than it saves).
+        if (a + kAhead < static_cast<int>(lines.size())) {
+            const Point& ahead = lines[static_cast<std::size_t>(a + kAhead)].mid;
+            circleGrid.PrefetchAround(ahead, reach);
+            lineGrid.PrefetchAround(ahead, reach);
         }
         const Line& la = lines[static_cast<std::size_t>(a)];
         // The circle must lie within tolerance of A's midpoint: without
