@@ -17,6 +17,11 @@ public:
     Entity* First();
     Entity* Next();
     int Remove(Entity* e);  // 0 and destroys it, or -1 when not in the list
+    // Destroys, in one pass, every entity for which taken(entity) is true,
+    // asking it once per entity in list order; the rest keep their order.
+    // The cursor is reset.
+    template <class Taken>
+    void RemoveIf(Taken taken);
 
     int count = 0;
     Entity* head = nullptr;
@@ -24,3 +29,27 @@ public:
     Entity* tail = nullptr;
     EntityArena arena;  // for entities of this list only
 };
+
+template <class Taken>
+void EntityList::RemoveIf(Taken taken)
+{
+    Entity* previous = nullptr;
+    Entity* at = head;
+    while (at != nullptr) {
+        Entity* following = at->next;
+        if (taken(*at)) {
+            if (previous == nullptr)
+                head = following;
+            else
+                previous->next = following;
+            at->next = nullptr;
+            delete at;
+            --count;
+        } else {
+            previous = at;
+        }
+        at = following;
+    }
+    tail = previous;
+    cursor = nullptr;
+}

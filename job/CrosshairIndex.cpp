@@ -993,38 +993,19 @@ void Finder::RemoveTaken()
         else
             key = -1;
     }
-    Entity* previous = nullptr;
-    Entity* at = entities_.head;
     int line = 0;
     int circle = 0;
-    while (at != nullptr) {
-        Entity* following = at->next;
-        bool taken = false;
-        switch (KindOf(*at)) {
+    entities_.RemoveIf([&](const Entity& e) {
+        switch (KindOf(e)) {
         case Kind::kLine:
-            taken = Is(line++, kUsed);
-            break;
+            return Is(line++, kUsed);
         case Kind::kCircle:
-            taken = circleKey_[At(circle++)] < 0;
-            break;
+            return circleKey_[At(circle++)] < 0;
         case Kind::kOther:
             break;
         }
-        if (taken) {
-            if (previous == nullptr)
-                entities_.head = following;
-            else
-                previous->next = following;
-            at->next = nullptr;
-            delete at;
-            --entities_.count;
-        } else {
-            previous = at;
-        }
-        at = following;
-    }
-    entities_.tail = previous;
-    entities_.cursor = nullptr;
+        return false;
+    });
 }
 
 // What the query of a line a few ahead will read is asked of the memory

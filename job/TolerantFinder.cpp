@@ -227,30 +227,6 @@ std::uint64_t RawBits(double v)
     return b;
 }
 
-void RemoveTaken(EntityList& entities, const std::vector<char>& taken)
-{
-    Entity* previous = nullptr;
-    Entity* at = entities.head;
-    std::size_t index = 0;
-    while (at != nullptr) {
-        Entity* following = at->next;
-        if (taken[index++]) {
-            if (previous == nullptr)
-                entities.head = following;
-            else
-                previous->next = following;
-            at->next = nullptr;
-            delete at;
-            --entities.count;
-        } else {
-            previous = at;
-        }
-        at = following;
-    }
-    entities.tail = previous;
-    entities.cursor = nullptr;
-}
-
 }  // namespace
 
 void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc& doc, double tolerance,
@@ -404,7 +380,8 @@ void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc&
         if (!found && !exhausted)
             lineGroups.Fail(group);
     }
-    RemoveTaken(entities, taken);
+    std::size_t position = 0;
+    entities.RemoveIf([&](const Entity&) { return taken[position++] != 0; });
     if (budget != nullptr) {
         budget->tests = tests;
         budget->exhausted = exhausted;
