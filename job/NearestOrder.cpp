@@ -1,8 +1,11 @@
 #include "job/NearestOrder.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <numeric>
 
@@ -62,6 +65,68 @@ std::vector<int> PlainOrder(const std::vector<Point>& points, const Point& corne
     return order;
 }
 
+// A point with its index: sorted as plain records, the comparisons touch
+// no other memory, and the walk reads the chosen point beside its index.
+struct Member {
+    double x, y;
+    int index;
+};
+
+// A finite value's bits as an unsigned number in the order of the values;
+// both zeros give the number of +0, as they compare equal.
+std::uint64_t OrderKey(double v)
+{
+    if (v == 0.0)
+        v = 0.0;
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return (bits >> 63) != 0 ? ~bits : bits | (std::uint64_t{1} << 63);
+}
+
+// Byte digit of the keys, the last of y first and the first of x last.
+unsigned Digit(const Member& m, int digit)
+{
+    return digit < 8 ? static_cast<unsigned>(OrderKey(m.y) >> (8 * digit)) & 0xFFu
+                     : static_cast<unsigned>(OrderKey(m.x) >> (8 * (digit - 8))) & 0xFFu;
+}
+
+// Members (given in index order) by x, then y, then index: a stable radix
+// sort of the keys, a byte a pass, which reads the records front to back
+// instead of comparing them at random. A byte that all members share (most
+// of them, on drawings of round coordinates) costs no pass.
+void SortByPlace(std::vector<Member>& members)
+{
+    const std::size_t n = members.size();
+    if (n < 2)
+        return;
+    constexpr int kDigits = 16;
+    std::vector<std::array<std::uint32_t, 256>> counts(kDigits);
+    for (const Member& m : members) {
+        const std::uint64_t kx = OrderKey(m.x);
+        const std::uint64_t ky = OrderKey(m.y);
+        for (int b = 0; b < 8; ++b) {
+            ++counts[b][(ky >> (8 * b)) & 0xFFu];
+            ++counts[8 + b][(kx >> (8 * b)) & 0xFFu];
+        }
+    }
+    std::vector<Member> buffer;
+    for (int digit = 0; digit < kDigits; ++digit) {
+        std::array<std::uint32_t, 256>& count = counts[digit];
+        if (std::find(count.begin(), count.end(), static_cast<std::uint32_t>(n)) != count.end())
+            continue;
+        std::uint32_t sum = 0;
+        for (std::uint32_t& c : count) {
+            const std::uint32_t here = c;
+            c = sum;
+            sum += here;
+        }
+        buffer.resize(n);
+        for (const Member& m : members)
+            buffer[count[Digit(m, digit)]++] = m;
+        members.swap(buffer);
+    }
+}
+
 class Orderer {
 public:
     Orderer(const std::vector<Point>& points, const Point& corner) : points_(points), r_(corner) {}
@@ -84,8 +149,9 @@ private:
         double x0, x1, y0, y1;
         int lo, hi;  // range of tree_
         int left, right, parent;
-        int alive;
+        int alive;  // live groups of a leaf, live children of any other node
     };
+    static constexpr int kLeafGroups = 8;
 
     void BuildGroups();
     int BuildTree(int lo, int hi, int parent);
@@ -101,13 +167,6 @@ private:
         const Member& m = members_[groups_[group].head];
         return Point(m.x, m.y);
     }
-
-    // A point with its index: sorted as plain records, the comparisons touch
-    // no other memory, and the walk reads the chosen point beside its index.
-    struct Member {
-        double x, y;
-        int index;
-    };
 
     const std::vector<Point>& points_;
     Point r_;
@@ -132,13 +191,7 @@ void Orderer::BuildGroups()
     members_.resize(points_.size());
     for (std::size_t i = 0; i < points_.size(); ++i)
         members_[i] = Member{points_[i].x, points_[i].y, static_cast<int>(i)};
-    std::sort(members_.begin(), members_.end(), [](const Member& p, const Member& q) {
-        if (p.x != q.x)
-            return p.x < q.x;
-        if (p.y != q.y)
-            return p.y < q.y;
-        return p.index < q.index;
-    });
+    SortByPlace(members_);
     for (int i = 0; i < static_cast<int>(members_.size()); ++i) {
         const Point p(members_[i].x, members_[i].y);
         if (groups_.empty() || !(groups_.back().at == p)) {
@@ -179,9 +232,9 @@ int Orderer::BuildTree(int lo, int hi, int parent)
     node.hi = hi;
     node.left = node.right = -1;
     node.parent = parent;
-    node.alive = hi - lo;
+    node.alive = hi - lo <= kLeafGroups ? hi - lo : 2;
     nodes_.push_back(node);
-    if (hi - lo <= 8) {
+    if (hi - lo <= kLeafGroups) {
         for (int i = lo; i < hi; ++i)
             groups_[placed_[i].group].leaf = id;
         return id;
@@ -262,8 +315,10 @@ void Orderer::Search(int id, double& bestD, int& bestIdx, int& bestGroup) const
             if (group.head == group.end)
                 continue;
             const double d = Distance2(group.at, r_);
+            if (bestGroup >= 0 && !(d <= bestD))
+                continue;
             const int idx = members_[group.head].index;
-            if (bestGroup < 0 || d < bestD || (d == bestD && idx < bestIdx)) {
+            if (bestGroup < 0 || d < bestD || idx < bestIdx) {
                 bestD = d;
                 bestIdx = idx;
                 bestGroup = g;
@@ -311,8 +366,11 @@ void Orderer::Take(int group)
     if (g.next >= 0)
         groups_[g.next].prev = g.prev;
     --columnAlive_[g.column];
-    for (int n = g.leaf; n >= 0; n = nodes_[n].parent)
-        --nodes_[n].alive;
+    // A leaf counts its live groups, any other node its live children: a
+    // group's end walks up only as far as the nodes it empties, instead of
+    // to the root every time.
+    for (int n = g.leaf; n >= 0 && --nodes_[n].alive == 0;)
+        n = nodes_[n].parent;
 }
 
 std::vector<int> Orderer::Run(std::vector<Point>* placed)
