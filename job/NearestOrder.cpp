@@ -155,6 +155,7 @@ private:
 
     void BuildGroups();
     int BuildTree(int lo, int hi, int parent);
+    void SplitAlongY(int lo, int mid, int hi);
     int ColumnOf(double x) const;
     int ChooseInColumn(int column, int last);
     int ChooseAnywhere();
@@ -183,6 +184,8 @@ private:
         int group;
     };
     std::vector<Placed> placed_;
+    std::vector<Placed> aside_;  // the upper half of a split along y
+    std::vector<double> ys_;     // the values a split along y selects from
     std::vector<Node> nodes_;
 };
 
@@ -215,18 +218,20 @@ void Orderer::BuildGroups()
         columnAlive_[c] = columnStart_[c + 1] - columnStart_[c];
 }
 
+// placed_[lo, hi) is in (x, y) order, and so are both halves it is split
+// into: a split along x is the middle of the range, without a selection,
+// and the box's x bounds are its ends.
 int Orderer::BuildTree(int lo, int hi, int parent)
 {
     const int id = static_cast<int>(nodes_.size());
     Node node{};
-    node.x0 = node.y0 = std::numeric_limits<double>::infinity();
-    node.x1 = node.y1 = -std::numeric_limits<double>::infinity();
+    node.x0 = placed_[lo].at.x;
+    node.x1 = placed_[hi - 1].at.x;
+    node.y0 = std::numeric_limits<double>::infinity();
+    node.y1 = -std::numeric_limits<double>::infinity();
     for (int i = lo; i < hi; ++i) {
-        const Point& p = placed_[i].at;
-        node.x0 = std::min(node.x0, p.x);
-        node.x1 = std::max(node.x1, p.x);
-        node.y0 = std::min(node.y0, p.y);
-        node.y1 = std::max(node.y1, p.y);
+        node.y0 = std::min(node.y0, placed_[i].at.y);
+        node.y1 = std::max(node.y1, placed_[i].at.y);
     }
     node.lo = lo;
     node.hi = hi;
@@ -240,14 +245,37 @@ int Orderer::BuildTree(int lo, int hi, int parent)
         return id;
     }
     const int mid = lo + (hi - lo) / 2;
-    const bool alongX = node.x1 - node.x0 >= node.y1 - node.y0;
-    std::nth_element(placed_.begin() + lo, placed_.begin() + mid, placed_.begin() + hi,
-                     [alongX](const Placed& a, const Placed& b) { return alongX ? a.at.x < b.at.x : a.at.y < b.at.y; });
+    if (node.x1 - node.x0 < node.y1 - node.y0)
+        SplitAlongY(lo, mid, hi);
     const int left = BuildTree(lo, mid, id);
     const int right = BuildTree(mid, hi, id);
     nodes_[id].left = left;
     nodes_[id].right = right;
     return id;
+}
+
+// Moves the mid - lo places of least y to the front of placed_[lo, hi), of
+// equal y the first ones, each half keeping its order.
+void Orderer::SplitAlongY(int lo, int mid, int hi)
+{
+    const auto ys = ys_.begin();
+    for (int i = lo; i < hi; ++i)
+        ys[i - lo] = placed_[i].at.y;
+    std::nth_element(ys, ys + (mid - lo), ys + (hi - lo));
+    const double split = ys[mid - lo];
+    int equalLeft = mid - lo;
+    for (int i = lo; i < hi; ++i)
+        equalLeft -= placed_[i].at.y < split ? 1 : 0;
+    int left = lo;
+    int right = 0;
+    for (int i = lo; i < hi; ++i) {
+        const Placed p = placed_[i];
+        if (p.at.y < split || (p.at.y == split && equalLeft-- > 0))
+            placed_[left++] = p;
+        else
+            aside_[right++] = p;
+    }
+    std::copy(aside_.begin(), aside_.begin() + right, placed_.begin() + left);
 }
 
 int Orderer::ColumnOf(double x) const
@@ -379,8 +407,14 @@ std::vector<int> Orderer::Run(std::vector<Point>* placed)
     placed_.resize(groups_.size());
     for (std::size_t g = 0; g < groups_.size(); ++g)
         placed_[g] = Placed{groups_[g].at, static_cast<int>(g)};
-    if (!groups_.empty())
+    if (!groups_.empty()) {
+        aside_.resize(groups_.size());
+        ys_.resize(groups_.size());
+        nodes_.reserve(groups_.size() / 2 + 1);
         BuildTree(0, static_cast<int>(groups_.size()), -1);
+        std::vector<Placed>().swap(aside_);
+        std::vector<double>().swap(ys_);
+    }
     tree_.resize(groups_.size());
     for (std::size_t i = 0; i < placed_.size(); ++i)
         tree_[i] = placed_[i].group;
