@@ -148,8 +148,12 @@ private:
     struct Node {
         double x0, x1, y0, y1;
         int lo, hi;  // range of tree_
-        int left, right, parent;
+        int left, right;
+    };
+    // Beside the nodes, so that ending a group touches few cache lines.
+    struct Liveness {
         int alive;  // live groups of a leaf, live children of any other node
+        int parent;
     };
     static constexpr int kLeafGroups = 8;
 
@@ -187,6 +191,7 @@ private:
     std::vector<Placed> aside_;  // the upper half of a split along y
     std::vector<double> ys_;     // the values a split along y selects from
     std::vector<Node> nodes_;
+    std::vector<Liveness> liveness_;
 };
 
 void Orderer::BuildGroups()
@@ -236,9 +241,8 @@ int Orderer::BuildTree(int lo, int hi, int parent)
     node.lo = lo;
     node.hi = hi;
     node.left = node.right = -1;
-    node.parent = parent;
-    node.alive = hi - lo <= kLeafGroups ? hi - lo : 2;
     nodes_.push_back(node);
+    liveness_.push_back(Liveness{hi - lo <= kLeafGroups ? hi - lo : 2, parent});
     if (hi - lo <= kLeafGroups) {
         for (int i = lo; i < hi; ++i)
             groups_[placed_[i].group].leaf = id;
@@ -334,7 +338,7 @@ int Orderer::ChooseInColumn(int column, int last)
 void Orderer::Search(int id, double& bestD, int& bestIdx, int& bestGroup) const
 {
     const Node& node = nodes_[id];
-    if (node.alive == 0)
+    if (liveness_[id].alive == 0)
         return;
     if (node.left < 0) {
         for (int i = node.lo; i < node.hi; ++i) {
@@ -397,8 +401,8 @@ void Orderer::Take(int group)
     // A leaf counts its live groups, any other node its live children: a
     // group's end walks up only as far as the nodes it empties, instead of
     // to the root every time.
-    for (int n = g.leaf; n >= 0 && --nodes_[n].alive == 0;)
-        n = nodes_[n].parent;
+    for (int n = g.leaf; n >= 0 && --liveness_[n].alive == 0;)
+        n = liveness_[n].parent;
 }
 
 std::vector<int> Orderer::Run(std::vector<Point>* placed)
@@ -411,6 +415,7 @@ std::vector<int> Orderer::Run(std::vector<Point>* placed)
         aside_.resize(groups_.size());
         ys_.resize(groups_.size());
         nodes_.reserve(groups_.size() / 2 + 1);
+        liveness_.reserve(groups_.size() / 2 + 1);
         BuildTree(0, static_cast<int>(groups_.size()), -1);
         std::vector<Placed>().swap(aside_);
         std::vector<double>().swap(ys_);
