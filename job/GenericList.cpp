@@ -6,30 +6,33 @@
 
 namespace {
 
-struct Node {
-    Node* next;
-};
-
-// The element's bytes follow the node, aligned for any type.
-constexpr std::size_t kElementOffset =
-    (sizeof(Node) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
-
-void* ElementOf(Node* node)
+constexpr std::size_t RoundUp(std::size_t n)
 {
-    return reinterpret_cast<unsigned char*>(node) + kElementOffset;
+    return (n + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
 }
 
-// Nodes come from chunks of growing size and go back to a list of spare
-// ones, instead of one allocation each: the finder appends a node per
-// crosshair, a few hundred thousand of them.
-struct NodeChunk {
-    NodeChunk* previous;
+// Elements lie side by side in chunks of growing size, in list order, each
+// with a byte that says whether it is still in the list: the finder appends
+// one per crosshair, a few hundred thousand of them, and a link per element
+// would take as much room again as the element. A removed element's room is
+// given back with its chunk, when the chunk's last element goes.
+struct Chunk {
+    Chunk* next;
+    Chunk* previous;
+    std::size_t capacity;   // elements it has room for
+    std::size_t used;       // elements appended to it
+    std::size_t live;       // of those, still in the list
+    std::size_t firstLive;  // none in the list before it
 };
 
-constexpr std::size_t kChunkHeader =
-    (sizeof(NodeChunk) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
-constexpr std::size_t kFirstChunkNodes = 16;
-constexpr std::size_t kLargestChunkNodes = 8192;
+constexpr std::size_t kHeader = RoundUp(sizeof(Chunk));
+constexpr std::size_t kFirstChunkElements = 16;
+constexpr std::size_t kLargestChunkElements = 8192;
+
+unsigned char* LiveFlags(Chunk* chunk)
+{
+    return reinterpret_cast<unsigned char*>(chunk) + kHeader;
+}
 
 }  // namespace
 
@@ -37,66 +40,72 @@ struct GenericList {
     int elementSize;
     int count;
     ListRelease release;
-    Node* first;
-    Node* last;
-    std::size_t nodeSize;  // node and element, a multiple of the alignment
-    Node* spare;           // given back, linked through next
-    NodeChunk* chunks;     // the newest; each links the one before
-    std::size_t chunkNodes;
-    unsigned char* at;  // the newest chunk's unused part
-    unsigned char* end;
+    std::size_t stride;  // an element's room, a multiple of the alignment
+    Chunk* first;
+    Chunk* last;
+    std::size_t nextCapacity;
 };
 
 namespace {
 
-Node* NewNode(GenericList* list)
+// Elements are aligned for any type, and distinct even when empty.
+unsigned char* Slot(const GenericList* list, Chunk* chunk, std::size_t i)
 {
-    if (list->spare != nullptr) {
-        Node* node = list->spare;
-        list->spare = node->next;
-        return node;
-    }
-    if (static_cast<std::size_t>(list->end - list->at) < list->nodeSize) {
-        const std::size_t nodes = list->chunks == nullptr                 ? kFirstChunkNodes
-                                  : list->chunkNodes < kLargestChunkNodes ? list->chunkNodes * 2
-                                                                          : kLargestChunkNodes;
-        auto* chunk = static_cast<NodeChunk*>(std::malloc(kChunkHeader + nodes * list->nodeSize));
-        if (chunk == nullptr)
-            return nullptr;
-        chunk->previous = list->chunks;
-        list->chunks = chunk;
-        list->chunkNodes = nodes;
-        list->at = reinterpret_cast<unsigned char*>(chunk) + kChunkHeader;
-        list->end = list->at + nodes * list->nodeSize;
-    }
-    auto* node = reinterpret_cast<Node*>(list->at);
-    list->at += list->nodeSize;
-    return node;
+    return LiveFlags(chunk) + RoundUp(chunk->capacity) + i * list->stride;
 }
 
-void FreeNode(GenericList* list, Node* node)
+Chunk* NewChunk(GenericList* list)
 {
-    node->next = list->spare;
-    list->spare = node;
+    const std::size_t capacity = list->nextCapacity;
+    auto* chunk = static_cast<Chunk*>(std::malloc(kHeader + RoundUp(capacity) + capacity * list->stride));
+    if (chunk == nullptr)
+        return nullptr;
+    *chunk = Chunk{nullptr, list->last, capacity, 0, 0, 0};
+    if (list->last != nullptr)
+        list->last->next = chunk;
+    else
+        list->first = chunk;
+    list->last = chunk;
+    if (list->nextCapacity < kLargestChunkElements)
+        list->nextCapacity *= 2;
+    return chunk;
 }
 
-// Unlinks node (whose predecessor is previous, or null at the head), passes
-// its element to the release callback and frees it.
-void Unlink(GenericList* list, Node* previous, Node* node)
+// Takes element i of chunk out of the list and passes it to the release
+// callback. Gives true when that freed the chunk: its last element went and
+// other chunks remain (a list's only chunk is filled again from the start).
+bool Kill(GenericList* list, Chunk* chunk, std::size_t i)
 {
-    if (previous == nullptr) {
-        list->first = node->next;
-        if (list->first == nullptr)
-            list->last = nullptr;
-    } else {
-        previous->next = node->next;
-        if (list->last == node)
-            list->last = previous;
-    }
+    LiveFlags(chunk)[i] = 0;
     if (list->release != nullptr)
-        list->release(0, ElementOf(node));
-    FreeNode(list, node);
+        list->release(0, Slot(list, chunk, i));
     --list->count;
+    if (--chunk->live > 0)
+        return false;
+    if (chunk == list->first && chunk == list->last) {
+        chunk->used = 0;
+        chunk->firstLive = 0;
+        return false;
+    }
+    if (chunk->previous != nullptr)
+        chunk->previous->next = chunk->next;
+    else
+        list->first = chunk->next;
+    if (chunk->next != nullptr)
+        chunk->next->previous = chunk->previous;
+    else
+        list->last = chunk->previous;
+    std::free(chunk);
+    return true;
+}
+
+// The first element of chunk still in the list at or after i, or used.
+std::size_t NextLive(Chunk* chunk, std::size_t i)
+{
+    const unsigned char* flags = LiveFlags(chunk);
+    while (i < chunk->used && flags[i] == 0)
+        ++i;
+    return i;
 }
 
 }  // namespace
@@ -108,10 +117,8 @@ GenericList* ListCreate(int elementSize, ListRelease release)
     auto* list = static_cast<GenericList*>(std::malloc(sizeof(GenericList)));
     if (list == nullptr)
         return nullptr;
-    const std::size_t nodeSize =
-        (kElementOffset + static_cast<std::size_t>(elementSize) + alignof(std::max_align_t) - 1) /
-        alignof(std::max_align_t) * alignof(std::max_align_t);
-    *list = GenericList{elementSize, 0, release, nullptr, nullptr, nodeSize, nullptr, nullptr, 0, nullptr, nullptr};
+    const std::size_t stride = RoundUp(elementSize > 0 ? static_cast<std::size_t>(elementSize) : 1);
+    *list = GenericList{elementSize, 0, release, stride, nullptr, nullptr, kFirstChunkElements};
     return list;
 }
 
@@ -119,16 +126,12 @@ void ListDestroy(GenericList* list)
 {
     if (list == nullptr)
         return;
-    Node* node = list->first;
-    while (node != nullptr) {
-        Node* following = node->next;
-        if (list->release != nullptr)
-            list->release(0, ElementOf(node));
-        node = following;
-    }
-    while (list->chunks != nullptr) {
-        NodeChunk* chunk = list->chunks;
-        list->chunks = chunk->previous;
+    while (Chunk* chunk = list->first) {
+        if (list->release != nullptr) {
+            for (std::size_t i = NextLive(chunk, chunk->firstLive); i < chunk->used; i = NextLive(chunk, i + 1))
+                list->release(0, Slot(list, chunk, i));
+        }
+        list->first = chunk->next;
         std::free(chunk);
     }
     std::free(list);
@@ -136,34 +139,45 @@ void ListDestroy(GenericList* list)
 
 void* ListAppend(GenericList* list, const void* source)
 {
-    Node* node = NewNode(list);
-    if (node == nullptr)
-        return nullptr;
-    node->next = nullptr;
-    if (list->elementSize > 0)
-        std::memcpy(ElementOf(node), source, list->elementSize);
-    if (list->last == nullptr)
-        list->first = node;
-    else
-        list->last->next = node;
-    list->last = node;
+    Chunk* chunk = list->last;
+    if (chunk == nullptr || chunk->used == chunk->capacity) {
+        chunk = NewChunk(list);
+        if (chunk == nullptr)
+            return nullptr;
+    }
+    const std::size_t i = chunk->used++;
+    LiveFlags(chunk)[i] = 1;
+    ++chunk->live;
     ++list->count;
-    return ElementOf(node);
+    unsigned char* element = Slot(list, chunk, i);
+    if (list->elementSize > 0)
+        std::memcpy(element, source, static_cast<std::size_t>(list->elementSize));
+    return element;
 }
 
 void* ListFirst(GenericList* list)
 {
-    return list->first == nullptr ? nullptr : ElementOf(list->first);
+    Chunk* chunk = list->first;
+    if (chunk == nullptr)
+        return nullptr;
+    // Every chunk but an emptied only one holds a live element.
+    chunk->firstLive = NextLive(chunk, chunk->firstLive);
+    return chunk->firstLive < chunk->used ? Slot(list, chunk, chunk->firstLive) : nullptr;
 }
 
 int ListRemove(GenericList* list, void* element)
 {
-    Node* previous = nullptr;
-    for (Node* node = list->first; node != nullptr; previous = node, node = node->next) {
-        if (ElementOf(node) == element) {
-            Unlink(list, previous, node);
-            return 0;
-        }
+    const auto* at = static_cast<const unsigned char*>(element);
+    for (Chunk* chunk = list->first; chunk != nullptr; chunk = chunk->next) {
+        const unsigned char* begin = Slot(list, chunk, 0);
+        if (at < begin || at >= begin + chunk->used * list->stride)
+            continue;
+        const auto offset = static_cast<std::size_t>(at - begin);
+        const std::size_t i = offset / list->stride;
+        if (offset % list->stride != 0 || LiveFlags(chunk)[i] == 0)
+            return 1;
+        Kill(list, chunk, i);
+        return 0;
     }
     return 1;
 }
@@ -174,21 +188,23 @@ void* ListVisit(GenericList* list, ListVisitor visitor, void* userData)
 {
     if (list == nullptr)
         return nullptr;
-    Node* previous = nullptr;
-    Node* node = list->first;
-    while (node != nullptr) {
-        Node* following = node->next;
-        const int result = visitor(userData, ElementOf(node));
-        if (result & LIST_REMOVE) {
-            Unlink(list, previous, node);
-            if (result & LIST_STOP)
-                return nullptr;
-        } else if (result & LIST_STOP) {
-            return ElementOf(node);
-        } else {
-            previous = node;
+    Chunk* chunk = list->first;
+    while (chunk != nullptr) {
+        Chunk* following = chunk->next;
+        for (std::size_t i = NextLive(chunk, chunk->firstLive); i < chunk->used; i = NextLive(chunk, i + 1)) {
+            void* element = Slot(list, chunk, i);
+            const int result = visitor(userData, element);
+            if (result & LIST_REMOVE) {
+                const bool freed = Kill(list, chunk, i);
+                if (result & LIST_STOP)
+                    return nullptr;
+                if (freed)
+                    break;
+            } else if (result & LIST_STOP) {
+                return element;
+            }
         }
-        node = following;
+        chunk = following;
     }
     return nullptr;
 }

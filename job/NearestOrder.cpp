@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <numeric>
+#include <utility>
 
 #include "job/GenericList.h"
 #include "job/ImageBlock.h"
@@ -129,11 +130,14 @@ void SortByPlace(std::vector<Member>& members)
 
 class Orderer {
 public:
-    Orderer(const std::vector<Point>& points, const Point& corner) : points_(points), r_(corner) {}
+    // members: every point with its index, in index order.
+    Orderer(std::vector<Member> members, const Point& corner) : r_(corner), members_(std::move(members)) {}
 
-    // The order; with placed, also each chosen point, copied from the
-    // sorted members (read in the order of the walk, not of points).
-    std::vector<int> Run(std::vector<Point>* placed = nullptr);
+    // Calls emit(index, point) for each point in the order, the point copied
+    // from the sorted members (read in the order of the walk, not of the
+    // points).
+    template <class Emit>
+    void Run(Emit emit);
 
 private:
     struct Group {
@@ -173,7 +177,6 @@ private:
         return Point(m.x, m.y);
     }
 
-    const std::vector<Point>& points_;
     Point r_;
     std::vector<Member> members_;  // by group, indexes ascending within one
     std::vector<Group> groups_;    // sorted by (x, y)
@@ -196,9 +199,6 @@ private:
 
 void Orderer::BuildGroups()
 {
-    members_.resize(points_.size());
-    for (std::size_t i = 0; i < points_.size(); ++i)
-        members_[i] = Member{points_[i].x, points_[i].y, static_cast<int>(i)};
     SortByPlace(members_);
     for (int i = 0; i < static_cast<int>(members_.size()); ++i) {
         const Point p(members_[i].x, members_[i].y);
@@ -405,7 +405,8 @@ void Orderer::Take(int group)
         n = liveness_[n].parent;
 }
 
-std::vector<int> Orderer::Run(std::vector<Point>* placed)
+template <class Emit>
+void Orderer::Run(Emit emit)
 {
     BuildGroups();
     placed_.resize(groups_.size());
@@ -425,22 +426,15 @@ std::vector<int> Orderer::Run(std::vector<Point>* placed)
         tree_[i] = placed_[i].group;
     std::vector<Placed>().swap(placed_);
 
-    std::vector<int> order;
-    order.reserve(points_.size());
-    if (placed != nullptr)
-        placed->reserve(points_.size());
     int last = -1;
-    while (order.size() < points_.size()) {
+    for (std::size_t n = members_.size(); n > 0; --n) {
         const int column = last >= 0 ? groups_[last].column : ColumnOf(r_.x);
         const int chosen = column >= 0 && columnAlive_[column] > 0 ? ChooseInColumn(column, last) : ChooseAnywhere();
-        order.push_back(FrontIndex(chosen));
-        r_ = FrontPoint(chosen);  // points_[FrontIndex(chosen)]
-        if (placed != nullptr)
-            placed->push_back(r_);
+        r_ = FrontPoint(chosen);  // the point of FrontIndex(chosen)
+        emit(FrontIndex(chosen), r_);
         Take(chosen);
         last = chosen;
     }
-    return order;
 }
 
 bool IsFinite(const Point& p)
@@ -448,9 +442,11 @@ bool IsFinite(const Point& p)
     return std::isfinite(p.x) && std::isfinite(p.y);
 }
 
-int CopyPoint(void* userData, void* element)
+int TakeMember(void* userData, void* element)
 {
-    static_cast<std::vector<Point>*>(userData)->push_back(*static_cast<const Point*>(element));
+    auto& members = *static_cast<std::vector<Member>*>(userData);
+    const auto& p = *static_cast<const Point*>(element);
+    members.push_back(Member{p.x, p.y, static_cast<int>(members.size())});
     return 0;
 }
 
@@ -466,28 +462,37 @@ std::vector<int> NearestOrder(const std::vector<Point>& points, const Point& cor
     const bool finite = IsFinite(corner) && std::all_of(points.begin(), points.end(), IsFinite);
     if (!finite)
         return PlainOrder(points, corner);
-    Orderer orderer(points, corner);
-    return orderer.Run();
+    std::vector<Member> members(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i)
+        members[i] = Member{points[i].x, points[i].y, static_cast<int>(i)};
+    std::vector<int> order;
+    order.reserve(points.size());
+    Orderer(std::move(members), corner).Run([&order](int index, const Point&) { order.push_back(index); });
+    return order;
 }
 
 void AppendInNearestOrder(GenericList* points, const Point& corner, ImageBlock& templateBlock, LayoutType& layout)
 {
-    std::vector<Point> found;
-    found.reserve(static_cast<std::size_t>(ListCount(points)));
-    ListVisit(points, CopyPoint, &found);
-    std::vector<Point> placed;
-    const bool finite = IsFinite(corner) && std::all_of(found.begin(), found.end(), IsFinite);
-    if (finite) {
-        Orderer orderer(found, corner);
-        orderer.Run(&placed);
-    } else {
-        for (int idx : PlainOrder(found, corner))
-            placed.push_back(found[idx]);
-    }
-    std::vector<Point>().swap(found);
-    for (const Point& p : placed) {
+    // The points straight into the records the order sorts, and out of the
+    // list before the order's own arrays are made.
+    std::vector<Member> members;
+    members.reserve(static_cast<std::size_t>(ListCount(points)));
+    ListVisit(points, TakeMember, &members);
+    ListVisit(points, RemoveEvery, nullptr);
+    const auto place = [&templateBlock, &layout](const Point& p) {
         templateBlock.SetCenter(p);
         layout.AppendBlock(templateBlock);
+    };
+    const bool finite = IsFinite(corner) && std::all_of(members.begin(), members.end(), [](const Member& m) {
+                            return IsFinite(Point(m.x, m.y));
+                        });
+    if (finite) {
+        Orderer(std::move(members), corner).Run([&place](int, const Point& p) { place(p); });
+        return;
     }
-    ListVisit(points, RemoveEvery, nullptr);
+    std::vector<Point> found(members.size());
+    for (std::size_t i = 0; i < members.size(); ++i)
+        found[i] = Point(members[i].x, members[i].y);
+    for (int idx : PlainOrder(found, corner))
+        place(found[static_cast<std::size_t>(idx)]);
 }

@@ -161,9 +161,9 @@ TEST(GenericList, HoldsPointsWithoutRelease)
     ListDestroy(points);
 }
 
-// Nodes come from shared chunks and removed ones are used again: across many
-// chunks every element keeps its bytes, and new elements after removals land
-// at the end in order.
+// Elements lie in shared chunks, and a chunk goes with its last element:
+// across many chunks every element keeps its bytes, and new elements after
+// removals land at the end in order.
 TEST(GenericList, ThousandsOfElementsRemovedAndAddedAgain)
 {
     GenericList* points = ListCreate(sizeof(Point), nullptr);
@@ -193,6 +193,41 @@ TEST(GenericList, ThousandsOfElementsRemovedAndAddedAgain)
     EXPECT_EQ(seen[10000], Point(-1, 0));
     EXPECT_EQ(seen[10002], Point(-1, 2));
     ListDestroy(points);
+}
+
+// A visit that removes whole chunks goes on into the next one; a list
+// drained to empty is filled again from the start, in order.
+TEST_F(ListFixture, RemovalsAcrossChunksAndRefill)
+{
+    std::vector<void*> stored;
+    for (int i = 0; i < 1000; ++i)
+        stored.push_back(Add(i));
+    EXPECT_EQ(ListVisit(
+                  list, [](void*, void* e) { return *static_cast<int*>(e) < 500 ? static_cast<int>(LIST_REMOVE) : 0; },
+                  nullptr),
+              nullptr);
+    EXPECT_EQ(ListCount(list), 500);
+    ASSERT_EQ(released.size(), 500u);
+    EXPECT_EQ(released.front(), 0);
+    EXPECT_EQ(released.back(), 499);
+    EXPECT_EQ(ListFirst(list), stored[500]);
+    EXPECT_EQ(ListRemove(list, stored[499]), 1);  // already gone, chunk and all
+    EXPECT_EQ(ListRemove(list, stored[10]), 1);
+    EXPECT_EQ(ListRemove(list, static_cast<char*>(stored[700]) + 1), 1);  // inside an element
+    EXPECT_EQ(ListRemove(list, stored[700]), 0);
+    std::vector<int> want;
+    for (int i = 500; i < 1000; ++i)
+        if (i != 700)
+            want.push_back(i);
+    EXPECT_EQ(Contents(list), want);
+    while (void* e = ListFirst(list))
+        ASSERT_EQ(ListRemove(list, e), 0);
+    EXPECT_EQ(ListCount(list), 0);
+    EXPECT_EQ(Contents(list), std::vector<int>{});
+    Add(7);
+    Add(8);
+    EXPECT_EQ(Contents(list), (std::vector<int>{7, 8}));
+    EXPECT_EQ(released.size(), 1000u);
 }
 
 }  // namespace
