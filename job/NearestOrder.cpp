@@ -487,7 +487,13 @@ void AppendInNearestOrder(GenericList* points, const Point& corner, ImageBlock& 
                             return IsFinite(Point(m.x, m.y));
                         });
     if (finite) {
-        Orderer(std::move(members), corner).Run([&place](int, const Point& p) { place(p); });
+        // The blocks are made once the order's arrays are gone: the layout
+        // is the largest thing the import makes, and they would add to it.
+        std::vector<Point> placed;
+        placed.reserve(members.size());
+        Orderer(std::move(members), corner).Run([&placed](int, const Point& p) { placed.push_back(p); });
+        for (const Point& p : placed)
+            place(p);
         return;
     }
     std::vector<Point> found(members.size());
