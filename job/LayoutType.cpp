@@ -28,10 +28,11 @@ struct BlockChunk {
     {
         return reinterpret_cast<BlockChunk*>(reinterpret_cast<std::uintptr_t>(block) & ~(kBytes - 1));
     }
-    // One count less; the last one gives the memory back.
-    static void Release(BlockChunk* chunk)
+    // count counts less; the last one gives the memory back.
+    static void Release(BlockChunk* chunk, std::size_t count = 1)
     {
-        if (--chunk->live == 0)
+        chunk->live -= count;
+        if (chunk->live == 0)
             ::operator delete (static_cast<void*>(chunk), std::align_val_t{kBytes});
     }
     void* Take()
@@ -57,34 +58,30 @@ LayoutType::~LayoutType()
 
 void LayoutType::RemoveAll()
 {
+    // Blocks next in the list mostly share a chunk: its count goes down once
+    // for each run of them.
     ImageBlock* block = first_block;
+    BlockChunk* chunk = nullptr;
+    std::size_t run = 0;
     while (block != nullptr) {
         ImageBlock* following = block->list_next;
-        BlockChunk* chunk = BlockChunk::Of(block);
+        BlockChunk* own = BlockChunk::Of(block);
+        if (own != chunk) {
+            if (chunk != nullptr)
+                BlockChunk::Release(chunk, run);
+            chunk = own;
+            run = 0;
+        }
         block->~ImageBlock();
-        BlockChunk::Release(chunk);
+        ++run;
         block = following;
     }
+    if (chunk != nullptr)
+        BlockChunk::Release(chunk, run);
     first_block = last_block = current = start_block = anchor_block = nullptr;
     // A chunk that only this layout still holds is filled again from the start.
     if (filling_ != nullptr && filling_->live == 1)
         filling_->used = BlockChunk::kFirst;
-}
-
-void LayoutType::Rewind()
-{
-    current = first_block;
-}
-
-ImageBlock* LayoutType::GetCurrent()
-{
-    return current;
-}
-
-void LayoutType::MoveNext()
-{
-    if (current != nullptr)
-        current = current->list_next;
 }
 
 int LayoutType::AppendBlock(const ImageBlock& source)
@@ -111,22 +108,27 @@ int LayoutType::AppendBlock(const ImageBlock& source)
     return 0;
 }
 
+// The walks below keep the cursor in a local and leave it where the walk
+// with Rewind and MoveNext would: past the last block, or on the block found.
 int LayoutType::GetCount()
 {
     int count = 0;
-    for (Rewind(); GetCurrent() != nullptr; MoveNext())
+    for (const ImageBlock* b = first_block; b != nullptr; b = b->list_next)
         ++count;
+    current = nullptr;
     return count;
 }
 
 ImageBlock* LayoutType::HitTest(const Point& p, double tolerance)
 {
-    for (Rewind(); GetCurrent() != nullptr; MoveNext()) {
-        const Point& c = current->center;
+    ImageBlock* b = first_block;
+    for (; b != nullptr; b = b->list_next) {
+        const Point& c = b->center;
         if (std::fabs(c.x - p.x) <= tolerance && std::fabs(c.y - p.y) <= tolerance)
-            return current;
+            break;
     }
-    return nullptr;
+    current = b;
+    return b;
 }
 
 void LayoutType::LinkTo(ImageBlock* target)
@@ -168,8 +170,9 @@ void LayoutType::ResetSequence()
 {
     start_block = first_block;
     anchor_block = nullptr;
-    for (Rewind(); GetCurrent() != nullptr; MoveNext()) {
-        current->path_prev = current->list_prev;
-        current->path_next = current->list_next;
+    for (ImageBlock* b = first_block; b != nullptr; b = b->list_next) {
+        b->path_prev = b->list_prev;
+        b->path_next = b->list_next;
     }
+    current = nullptr;
 }

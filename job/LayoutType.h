@@ -22,9 +22,14 @@ public:
     LayoutType& operator=(const LayoutType&) = delete;
 
     void RemoveAll();
-    void Rewind();
-    ImageBlock* GetCurrent();
-    void MoveNext();
+    // Inline: the job writer and the checks walk every block with them.
+    void Rewind() { current = first_block; }
+    ImageBlock* GetCurrent() { return current; }
+    void MoveNext()
+    {
+        if (current != nullptr)
+            current = current->list_next;
+    }
     int AppendBlock(const ImageBlock& source);
     int GetCount();
     ImageBlock* HitTest(const Point& p, double tolerance);

@@ -483,9 +483,8 @@ void AppendInNearestOrder(GenericList* points, const Point& corner, ImageBlock& 
         templateBlock.SetCenter(p);
         layout.AppendBlock(templateBlock);
     };
-    const bool finite = IsFinite(corner) && std::all_of(members.begin(), members.end(), [](const Member& m) {
-                            return IsFinite(Point(m.x, m.y));
-                        });
+    const bool finite = IsFinite(corner) && std::all_of(members.begin(), members.end(),
+                                                        [](const Member& m) { return IsFinite(Point(m.x, m.y)); });
     if (finite) {
         // The blocks are made once the order's arrays are gone: the layout
         // is the largest thing the import makes, and they would add to it.

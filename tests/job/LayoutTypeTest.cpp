@@ -191,4 +191,48 @@ TEST_F(Layout, LinkABlockToItselfLeavesARingOfOne)
     EXPECT_EQ(b[2]->path_prev, nullptr);
 }
 
+// Blocks of two layouts, each over several chunks, relinked into one list
+// that alternates between them and handed to one layout (as the open command
+// hands lists over): emptying it frees every block once, whichever chunk it
+// lies in, and both layouts go on taking blocks.
+TEST(LayoutTypeEmpty, RemoveAllOfAListMixedFromTwoLayouts)
+{
+    constexpr int kEach = 12000;  // past two chunks of blocks
+    LayoutType a;
+    LayoutType b;
+    std::vector<ImageBlock*> fromA;
+    std::vector<ImageBlock*> fromB;
+    for (int i = 0; i < kEach; ++i) {
+        ImageBlock t;
+        t.SetCenter(Point(i, 0));
+        ASSERT_EQ(a.AppendBlock(t), 0);
+        fromA.push_back(a.last_block);
+        t.SetCenter(Point(i, 1));
+        ASSERT_EQ(b.AppendBlock(t), 0);
+        fromB.push_back(b.last_block);
+    }
+    std::vector<ImageBlock*> mixed;
+    for (int i = 0; i < kEach; ++i) {
+        mixed.push_back(fromA[static_cast<std::size_t>(i)]);
+        mixed.push_back(fromB[static_cast<std::size_t>(kEach - 1 - i)]);
+    }
+    for (std::size_t i = 0; i < mixed.size(); ++i) {
+        mixed[i]->list_prev = i > 0 ? mixed[i - 1] : nullptr;
+        mixed[i]->list_next = i + 1 < mixed.size() ? mixed[i + 1] : nullptr;
+    }
+    a.first_block = mixed.front();
+    a.last_block = mixed.back();
+    b.first_block = b.last_block = b.current = nullptr;
+    EXPECT_EQ(a.GetCount(), 2 * kEach);
+    a.RemoveAll();
+    EXPECT_EQ(a.GetCount(), 0);
+    ImageBlock t;
+    t.SetCenter(Point(7, 7));
+    ASSERT_EQ(a.AppendBlock(t), 0);
+    ASSERT_EQ(b.AppendBlock(t), 0);
+    EXPECT_EQ(a.GetCount(), 1);
+    EXPECT_EQ(b.GetCount(), 1);
+    EXPECT_EQ(b.first_block->center, Point(7, 7));
+}
+
 }  // namespace
