@@ -100,30 +100,40 @@ void SortByPlace(std::vector<Member>& members)
     const std::size_t n = members.size();
     if (n < 2)
         return;
-    constexpr int kDigits = 16;
-    std::vector<std::array<std::uint32_t, 256>> counts(kDigits);
+    // The bytes that differ between members: those set in some key and
+    // clear in another.
+    std::uint64_t anyX = 0, allX = ~std::uint64_t{0}, anyY = 0, allY = ~std::uint64_t{0};
     for (const Member& m : members) {
         const std::uint64_t kx = OrderKey(m.x);
         const std::uint64_t ky = OrderKey(m.y);
-        for (int b = 0; b < 8; ++b) {
-            ++counts[b][(ky >> (8 * b)) & 0xFFu];
-            ++counts[8 + b][(kx >> (8 * b)) & 0xFFu];
-        }
+        anyX |= kx;
+        allX &= kx;
+        anyY |= ky;
+        allY &= ky;
     }
-    std::vector<Member> buffer;
-    for (int digit = 0; digit < kDigits; ++digit) {
-        std::array<std::uint32_t, 256>& count = counts[digit];
-        if (std::find(count.begin(), count.end(), static_cast<std::uint32_t>(n)) != count.end())
-            continue;
+    const std::uint64_t differY = anyY ^ allY;
+    const std::uint64_t differX = anyX ^ allX;
+    std::vector<int> digits;
+    for (int digit = 0; digit < 16; ++digit) {
+        const std::uint64_t differ = digit < 8 ? differY : differX;
+        if (((differ >> (8 * (digit % 8))) & 0xFFu) != 0)
+            digits.push_back(digit);
+    }
+    std::vector<std::array<std::uint32_t, 256>> counts(digits.size());
+    for (const Member& m : members) {
+        for (std::size_t d = 0; d < digits.size(); ++d)
+            ++counts[d][Digit(m, digits[d])];
+    }
+    std::vector<Member> buffer(n);
+    for (std::size_t d = 0; d < digits.size(); ++d) {
         std::uint32_t sum = 0;
-        for (std::uint32_t& c : count) {
+        for (std::uint32_t& c : counts[d]) {
             const std::uint32_t here = c;
             c = sum;
             sum += here;
         }
-        buffer.resize(n);
         for (const Member& m : members)
-            buffer[count[Digit(m, digit)]++] = m;
+            buffer[counts[d][Digit(m, digits[d])]++] = m;
         members.swap(buffer);
     }
 }
@@ -162,8 +172,9 @@ private:
     static constexpr int kLeafGroups = 8;
 
     void BuildGroups();
-    int BuildTree(int lo, int hi, int parent);
-    void SplitAlongY(int lo, int mid, int hi);
+    int BuildTree(int lo, int hi, int parent, double y0, double y1);
+    void YBounds(int lo, int hi, double& y0, double& y1) const;
+    void SplitAlongY(int lo, int mid, int hi, double& frontY1, double& backY0);
     int ColumnOf(double x) const;
     int ChooseInColumn(int column, int last);
     int ChooseAnywhere();
@@ -184,15 +195,15 @@ private:
     std::vector<int> columnStart_;
     std::vector<int> columnAlive_;
     std::vector<int> tree_;  // group ids in tree order
-    // While the tree is built: each group's place with its id, so that the
-    // partitions and boxes read one array front to back.
-    struct Placed {
-        Point at;
-        int group;
-    };
-    std::vector<Placed> placed_;
-    std::vector<Placed> aside_;  // the upper half of a split along y
-    std::vector<double> ys_;     // the values a split along y selects from
+    // While the tree is built: the groups' places in tree order, beside
+    // tree_, so that the partitions and bounds read plain arrays front to
+    // back; and room for the back half of a split along y.
+    std::vector<double> px_;
+    std::vector<double> py_;
+    std::vector<double> asideX_;
+    std::vector<double> asideY_;
+    std::vector<int> asideG_;
+    std::vector<double> ys_;  // the values a split along y selects from
     std::vector<Node> nodes_;
     std::vector<Liveness> liveness_;
 };
@@ -223,63 +234,80 @@ void Orderer::BuildGroups()
         columnAlive_[c] = columnStart_[c + 1] - columnStart_[c];
 }
 
-// placed_[lo, hi) is in (x, y) order, and so are both halves it is split
-// into: a split along x is the middle of the range, without a selection,
-// and the box's x bounds are its ends.
-int Orderer::BuildTree(int lo, int hi, int parent)
+// The places px_, py_ with their groups tree_ over [lo, hi) are in (x, y)
+// order, and so are both halves they are split into: a split along x is
+// the middle of the range, without a selection, and the box's x bounds are
+// its ends. y0 and y1 bound y over the range, as the parent found them.
+int Orderer::BuildTree(int lo, int hi, int parent, double y0, double y1)
 {
     const int id = static_cast<int>(nodes_.size());
-    Node node{};
-    node.x0 = placed_[lo].at.x;
-    node.x1 = placed_[hi - 1].at.x;
-    node.y0 = std::numeric_limits<double>::infinity();
-    node.y1 = -std::numeric_limits<double>::infinity();
-    for (int i = lo; i < hi; ++i) {
-        node.y0 = std::min(node.y0, placed_[i].at.y);
-        node.y1 = std::max(node.y1, placed_[i].at.y);
-    }
-    node.lo = lo;
-    node.hi = hi;
-    node.left = node.right = -1;
-    nodes_.push_back(node);
+    nodes_.push_back(Node{px_[lo], px_[hi - 1], y0, y1, lo, hi, -1, -1});
     liveness_.push_back(Liveness{hi - lo <= kLeafGroups ? hi - lo : 2, parent});
     if (hi - lo <= kLeafGroups) {
         for (int i = lo; i < hi; ++i)
-            groups_[placed_[i].group].leaf = id;
+            groups_[tree_[i]].leaf = id;
         return id;
     }
     const int mid = lo + (hi - lo) / 2;
-    if (node.x1 - node.x0 < node.y1 - node.y0)
-        SplitAlongY(lo, mid, hi);
-    const int left = BuildTree(lo, mid, id);
-    const int right = BuildTree(mid, hi, id);
+    double leftY0 = y0, leftY1 = y1, rightY0 = y0, rightY1 = y1;
+    if (px_[hi - 1] - px_[lo] < y1 - y0) {
+        SplitAlongY(lo, mid, hi, leftY1, rightY0);
+    } else {
+        YBounds(lo, mid, leftY0, leftY1);
+        YBounds(mid, hi, rightY0, rightY1);
+    }
+    const int left = BuildTree(lo, mid, id, leftY0, leftY1);
+    const int right = BuildTree(mid, hi, id, rightY0, rightY1);
     nodes_[id].left = left;
     nodes_[id].right = right;
     return id;
 }
 
-// Moves the mid - lo places of least y to the front of placed_[lo, hi), of
-// equal y the first ones, each half keeping its order.
-void Orderer::SplitAlongY(int lo, int mid, int hi)
+void Orderer::YBounds(int lo, int hi, double& y0, double& y1) const
+{
+    y0 = std::numeric_limits<double>::infinity();
+    y1 = -std::numeric_limits<double>::infinity();
+    for (int i = lo; i < hi; ++i) {
+        y0 = std::min(y0, py_[i]);
+        y1 = std::max(y1, py_[i]);
+    }
+}
+
+// Moves the mid - lo places of least y to the front of [lo, hi), of equal y
+// the first ones, each half keeping its order. Gives the largest y of the
+// front half and the least of the back half.
+void Orderer::SplitAlongY(int lo, int mid, int hi, double& frontY1, double& backY0)
 {
     const auto ys = ys_.begin();
-    for (int i = lo; i < hi; ++i)
-        ys[i - lo] = placed_[i].at.y;
+    std::copy(py_.begin() + lo, py_.begin() + hi, ys);
     std::nth_element(ys, ys + (mid - lo), ys + (hi - lo));
     const double split = ys[mid - lo];
+    backY0 = split;
+    frontY1 = *std::max_element(ys, ys + (mid - lo));
     int equalLeft = mid - lo;
     for (int i = lo; i < hi; ++i)
-        equalLeft -= placed_[i].at.y < split ? 1 : 0;
+        equalLeft -= py_[i] < split ? 1 : 0;
     int left = lo;
     int right = 0;
     for (int i = lo; i < hi; ++i) {
-        const Placed p = placed_[i];
-        if (p.at.y < split || (p.at.y == split && equalLeft-- > 0))
-            placed_[left++] = p;
-        else
-            aside_[right++] = p;
+        const double x = px_[i];
+        const double y = py_[i];
+        const int g = tree_[i];
+        if (y < split || (y == split && equalLeft-- > 0)) {
+            px_[left] = x;
+            py_[left] = y;
+            tree_[left] = g;
+            ++left;
+        } else {
+            asideX_[right] = x;
+            asideY_[right] = y;
+            asideG_[right] = g;
+            ++right;
+        }
     }
-    std::copy(aside_.begin(), aside_.begin() + right, placed_.begin() + left);
+    std::copy(asideX_.begin(), asideX_.begin() + right, px_.begin() + left);
+    std::copy(asideY_.begin(), asideY_.begin() + right, py_.begin() + left);
+    std::copy(asideG_.begin(), asideG_.begin() + right, tree_.begin() + left);
 }
 
 int Orderer::ColumnOf(double x) const
@@ -409,22 +437,29 @@ template <class Emit>
 void Orderer::Run(Emit emit)
 {
     BuildGroups();
-    placed_.resize(groups_.size());
-    for (std::size_t g = 0; g < groups_.size(); ++g)
-        placed_[g] = Placed{groups_[g].at, static_cast<int>(g)};
-    if (!groups_.empty()) {
-        aside_.resize(groups_.size());
-        ys_.resize(groups_.size());
-        nodes_.reserve(groups_.size() / 2 + 1);
-        liveness_.reserve(groups_.size() / 2 + 1);
-        BuildTree(0, static_cast<int>(groups_.size()), -1);
-        std::vector<Placed>().swap(aside_);
-        std::vector<double>().swap(ys_);
+    const std::size_t count = groups_.size();
+    tree_.resize(count);
+    if (count > 0) {
+        px_.resize(count);
+        py_.resize(count);
+        for (std::size_t g = 0; g < count; ++g) {
+            px_[g] = groups_[g].at.x;
+            py_[g] = groups_[g].at.y;
+            tree_[g] = static_cast<int>(g);
+        }
+        asideX_.resize(count);
+        asideY_.resize(count);
+        asideG_.resize(count);
+        ys_.resize(count);
+        nodes_.reserve(count / 2 + 1);
+        liveness_.reserve(count / 2 + 1);
+        double y0, y1;
+        YBounds(0, static_cast<int>(count), y0, y1);
+        BuildTree(0, static_cast<int>(count), -1, y0, y1);
+        for (std::vector<double>* v : {&px_, &py_, &asideX_, &asideY_, &ys_})
+            std::vector<double>().swap(*v);
+        std::vector<int>().swap(asideG_);
     }
-    tree_.resize(groups_.size());
-    for (std::size_t i = 0; i < placed_.size(); ++i)
-        tree_[i] = placed_[i].group;
-    std::vector<Placed>().swap(placed_);
 
     int last = -1;
     for (std::size_t n = members_.size(); n > 0; --n) {
