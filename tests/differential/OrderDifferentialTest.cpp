@@ -166,4 +166,43 @@ TEST(OrderAgainstVisitor, TiesGoToThePointFoundFirst)
     }
 }
 
+// Sets large enough for a deep tree, many sort passes and the column links
+// over long runs: a shuffled lattice of exact pitch with repeats and gaps
+// (ties everywhere), long columns whose places differ in their last bits
+// only, and scattered points with coordinates of every magnitude and sign.
+TEST(OrderAgainstVisitor, LargeSets)
+{
+    for (int seed = 0; seed < 6; ++seed) {
+        Rng rng(static_cast<std::uint64_t>(seed) * 104729u + 11u);
+        auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+        std::vector<Point> found;
+        switch (seed % 3) {
+        case 0:
+            for (int i = 0; i < 50; ++i)
+                for (int j = 0; j < 50; ++j)
+                    for (int k = uniform(0, 9) == 0 ? 2 : uniform(0, 9) < 3 ? 0 : 1; k > 0; --k)
+                        found.push_back(Point(-25.0 + i, 3.0 + j));
+            break;
+        case 1:
+            for (int i = 0; i < 2500; ++i)
+                found.push_back(Point(1000.0 + uniform(-6, 6) * 0x1p-40, 5.0 + uniform(-3000, 3000) * 0x1p-48));
+            break;
+        default:
+            for (int i = 0; i < 2500; ++i) {
+                const double scale = std::ldexp(1.0, uniform(-30, 30));
+                found.push_back(
+                    Point(uniform(-1000, 1000) * scale, uniform(-1000, 1000) * (uniform(0, 1) ? scale : 1.0)));
+            }
+            break;
+        }
+        std::shuffle(found.begin(), found.end(), rng);
+        const Point corner = Corner(found);
+        const std::vector<Point> want = Blocks(found, corner, AppendInExposureOrder);
+        const std::vector<Point> got = Blocks(found, corner, AppendInNearestOrder);
+        ASSERT_EQ(got.size(), want.size()) << "seed " << seed;
+        for (std::size_t i = 0; i < want.size(); ++i)
+            ASSERT_TRUE(SameBits(want[i], got[i])) << "seed " << seed << ": block " << i;
+    }
+}
+
 }  // namespace
