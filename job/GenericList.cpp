@@ -1,6 +1,7 @@
 #include "job/GenericList.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -167,12 +168,13 @@ void* ListFirst(GenericList* list)
 
 int ListRemove(GenericList* list, void* element)
 {
-    const auto* at = static_cast<const unsigned char*>(element);
+    // Addresses as numbers: the element may lie in no chunk at all.
+    const auto at = reinterpret_cast<std::uintptr_t>(element);
     for (Chunk* chunk = list->first; chunk != nullptr; chunk = chunk->next) {
-        const unsigned char* begin = Slot(list, chunk, 0);
-        if (at < begin || at >= begin + chunk->used * list->stride)
+        const auto begin = reinterpret_cast<std::uintptr_t>(Slot(list, chunk, 0));
+        if (at < begin || at - begin >= chunk->used * list->stride)
             continue;
-        const auto offset = static_cast<std::size_t>(at - begin);
+        const std::size_t offset = at - begin;
         const std::size_t i = offset / list->stride;
         if (offset % list->stride != 0 || LiveFlags(chunk)[i] == 0)
             return 1;
