@@ -179,7 +179,7 @@ Entity* DxfReader::ReadKind(const DxfEntityKind& kind)
         if (ReadToken(token) != 0)
             return nullptr;
         if (token.code == 0) {
-            PushBack(token);
+            KeepForNext(token);
             return kind.make(fields, arena_);
         }
         // Negative codes wrap round to large ones: rejected like any other
