@@ -134,7 +134,7 @@ Entity* DxfReader::NextEntity()
         return nullptr;
     }
     for (const KindEntry& entry : kKinds) {
-        if (std::strcmp(token.value.text, entry.kind->name) == 0)
+        if (token.value.text[0] == entry.kind->name[0] && std::strcmp(token.value.text, entry.kind->name) == 0)
             return (this->*entry.read)();
     }
     if (std::strcmp(token.value.text, "ENDSEC") == 0) {
