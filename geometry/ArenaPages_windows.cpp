@@ -2,4 +2,5 @@
 
 // Large pages need a privilege an ordinary user lacks on Windows: the arena
 // keeps ordinary pages there.
-void AdviseLargePages(void*, std::size_t) {}
+void AdviseLargePages(void*, std::size_t)
+{}

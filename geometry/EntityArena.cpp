@@ -36,7 +36,7 @@ EntityArena::~EntityArena()
         Chunk* chunk = chunks_;
         chunks_ = chunk->previous;
         if (IsLarge(chunk->size))
-            ::operator delete(chunk, std::align_val_t{kLargePage});
+            ::operator delete (chunk, std::align_val_t{kLargePage});
         else
             ::operator delete(chunk);
     }
@@ -56,7 +56,7 @@ void* EntityArena::Take(std::size_t size)
         Chunk* chunk = nullptr;
         if (IsLarge(chunkSize)) {
             chunkSize = RoundUp(chunkSize, kLargePage);
-            chunk = static_cast<Chunk*>(::operator new(chunkSize, std::align_val_t{kLargePage}));
+            chunk = static_cast<Chunk*>(::operator new (chunkSize, std::align_val_t{kLargePage}));
             AdviseLargePages(chunk, chunkSize);
         } else {
             chunk = static_cast<Chunk*>(::operator new(chunkSize));
