@@ -230,4 +230,68 @@ TEST_F(ReadBuffer, RandomDrawingsWithSmallBuffers)
     }
 }
 
+// Pairs on either side of the bounds of the one-pass reading of the usual
+// pairs (blanks and digits of a code, digits of a plain decimal, line ends,
+// text lengths), each among plain pairs and far from the buffer's end, so
+// the quick way is tried on every one of them.
+struct PairCase {
+    const char* name;
+    std::string pair;
+};
+
+const PairCase kPairCases[] = {
+    {"code_zero", "0\nLINE\n"},
+    {"code_four_digits", "1010\n2.5\n"},
+    {"code_five_digits", "10010\n2.5\n"},
+    {"code_leading_zeros", "0010\n2.5\n"},
+    {"eight_blanks", "        10\n2.5\n"},
+    {"nine_blanks", "         10\n2.5\n"},
+    {"code_cr_lf", "20\r\n2.5\n"},
+    {"code_lone_cr", "20\rx\n2.5\n"},
+    {"code_trailing_text", "20x\n2.5\n"},
+    {"code_tab", "\t20\n2.5\n"},
+    {"code_sign", "+20\n2.5\n"},
+    {"integer_code", "70\n-42\n"},
+    {"seven_and_seven_digits", "10\n1234567.1234567\n"},
+    {"eight_whole_digits", "10\n12345678\n"},
+    {"eight_places", "10\n1.12345678\n"},
+    {"minus_zero", "10\n-0\n"},
+    {"minus_alone", "10\n-\n"},
+    {"point_last", "10\n5.\n"},
+    {"point_first", "10\n.5\n"},
+    {"value_cr_lf", "10\n-2.25\r\n"},
+    {"value_lone_cr", "10\n-2.25\rz\n"},
+    {"value_plus", "10\n+1\n"},
+    {"value_blank", "10\n 1\n"},
+    {"value_exponent", "10\n1e5\n"},
+    {"value_hex", "10\n0x10\n"},
+    {"value_trailing_text", "10\n1.5abc\n"},
+    {"value_empty", "10\n\n"},
+    {"text_empty", "8\n\n"},
+    {"text_cr_only", "8\n\r\n"},
+    {"text_19", "8\n" + std::string(19, 't') + "\n"},
+    {"text_20", "8\n" + std::string(20, 't') + "\n"},
+    {"text_198_cr_lf", "1\n" + std::string(197, 'u') + "\r\n"},
+    {"text_198_then_cr_lf", "1\n" + std::string(198, 'u') + "\r\n"},
+    {"text_199", "1\n" + std::string(199, 'v') + "\n"},
+    {"text_nul", "1\n" + std::string("ab\0cd", 5) + "\n"},
+    {"invalid_code", "300\n1\n"},
+};
+
+class PlainPairs : public ReadBuffer, public ::testing::WithParamInterface<PairCase> {};
+
+TEST_P(PlainPairs, AgreeWithTheReference)
+{
+    std::string plain;
+    for (int i = 0; i < 40; ++i)
+        plain += "10\n" + std::to_string(i) + ".5\n8\nLAYER\n";
+    const std::string bytes = kPreamble + plain + GetParam().pair + plain + "0\nEOF\n";
+    const Transcript model = Model(bytes);
+    ASSERT_GT(model.tokens.size(), 160u);
+    EXPECT_EQ(Read(bytes, 0), model);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlainPairs, ::testing::ValuesIn(kPairCases),
+                         [](const ::testing::TestParamInfo<PairCase>& i) { return std::string(i.param.name); });
+
 }  // namespace
