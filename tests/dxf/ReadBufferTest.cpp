@@ -172,7 +172,7 @@ TEST_F(ReadBuffer, SmallBuffersAreRaisedToOnePiece)
 
 // Random drawings of short and long lines, blank and CR LF ends, NULs,
 // numbers of every form and codes of every range.
-std::string RandomBody(std::mt19937& random)
+std::string RandomBody(std::mt19937& random, int mostPairs = 60)
 {
     static const char* const kCodes[] = {"0",   "  8",  " 10",  "20", "11", "40",   "62", "70", "1",
                                          "999", "1010", "1071", "90", "-1", "  +5", "x",  "",   "4294967306"};
@@ -200,7 +200,7 @@ std::string RandomBody(std::mt19937& random)
                                           "+.75e2"};
     std::uniform_int_distribution<int> kind(0, 9);
     std::string body;
-    const int pairs = std::uniform_int_distribution<int>(1, 60)(random);
+    const int pairs = std::uniform_int_distribution<int>(1, mostPairs)(random);
     for (int i = 0; i < pairs; ++i) {
         const int k = kind(random);
         std::string line;
@@ -293,5 +293,20 @@ TEST_P(PlainPairs, AgreeWithTheReference)
 
 INSTANTIATE_TEST_SUITE_P(Cases, PlainPairs, ::testing::ValuesIn(kPairCases),
                          [](const ::testing::TestParamInfo<PairCase>& i) { return std::string(i.param.name); });
+
+// Bodies long enough that most pairs lie far from the buffer's end, where
+// the usual pairs are read in one pass, with buffers that put refills among
+// them.
+TEST_F(ReadBuffer, LongRandomDrawings)
+{
+    std::mt19937 random(20261222);
+    for (int round = 0; round < 60; ++round) {
+        const std::string bytes = kPreamble + RandomBody(random, 3000);
+        const Transcript model = Model(bytes);
+        ASSERT_EQ(Read(bytes, 0), model) << "round " << round;
+        const std::size_t size = std::uniform_int_distribution<std::size_t>(400, 2000)(random);
+        ASSERT_EQ(Read(bytes, size), model) << "round " << round << ", buffer of " << size;
+    }
+}
 
 }  // namespace
