@@ -96,7 +96,8 @@ int SaveFileSafely(const std::string& requestedPath, const char* what, const std
 {
     const std::string targetPath = LinkTarget(requestedPath);
     int error = 0;
-    switch (KindOf(targetPath, error)) {
+    const PathKind targetKind = KindOf(targetPath, error);
+    switch (targetKind) {
     case PathKind::Folder:
         message = Failure(what, targetPath, EISDIR);
         return -1;
@@ -137,10 +138,19 @@ int SaveFileSafely(const std::string& requestedPath, const char* what, const std
     } else {
         std::fclose(stream);
     }
+    // The file replaced stays whole on the disk until the rename is: were
+    // its blocks freed (and discarded) first, a power cut before the folder
+    // is synced could bring back a name that leads to them. Its release
+    // then happens beside the rest of the run.
+    HeldFile old;
+    if (error == 0 && targetKind == PathKind::File)
+        old = HoldFile(targetPath);
     if (error == 0)
         error = g_calls->replaceFile(tempPath, targetPath);
-    if (error != 0)
+    if (error != 0) {
+        ReleaseHeldFile(old, false);
         RemoveFile(tempPath);
+    }
     // After the rename a late unlink of the old name finds nothing.
     g_tempSet = 0;
     if (error != 0) {
@@ -150,6 +160,7 @@ int SaveFileSafely(const std::string& requestedPath, const char* what, const std
     // The job is in place; without the folder on disk a power cut could
     // still take the rename back, so that is a failure too.
     error = g_calls->syncFolder(folder);
+    ReleaseHeldFile(old, true);
     if (error != 0) {
         message = Failure(what, targetPath, error);
         return -1;

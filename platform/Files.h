@@ -56,6 +56,23 @@ void StartWriteback(std::FILE* stream);
 // Renames from over to, also when to exists (it is replaced in one step).
 int RenameOver(const std::string& from, const std::string& to);
 
+// A file about to be replaced by a rename, kept open across it: the system
+// frees a file's blocks when its last name and its last open handle are gone,
+// which for a large job on a disk that discards freed blocks takes tens of
+// milliseconds, and the old job's data stays on the disk while it is held.
+// Nothing is held (handle -1) when the file cannot be opened, or where the
+// system would refuse to replace a file that is open (Windows).
+struct HeldFile {
+    int handle = -1;
+};
+HeldFile HoldFile(const std::string& path);
+
+// Lets go of a held file. When it was replaced (no name leads to it any
+// more), its last handle is passed to a short-lived process of its own, so
+// the freeing of its blocks happens beside the caller instead of in its way;
+// otherwise, or when no such process can be started, it is closed here.
+void ReleaseHeldFile(HeldFile& held, bool replaced);
+
 // Forces a folder's entries (a rename into it) onto the disk. On Windows
 // RenameOver writes through already, so this has nothing left to do.
 int SyncFolder(const std::string& folder);

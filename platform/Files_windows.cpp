@@ -214,6 +214,18 @@ int RenameOver(const std::string& from, const std::string& to)
     return ErrnoOf(GetLastError());
 }
 
+HeldFile HoldFile(const std::string&)
+{
+    // MoveFileEx refuses to replace a file that is open without delete
+    // sharing, and the C library opens none that way: nothing is held.
+    return HeldFile{};
+}
+
+void ReleaseHeldFile(HeldFile& held, bool)
+{
+    held.handle = -1;
+}
+
 int SyncFolder(const std::string&)
 {
     return 0;  // RenameOver wrote through
