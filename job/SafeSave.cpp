@@ -40,11 +40,17 @@ std::string Failure(const char* what, const std::string& path, int error)
 }
 
 // Errors of writing, flushing and closing stream, the first one counting.
-int FinishStream(std::FILE* stream, bool sync)
+// background, if any, is finished before the stream closes.
+int FinishStream(std::FILE* stream, bool sync, BackgroundSync* background = nullptr)
 {
     int error = 0;
     if (std::ferror(stream))
         error = errno != 0 ? errno : EIO;
+    if (background != nullptr) {
+        const int backgroundError = background->Finish();
+        if (error == 0)
+            error = backgroundError;
+    }
     if (error == 0)
         error = sync ? g_calls->syncFile(stream) : (std::fflush(stream) == 0 ? 0 : errno);
     if (std::fclose(stream) != 0 && error == 0)
@@ -132,9 +138,11 @@ int SaveFileSafely(const std::string& requestedPath, const char* what, const std
     // From here on every failure removes the temporary file.
     error = CopyAccessOf(targetPath, stream);
     if (error == 0) {
+        // A large job is on the disk for the most part when it is complete.
+        BackgroundSync background(stream);
         errno = 0;
         write(stream);
-        error = FinishStream(stream, true);
+        error = FinishStream(stream, true, &background);
     } else {
         std::fclose(stream);
     }

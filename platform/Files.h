@@ -53,6 +53,31 @@ int SyncFile(std::FILE* stream);
 // SyncFile.
 void StartWriteback(std::FILE* stream);
 
+// Makes a file's data durable while it is still being written: after each
+// StartWriteback of the stream, a thread of its own syncs what the file holds
+// so far. A sync costs time in proportion to the data it takes to the disk,
+// so the SyncFile at the end, which is still needed, finds little left.
+// Errors the thread meets are kept for Finish (the system reports an error of
+// writing back only once). On Windows nothing runs in the background.
+class BackgroundSync {
+public:
+    explicit BackgroundSync(std::FILE* stream);
+    ~BackgroundSync();  // finishes if Finish was not called
+    BackgroundSync(const BackgroundSync&) = delete;
+    BackgroundSync& operator=(const BackgroundSync&) = delete;
+
+    // Stops the thread (waiting for a sync under way); the first error of
+    // its syncs, or 0. The stream may be closed only after this.
+    int Finish();
+    // Syncs the thread has done, for tests.
+    int Syncs() const;
+
+    struct State;
+
+private:
+    State* state_;
+};
+
 // Renames from over to, also when to exists (it is replaced in one step).
 int RenameOver(const std::string& from, const std::string& to);
 

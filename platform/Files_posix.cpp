@@ -12,9 +12,12 @@
 #include <sys/syscall.h>
 #endif
 
+#include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 bool IsPathSeparator(char c)
@@ -114,6 +117,120 @@ int SyncFile(std::FILE* stream)
     return fsync(fileno(stream)) == 0 ? 0 : errno;
 }
 
+struct BackgroundSync::State {
+    std::FILE* stream;
+    int fd;
+    std::mutex lock;
+    std::condition_variable wake;
+    std::thread thread;
+    long long asked = 0;  // StartWritebacks so far
+    bool stop = false;
+    bool active = true;  // false once a sync failed
+    int error = 0;
+    int syncs = 0;
+
+    void Run()
+    {
+        std::unique_lock<std::mutex> held(lock);
+        long long done = 0;
+        for (;;) {
+            wake.wait(held, [&] { return stop || asked != done; });
+            if (stop)
+                return;
+            done = asked;
+            held.unlock();
+            const int result = fdatasync(fd) == 0 ? 0 : errno;
+            held.lock();
+            ++syncs;
+            if (result != 0) {
+                // A file system that cannot sync says so again at the end.
+                if (result != EINVAL && result != EROFS)
+                    error = result;
+                active = false;
+                return;
+            }
+        }
+    }
+};
+
+namespace {
+
+// The background syncs under way, found by their stream.
+std::mutex g_syncsLock;
+std::vector<BackgroundSync::State*> g_syncs;
+
+}  // namespace
+
+BackgroundSync::BackgroundSync(std::FILE* stream) : state_(new State)
+{
+    state_->stream = stream;
+    state_->fd = fileno(stream);
+    struct stat st;
+    // Only a file on a disk: a pipe or a device has nothing to sync.
+    state_->active = state_->fd >= 0 && fstat(state_->fd, &st) == 0 && S_ISREG(st.st_mode);
+    const std::lock_guard<std::mutex> lock(g_syncsLock);
+    g_syncs.push_back(state_);
+}
+
+BackgroundSync::~BackgroundSync()
+{
+    Finish();
+    delete state_;
+}
+
+int BackgroundSync::Finish()
+{
+    {
+        const std::lock_guard<std::mutex> lock(g_syncsLock);
+        const auto at = std::find(g_syncs.begin(), g_syncs.end(), state_);
+        if (at != g_syncs.end())
+            g_syncs.erase(at);
+    }
+    {
+        const std::lock_guard<std::mutex> lock(state_->lock);
+        state_->stop = true;
+    }
+    state_->wake.notify_one();
+    if (state_->thread.joinable())
+        state_->thread.join();
+    return state_->error;
+}
+
+int BackgroundSync::Syncs() const
+{
+    const std::lock_guard<std::mutex> lock(state_->lock);
+    return state_->syncs;
+}
+
+namespace {
+
+// Asks the background sync of stream, if it has one, for another sync; its
+// thread starts with the first one, so a small file never starts one.
+void AskForSync(std::FILE* stream)
+{
+    const std::lock_guard<std::mutex> lock(g_syncsLock);
+    for (BackgroundSync::State* state : g_syncs) {
+        if (state->stream != stream)
+            continue;
+        const std::lock_guard<std::mutex> held(state->lock);
+        if (!state->active || state->stop)
+            return;
+        ++state->asked;
+        if (!state->thread.joinable()) {
+            try {
+                state->thread = std::thread([state] { state->Run(); });
+            } catch (...) {
+                state->active = false;  // SyncFile does it all at the end
+                return;
+            }
+        }
+        state->wake.notify_one();
+        return;
+    }
+}
+
+}  // namespace
+
 void StartWriteback(std::FILE* stream)
 {
     if (std::fflush(stream) != 0)
@@ -123,6 +240,7 @@ void StartWriteback(std::FILE* stream)
     // the earlier pieces are under way or done, so only the new ones go.
     (void)sync_file_range(fileno(stream), 0, 0, SYNC_FILE_RANGE_WRITE);
 #endif
+    AskForSync(stream);
 }
 
 int RenameOver(const std::string& from, const std::string& to)

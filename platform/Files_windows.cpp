@@ -205,6 +205,22 @@ void StartWriteback(std::FILE*)
     // The system writes back on its own; _commit at the end does the rest.
 }
 
+struct BackgroundSync::State {};
+
+BackgroundSync::BackgroundSync(std::FILE*) : state_(nullptr) {}
+
+BackgroundSync::~BackgroundSync() = default;
+
+int BackgroundSync::Finish()
+{
+    return 0;
+}
+
+int BackgroundSync::Syncs() const
+{
+    return 0;
+}
+
 int RenameOver(const std::string& from, const std::string& to)
 {
     // std::rename fails with EEXIST when to exists; this replaces it in one
