@@ -207,7 +207,8 @@ void StartWriteback(std::FILE*)
 
 struct BackgroundSync::State {};
 
-BackgroundSync::BackgroundSync(std::FILE*) : state_(nullptr) {}
+BackgroundSync::BackgroundSync(std::FILE*) : state_(nullptr)
+{}
 
 BackgroundSync::~BackgroundSync() = default;
 
