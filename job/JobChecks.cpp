@@ -29,7 +29,7 @@ public:
     double operator()(double value)
     {
         const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
-        Entry& e = entries_[(bits ^ (bits >> 29) ^ (bits >> 41)) & (kEntries - 1)];
+        Entry& e = entries_[(bits * 0x9E3779B97F4A7C15u) >> (64 - kEntryBits)];
         if (!e.valid || e.bits != bits) {
             char text[kJobNumberRoom];
             std::size_t length = FormatJobNumberTo(value, digits_, text);
@@ -43,7 +43,8 @@ public:
     }
 
 private:
-    static constexpr std::size_t kEntries = 4096;
+    static constexpr int kEntryBits = 12;
+    static constexpr std::size_t kEntries = std::size_t{1} << kEntryBits;
     struct Entry {
         bool valid = false;
         std::uint64_t bits = 0;
@@ -88,9 +89,24 @@ void FindShared(const std::vector<Place>& places, JobCheckResult& result)
         size *= 2;
     std::vector<int> table(size, -1);             // index of the first place at a position
     std::vector<int> groupOf(places.size(), -1);  // a first place's group in result.shared
+    // The slots of the places a few ahead are fetched while this one is
+    // placed: a table of a large job is far beyond the caches, and one miss
+    // after the other would cost most of the time.
+    constexpr std::size_t kAhead = 16;
+    const auto slotOf = [&](const Place& p) { return Mix(KeyBits(p.x), KeyBits(p.y)) & (size - 1); };
+    std::size_t slots[kAhead];
+    for (std::size_t i = 0; i < kAhead && i < places.size(); ++i) {
+        slots[i] = slotOf(places[i]);
+        __builtin_prefetch(&table[slots[i]]);
+    }
     for (std::size_t i = 0; i < places.size(); ++i) {
         const Place& p = places[i];
-        std::size_t slot = Mix(KeyBits(p.x), KeyBits(p.y)) & (size - 1);
+        std::size_t slot = slots[i % kAhead];
+        if (i + kAhead < places.size()) {
+            const std::size_t ahead = slotOf(places[i + kAhead]);
+            slots[i % kAhead] = ahead;
+            __builtin_prefetch(&table[ahead]);
+        }
         for (;; slot = (slot + 1) & (size - 1)) {
             const int first = table[slot];
             if (first < 0) {
