@@ -1,11 +1,15 @@
 // The QVO job file: a job line, then one record per block in list order.
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
 
+#include "job/JobFileWriter.h"
+
 #include "job/ImageBlock.h"
+#include "job/JobChecks.h"
 #include "job/JobFileFormat.h"
 #include "job/JobSettings.h"
 #include "job/LayoutType.h"
@@ -30,27 +34,42 @@ void PutInt(char*& at, int value)
 // x, the columns of an array their ys) and nearly all its steps and sizes.
 class NumberTexts {
 public:
+    struct Entry {
+        std::uint64_t bits = 0;
+        std::uint32_t length = 0;  // 0: empty (a number text has four characters at least)
+        bool readBackKnown = false;
+        double readBack = 0.0;
+        char text[kJobNumberRoom] = {};
+    };
+
     explicit NumberTexts(int digits) : digits_(digits), entries_(new Entry[kEntries]) {}
-    void Put(char*& at, double value)
+    // The entry stays valid until the next Put.
+    Entry& Put(char*& at, double value)
     {
         const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
         Entry& e = entries_[(bits * 0x9E3779B97F4A7C15u) >> (64 - kEntryBits)];
         if (e.length == 0 || e.bits != bits) {
             e.length = static_cast<std::uint32_t>(FormatJobNumberTo(value, digits_, e.text));
             e.bits = bits;
+            e.readBackKnown = false;
         }
         std::memcpy(at, e.text, kJobNumberRoom);  // one fixed-size move
         at += e.length;
+        return e;
+    }
+    // What the text of the entry reads back as.
+    static double ReadBack(Entry& e)
+    {
+        if (!e.readBackKnown) {
+            e.readBack = ReadBackJobText(e.text, e.length);
+            e.readBackKnown = true;
+        }
+        return e.readBack;
     }
 
 private:
     static constexpr int kEntryBits = 12;
     static constexpr std::size_t kEntries = std::size_t{1} << kEntryBits;
-    struct Entry {
-        std::uint64_t bits = 0;
-        std::uint32_t length = 0;  // 0: empty (a number text has four characters at least)
-        char text[kJobNumberRoom] = {};
-    };
     int digits_;
     std::unique_ptr<Entry[]> entries_;
 };
@@ -83,7 +102,8 @@ public:
     // digits: significant digits of every number with a fraction.
     JobText(char* buffer, std::size_t size, int digits) : buffer_(buffer), size_(size), numbers_(digits) {}
 
-    void Append(ImageBlock& block, int blockNumber);
+    // checks, unless null, is given the block's position as written.
+    void Append(ImageBlock& block, int blockNumber, JobCheckCollector* checks = nullptr);
 
     bool RoomForRecord() const { return size_ - used_ >= kRecordRoom; }
     void WriteTo(std::FILE* stream)
@@ -144,15 +164,19 @@ void JobText::MakeTail(const ImageBlock& block, const TailKey& key)
     tailValid_ = true;
 }
 
-void JobText::Append(ImageBlock& block, int blockNumber)
+void JobText::Append(ImageBlock& block, int blockNumber, JobCheckCollector* checks)
 {
     char* at = buffer_ + used_;
     Put(at, "Block_no=");
     PutInt(at, blockNumber);
     Put(at, "\r\nx_center=");
-    numbers_.Put(at, block.center.x + global_offset_x);
+    const Point intended(block.center.x + global_offset_x, block.center.y + global_offset_y);
+    NumberTexts::Entry& x = numbers_.Put(at, intended.x);
+    const double writtenX = checks != nullptr ? NumberTexts::ReadBack(x) : 0.0;
     Put(at, "\r\ny_center=");
-    numbers_.Put(at, block.center.y + global_offset_y);
+    NumberTexts::Entry& y = numbers_.Put(at, intended.y);
+    if (checks != nullptr)
+        checks->Add(blockNumber, intended, Point(writtenX, NumberTexts::ReadBack(y)));
     Put(at, "\r\n");
 
     // The control codes of the eight slots, the plate's current cell left
@@ -193,7 +217,17 @@ void ImageBlock::WriteJobRecord(int blockNumber, std::FILE* stream)
 
 void LayoutType::WriteJob(const char* jobPath, std::FILE* stream)
 {
-    ImageBlock* const cursor = current;
+    WriteJobFile(*this, jobPath, stream, nullptr);
+}
+
+void WriteJobFile(LayoutType& layout, const char* jobPath, std::FILE* stream, JobCheckCollector* checks)
+{
+    // The checks read back the texts the job holds: at another digit count
+    // they take a walk of their own.
+    JobCheckCollector* const fed =
+        checks != nullptr && checks->Digits() == std::clamp(job_digits, kJobDigitsMin, kJobDigitsMax) ? checks
+                                                                                                      : nullptr;
+    ImageBlock* const cursor = layout.current;
 
     // The job name is the path without what follows its last dot, even when
     // that dot is in a folder name: the machine has always been given that.
@@ -212,14 +246,16 @@ void LayoutType::WriteJob(const char* jobPath, std::FILE* stream)
     const std::unique_ptr<char[]> buffer(new char[kPiece]);
     JobText text(buffer.get(), kPiece, job_digits);
     int number = 1;
-    for (Rewind(); GetCurrent() != nullptr; MoveNext()) {
+    for (layout.Rewind(); ImageBlock* block = layout.GetCurrent(); layout.MoveNext()) {
         if (!text.RoomForRecord()) {
             text.WriteTo(stream);
             StartWriteback(stream);
         }
-        text.Append(*GetCurrent(), number++);
+        text.Append(*block, number++, fed);
     }
     text.WriteTo(stream);
 
-    current = cursor;
+    layout.current = cursor;
+    if (checks != nullptr && fed == nullptr)
+        CollectJobChecks(layout, *checks);
 }

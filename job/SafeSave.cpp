@@ -7,6 +7,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "job/JobChecks.h"
+#include "job/JobFileWriter.h"
+#include "job/JobSettings.h"
 #include "job/LayoutType.h"
 #include "platform/Files.h"
 #include "platform/Process.h"
@@ -95,19 +98,39 @@ std::string LinkTarget(const std::string& path)
     return TextOfPath(p);
 }
 
-}  // namespace
+// A content judged before it is kept (the job and its checks): alone judges
+// without writing, for the saves that fail before the content is written and
+// for devices, whose content must not go out before the verdict; keep gives
+// the verdict, once per save, after the content is written (and judged on
+// the way) or after alone.
+struct Judging {
+    std::function<void()> alone;
+    std::function<bool()> keep;
+};
 
-int SaveFileSafely(const std::string& requestedPath, const char* what, const std::function<void(std::FILE*)>& write,
-                   std::string& message)
+// SaveFileSafely, and with judging the same steps with the verdict before
+// any failure is reported and before the rename: 1 when not kept.
+int Save(const std::string& requestedPath, const char* what, const std::function<void(std::FILE*)>& write,
+         const Judging* judging, std::string& message)
 {
+    const auto judgeAlone = [&] {
+        if (judging == nullptr)
+            return true;
+        judging->alone();
+        return judging->keep();
+    };
     const std::string targetPath = LinkTarget(requestedPath);
     int error = 0;
     const PathKind targetKind = KindOf(targetPath, error);
     switch (targetKind) {
     case PathKind::Folder:
+        if (!judgeAlone())
+            return 1;
         message = Failure(what, targetPath, EISDIR);
         return -1;
     case PathKind::Device:
+        if (!judgeAlone())
+            return 1;
         return WriteInPlace(targetPath, what, write, message);
     case PathKind::File:
     case PathKind::Missing:
@@ -117,6 +140,8 @@ int SaveFileSafely(const std::string& requestedPath, const char* what, const std
     const std::string folder = FolderOf(targetPath);
     const PathKind folderKind = KindOf(folder, error);
     if (folderKind != PathKind::Folder) {
+        if (!judgeAlone())
+            return 1;
         message = Failure(what, targetPath, folderKind == PathKind::Missing || error != 0 ? error : ENOTDIR);
         return -1;
     }
@@ -131,17 +156,32 @@ int SaveFileSafely(const std::string& requestedPath, const char* what, const std
         RegisterTemp(tempPath.c_str());
     ResumeInterrupts(held);
     if (stream == nullptr) {
+        if (!judgeAlone())
+            return 1;
         message = Failure(what, targetPath, error);
         return -1;
     }
 
     // From here on every failure removes the temporary file.
     error = CopyAccessOf(targetPath, stream);
+    bool judged = judging == nullptr;
     if (error == 0) {
         // A large job is on the disk for the most part when it is complete.
         BackgroundSync background(stream);
         errno = 0;
         write(stream);
+        if (!judged) {
+            judged = true;
+            const int writeError = errno;  // the verdict may print
+            if (!judging->keep()) {
+                background.Finish();
+                std::fclose(stream);
+                RemoveFile(tempPath);
+                g_tempSet = 0;
+                return 1;
+            }
+            errno = writeError;
+        }
         error = FinishStream(stream, true, &background);
     } else {
         std::fclose(stream);
@@ -162,6 +202,8 @@ int SaveFileSafely(const std::string& requestedPath, const char* what, const std
     // After the rename a late unlink of the old name finds nothing.
     g_tempSet = 0;
     if (error != 0) {
+        if (!judged && !judgeAlone())
+            return 1;
         message = Failure(what, targetPath, error);
         return -1;
     }
@@ -175,6 +217,35 @@ int SaveFileSafely(const std::string& requestedPath, const char* what, const std
     }
     message.clear();
     return 0;
+}
+
+}  // namespace
+
+int SaveFileSafely(const std::string& targetPath, const char* what, const std::function<void(std::FILE*)>& write,
+                   std::string& message)
+{
+    return Save(targetPath, what, write, nullptr, message);
+}
+
+int SaveJobChecked(LayoutType& layout, const std::string& targetPath, const std::function<bool(JobCheckResult&&)>& keep,
+                   std::string& message)
+{
+    JobCheckCollector collector(job_digits);
+    bool fed = false;
+    const Judging judging{
+        [&] {
+            CollectJobChecks(layout, collector);
+            fed = true;
+        },
+        [&] { return keep(collector.Finish()); },
+    };
+    return Save(
+        targetPath, "job file",
+        [&](std::FILE* stream) {
+            WriteJobFile(layout, targetPath.c_str(), stream, fed ? nullptr : &collector);
+            fed = true;
+        },
+        &judging, message);
 }
 
 int SaveJobSafely(LayoutType& layout, const std::string& targetPath, std::string& message)

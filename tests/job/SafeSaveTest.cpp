@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "job/ImageBlock.h"
+#include "job/JobChecks.h"
 #include "job/LayoutType.h"
 #include "job/SafeSave.h"
 #include "platform/Files.h"
@@ -320,6 +321,60 @@ TEST_F(SafeSave, NewJobHoldsNothing)
     SetSaveSystemCalls(nullptr);
     EXPECT_EQ(g_heldAtRename, 0);
     EXPECT_EQ(ReadWhole(g_heldTarget), Expected(layout, g_heldTarget));
+}
+
+// The checked save: the checks reach the verdict once, before anything is
+// reported, whether the job is then written, refused by the verdict or
+// cannot be written; a refused job leaves the old one and no temporary file.
+TEST_F(SafeSave, CheckedSaveJudgesOnceBeforeAnything)
+{
+    layout.Rewind();
+    layout.GetCurrent()->SetCenter(Point(1e6, 0));  // off the table: a finding
+    const JobCheckResult expected = CheckJob(layout);
+    ASSERT_FALSE(expected.Clean());
+    const struct {
+        const char* name;
+        std::string target;
+        bool keep;
+        int result;
+        std::string job;  // what the target holds afterwards; empty: no file
+    } cases[] = {
+        {"kept", Path("PANEL.QVO"), true, 0, Expected(layout, Path("PANEL.QVO"))},
+        {"refused", Path("PANEL.QVO"), false, 1, kOldJob},
+        {"no folder", Path("missing/PANEL.QVO"), true, -1, ""},
+        {"no folder, refused", Path("missing/PANEL.QVO"), false, 1, ""},
+        {"device", NullDevice(), true, 0, ""},
+        {"device, refused", NullDevice(), false, 1, ""},
+    };
+    for (const auto& c : cases) {
+        if (c.target == Path("PANEL.QVO"))
+            WriteWhole(c.target, kOldJob);
+        int verdicts = 0;
+        JobCheckResult seen;
+        std::string message;
+        const int result = SaveJobChecked(
+            layout, c.target,
+            [&](JobCheckResult&& checks) {
+                ++verdicts;
+                seen = std::move(checks);
+                return c.keep;
+            },
+            message);
+        EXPECT_EQ(result, c.result) << c.name << ": " << message;
+        EXPECT_EQ(verdicts, 1) << c.name;
+        EXPECT_EQ(DescribeJobChecks(seen), DescribeJobChecks(expected)) << c.name;
+        EXPECT_EQ(seen.blocks, expected.blocks) << c.name;
+        if (c.result == -1)
+            EXPECT_EQ(message, "cannot write job file '" + c.target + "': " + std::strerror(ENOENT)) << c.name;
+        if (!c.job.empty())
+            EXPECT_EQ(ReadWhole(c.target), c.job) << c.name;
+        std::vector<std::string> names = Names(folder);
+        EXPECT_EQ(names,
+                  c.target == Path("PANEL.QVO") ? std::vector<std::string>{"PANEL.QVO"} : std::vector<std::string>{})
+            << c.name;
+        std::error_code ec;
+        fs::remove(Path("PANEL.QVO"), ec);
+    }
 }
 
 // A write that fails part-way (here the file-size limit, as a full disk
