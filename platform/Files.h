@@ -53,12 +53,11 @@ int SyncFile(std::FILE* stream);
 // SyncFile.
 void StartWriteback(std::FILE* stream);
 
-// Makes a file's data durable while it is still being written: after each
-// StartWriteback of the stream, a thread of its own syncs what the file holds
-// so far. A sync costs time in proportion to the data it takes to the disk,
-// so the SyncFile at the end, which is still needed, finds little left.
-// Errors the thread meets are kept for Finish (the system reports an error of
-// writing back only once). On Windows nothing runs in the background.
+// Makes a file's data durable while it is still being written: once the
+// stream has had a few StartWritebacks (a file of several MiB), a thread of
+// its own syncs what the file holds so far after each. A sync costs time in proportion to the data it takes to the
+// disk, so the SyncFile at the end, which is still needed, finds little left. Errors the thread meets are kept for
+// Finish (the system reports an error of writing back only once). On Windows nothing runs in the background.
 class BackgroundSync {
 public:
     explicit BackgroundSync(std::FILE* stream);

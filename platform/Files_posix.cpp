@@ -204,8 +204,12 @@ int BackgroundSync::Syncs() const
 
 namespace {
 
+// A sync of its own costs more than it saves until the file is this many
+// pieces long (StartWritebacks, a MiB each for a job).
+constexpr long long kSyncsFrom = 8;
+
 // Asks the background sync of stream, if it has one, for another sync; its
-// thread starts with the first one, so a small file never starts one.
+// thread starts with the kSyncsFrom-th, so a small file never starts one.
 void AskForSync(std::FILE* stream)
 {
     const std::lock_guard<std::mutex> lock(g_syncsLock);
@@ -215,7 +219,8 @@ void AskForSync(std::FILE* stream)
         const std::lock_guard<std::mutex> held(state->lock);
         if (!state->active || state->stop)
             return;
-        ++state->asked;
+        if (++state->asked < kSyncsFrom)
+            return;
         if (!state->thread.joinable()) {
             try {
                 state->thread = std::thread([state] { state->Run(); });

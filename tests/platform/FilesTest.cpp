@@ -198,9 +198,9 @@ TEST_F(Files, WritebackStartedWhileWriting)
     EXPECT_EQ(std::fclose(device), 0);
 }
 
-// A background sync leaves the file as written, syncs while it is written
-// where the system has one (several pieces asked for, at least one done),
-// and ignores streams that are no file on a disk.
+// A background sync leaves the file as written, syncs while a file of many
+// pieces is written where the system has one (at least once), not for a
+// small one, and ignores streams that are no file on a disk.
 TEST_F(Files, BackgroundSyncWhileWriting)
 {
     std::string temp;
@@ -211,7 +211,7 @@ TEST_F(Files, BackgroundSyncWhileWriting)
     std::string expected;
     {
         BackgroundSync background(stream);
-        for (int i = 0; i < 6; ++i) {
+        for (int i = 0; i < 12; ++i) {
             std::fputs(piece.c_str(), stream);
             std::fputc('a' + i, stream);
             StartWriteback(stream);
@@ -236,12 +236,28 @@ TEST_F(Files, BackgroundSyncWhileWriting)
     std::fclose(stream);
     EXPECT_EQ(Read(temp), expected);
 
+    // A small file is synced at the end only.
+    stream = CreateTempBeside(Path("SMALL.QVO"), temp, error);
+    ASSERT_NE(stream, nullptr) << std::strerror(error);
+    {
+        BackgroundSync background(stream);
+        std::fputs("job", stream);
+        StartWriteback(stream);
+        EXPECT_EQ(background.Finish(), 0);
+        EXPECT_EQ(background.Syncs(), 0);
+    }
+    EXPECT_EQ(SyncFile(stream), 0);
+    std::fclose(stream);
+    EXPECT_EQ(Read(temp), "job");
+
     std::FILE* device = std::fopen(NullDevice(), "wb");
     ASSERT_NE(device, nullptr);
     {
         BackgroundSync background(device);
-        std::fputs("job", device);
-        StartWriteback(device);
+        for (int i = 0; i < 12; ++i) {
+            std::fputs("job", device);
+            StartWriteback(device);
+        }
         EXPECT_EQ(background.Finish(), 0);
         EXPECT_EQ(background.Syncs(), 0);
     }
