@@ -16,11 +16,46 @@ public:
         return static_cast<int>(starts_.size()) - 1;
     }
     void Add(int id) { entries_.push_back(Entry{id, static_cast<int>(entries_.size())}); }
-    void Seal()
+    // Without cursors After cannot be asked (Advance still can): a run set
+    // whose callers keep their own cursors saves an int per run.
+    void Seal(bool cursors = true)
     {
         starts_.push_back(static_cast<int>(entries_.size()));
         entries_.push_back(Entry{-1, static_cast<int>(entries_.size())});
-        cursor_.assign(starts_.begin(), starts_.end() - 1);
+        if (cursors)
+            cursor_.assign(starts_.begin(), starts_.end() - 1);
+    }
+
+    // Or all at once, already sealed and without cursors: runs runs, item i
+    // (0 to items - 1) going into run runOf(i), or none when that is
+    // negative; each run gets its items ascending (a counting sort).
+    template <class RunOf>
+    void BuildByRun(int runs, int items, RunOf&& runOf)
+    {
+        starts_.assign(static_cast<std::size_t>(runs) + 1, 0);
+        for (int i = 0; i < items; ++i) {
+            const int r = runOf(i);
+            if (r >= 0)
+                ++starts_[static_cast<std::size_t>(r) + 1];
+        }
+        for (int r = 0; r < runs; ++r)
+            starts_[static_cast<std::size_t>(r) + 1] += starts_[static_cast<std::size_t>(r)];
+        const int total = starts_.back();
+        entries_.assign(static_cast<std::size_t>(total) + 1, Entry{-1, total});
+        // Each run's start serves as its fill cursor, so it ends at the next
+        // run's start; shifted back by one run after.
+        for (int i = 0; i < items; ++i) {
+            const int r = runOf(i);
+            if (r < 0)
+                continue;
+            const int pos = starts_[static_cast<std::size_t>(r)]++;
+            entries_[static_cast<std::size_t>(pos)] = Entry{i, pos};
+        }
+        for (int r = runs - 1; r > 0; --r)
+            starts_[static_cast<std::size_t>(r)] = starts_[static_cast<std::size_t>(r) - 1];
+        if (runs > 0)
+            starts_[0] = 0;
+        cursor_.clear();
     }
 
     int Begin(int run) const { return starts_[run]; }
