@@ -293,8 +293,11 @@ struct LineRuns {
     AliveRuns runs;
     std::vector<int> repeats;
     bool repeatsBuilt = false;
-    // Each position's line, when the runs keep them (see LengthClass).
+    // Each position's line, when the runs keep them (see LengthClass);
+    // else, for the key runs, each position's entity, which the pass reads
+    // in about the order of the runs where the line numbers would jump.
     std::vector<Segment> segments;
+    std::vector<const LineEntity*> entities;
 };
 
 // Eligible lines of one length class, with the two windows' indexes.
@@ -410,6 +413,17 @@ private:
     void TakeCircleOf(int key);
     void RemoveTaken();
 
+    // The line at position pos of set.
+    Segment SegAt(const LineRuns& set, int pos) const
+    {
+        if (!set.segments.empty())
+            return set.segments[At(pos)];
+        if (!set.entities.empty()) {
+            const LineEntity& l = *set.entities[At(pos)];
+            return Segment{l.start, l.end};
+        }
+        return Seg(set.runs.Id(pos));
+    }
     // A line's ends, read from its entity (the finder keeps no copies).
     Segment Seg(int line) const
     {
@@ -441,10 +455,7 @@ private:
     std::vector<unsigned char> lineState_;
     std::vector<int> lineKey_;
 
-    // While the keys are built: each distinct centre in circle order, and
-    // the table that finds one by its bits.
-    std::vector<Point> centres_;
-    ItemTable centreTable_;
+    std::vector<Point> centres_;  // of each circle, while the keys are built
     std::vector<int> circleKey_;  // each circle's key
     std::vector<KeyRecord> keys_;
     // The last line A that looked at each key, kept only when more than one
@@ -505,27 +516,15 @@ void Finder::Collect()
         }
     }
     lines_.reserve(lineCount);
-    circleKey_.reserve(circleCount);
-    // Centres get provisional numbers in circle order as they come.
-    centreTable_ = ItemTable(circleCount);
     centres_.reserve(circleCount);
     for (const Entity* e = entities_.head; e != nullptr; e = e->next) {
         switch (KindOf(*e)) {
         case Kind::kLine:
             lines_.push_back(static_cast<const LineEntity*>(e));
             break;
-        case Kind::kCircle: {
-            const Point& c = static_cast<const CircleEntity*>(e)->centre;
-            const int fresh = static_cast<int>(centres_.size());
-            const int k = centreTable_.Insert(HashPoint(c), fresh, [&](int id) {
-                const Point& d = centres_[At(id)];
-                return d.x == c.x && d.y == c.y;
-            });
-            if (k == fresh)
-                centres_.push_back(c);
-            circleKey_.push_back(k);
+        case Kind::kCircle:
+            centres_.push_back(static_cast<const CircleEntity*>(e)->centre);
             break;
-        }
         case Kind::kOther:
             break;
         }
@@ -548,23 +547,48 @@ void Finder::Collect()
 
 void Finder::BuildKeys()
 {
+    // A centre is first named by the first circle centred there: the
+    // table holds those circles, and finds one by its centre's bits. What a
+    // lookup a few ahead will read, its slot and then the centre in it, is
+    // asked of the memory early (the lookups are bound by cache misses).
+    const int circles = static_cast<int>(centres_.size());
+    ItemTable table(centres_.size());
+    const auto same = [this](const Point& p) {
+        return [this, &p](int circle) {
+            const Point& d = centres_[At(circle)];
+            return d.x == p.x && d.y == p.y;
+        };
+    };
+    const auto warm = [&](const Point& p) {
+        const int slot = table.Peek(HashPoint(p));
+        if (slot >= 0)
+            __builtin_prefetch(&centres_[At(slot)]);
+    };
+    circleKey_.resize(centres_.size());
+    for (int i = 0; i < circles; ++i) {
+        if (i + 16 < circles)
+            table.Prefetch(HashPoint(centres_[At(i + 16)]));
+        if (i + 8 < circles)
+            warm(centres_[At(i + 8)]);
+        const Point& c = centres_[At(i)];
+        circleKey_[At(i)] = table.Insert(HashPoint(c), i, same(c));
+    }
     const int n = static_cast<int>(lines_.size());
     for (int i = 0; i < n; ++i) {
         if (i + 16 < n)
-            centreTable_.Prefetch(HashPoint(Mid(i + 16)));
+            table.Prefetch(HashPoint(Mid(i + 16)));
+        if (i + 8 < n)
+            warm(Mid(i + 8));
         const Point m = Mid(i);
         if (std::isnan(m.x) || std::isnan(m.y))
             continue;
-        lineKey_[At(i)] = centreTable_.Find(HashPoint(m), [&](int id) {
-            const Point& d = centres_[At(id)];
-            return d.x == m.x && d.y == m.y;
-        });
+        lineKey_[At(i)] = table.Find(HashPoint(m), same(m));
     }
-    centreTable_ = ItemTable();
+    table = ItemTable();
     // Final numbers follow the first eligible line of each key in file
     // order: the pass asks for keys in about that order, so their records,
     // circles and runs are read from memory nearly front to back. Keys that
-    // no line can name come last.
+    // no line can name come last, in circle order.
     std::vector<int> number(centres_.size(), -1);
     int next = 0;
     for (int& k : lineKey_) {
@@ -575,13 +599,15 @@ void Finder::BuildKeys()
         k = number[At(k)];
     }
     namedKeys_ = next;
-    for (int& k : number) {
-        if (k < 0)
-            k = next++;
+    for (int i = 0; i < circles; ++i) {
+        if (circleKey_[At(i)] == i && number[At(i)] < 0)
+            number[At(i)] = next++;
     }
-    keys_.assign(centres_.size(), KeyRecord{Point(), 0, 0});
-    for (std::size_t k = 0; k < centres_.size(); ++k)
-        keys_[At(number[k])].centre = centres_[k];
+    keys_.assign(At(next), KeyRecord{Point(), 0, 0});
+    for (int i = 0; i < circles; ++i) {
+        if (circleKey_[At(i)] == i)
+            keys_[At(number[At(i)])].centre = centres_[At(i)];
+    }
     std::vector<Point>().swap(centres_);
     for (int& k : circleKey_) {
         k = number[At(k)];
@@ -594,6 +620,9 @@ void Finder::BuildKeys()
     runs_.runs.BuildByRun(keyCount, n, [this](int line) { return lineKey_[At(line)]; });
     for (int k = 0; k < keyCount; ++k)
         keys_[At(k)].runCursor = runs_.runs.Begin(k);
+    runs_.entities.resize(At(runs_.runs.Size()));
+    for (int pos = 0; pos < runs_.runs.Size(); ++pos)
+        runs_.entities[At(pos)] = lines_[At(runs_.runs.Id(pos))];
     wildRuns_.runs.StartRun();
     for (int i = 0; i < n; ++i) {
         if (lineKey_[At(i)] < 0)
@@ -911,7 +940,6 @@ void Finder::Consider(LineRuns& set, int pos, int end, int a, int& best, Point& 
 {
     const LineEntity& q = *lines_[At(a)];
     AliveRuns& runs = set.runs;
-    const Segment* inRunOrder = set.segments.empty() ? nullptr : set.segments.data();
     auto alive = [this](int line) { return !Is(line, kDead); };
     for (;; ++pos) {
         pos = runs.NextAlive(pos, end, alive);
@@ -920,7 +948,7 @@ void Finder::Consider(LineRuns& set, int pos, int end, int a, int& best, Point& 
         const int b = runs.Id(pos);
         if (b >= best)
             return;
-        const Segment p = inRunOrder != nullptr ? inRunOrder[pos] : Seg(b);
+        const Segment p = SegAt(set, pos);
         Point crossing;
         ++tests_;
         if (CrossingPoint(p.s, p.e, q.start, q.end, crossing) == 1) {
@@ -930,7 +958,7 @@ void Finder::Consider(LineRuns& set, int pos, int end, int a, int& best, Point& 
         }
         // Its copies right behind it fail as it did.
         if (!set.repeatsBuilt) {
-            if (pos + 1 >= end || !SameBits(p, inRunOrder != nullptr ? inRunOrder[pos + 1] : Seg(runs.Id(pos + 1))))
+            if (pos + 1 >= end || !SameBits(p, SegAt(set, pos + 1)))
                 continue;
             BuildRepeats(set);
         }
@@ -1194,7 +1222,7 @@ void Finder::RemoveTaken()
 }
 
 // What the query of a line a few ahead will read is asked of the memory
-// early, in four steps that each need the one before: the pass is bound by
+// early, in three steps that each need the one before: the pass is bound by
 // cache misses, not arithmetic. A line whose midpoint is a centre reads its
 // own key, and when its window spans a few grid cells, their slots in the
 // cell map; any other line hashes its midpoint cell. The search itself
@@ -1208,27 +1236,28 @@ public:
     // The lines before the pass's first query get their first steps.
     [[gnu::always_inline]] void Start() const
     {
-        for (int a = 0; a < kAhead; ++a)
+        for (int a = 0; a < kLead; ++a)
+            Line(a);
+        for (int a = 0; a < kStep * 3; ++a)
             First(a);
-        for (int a = 0; a < kAhead * 2 / 3; ++a)
+        for (int a = 0; a < kStep * 2; ++a)
             Second(a);
-        for (int a = 0; a < kAhead / 3; ++a)
+        for (int a = 0; a < kStep; ++a)
             Third(a);
-        for (int a = 0; a < kAhead / 6; ++a)
-            Fourth(a);
     }
 
     // Just before line a asks: each step moves on by one line.
     [[gnu::always_inline]] void Before(int a) const
     {
-        First(a + kAhead);
-        Second(a + kAhead * 2 / 3);
-        Third(a + kAhead / 3);
-        Fourth(a + kAhead / 6);
+        Line(a + kLead);
+        First(a + kStep * 3);
+        Second(a + kStep * 2);
+        Third(a + kStep);
     }
 
 private:
-    static constexpr int kAhead = 24;
+    static constexpr int kStep = 8;
+    static constexpr int kLead = kStep * 4;  // the line's own entity, before its first step reads it
     static constexpr double kFewCells = 4.0;
 
     [[gnu::always_inline]] bool Asks(int a) const { return a < lines_ && !f_.Is(a, kUsed | kWild); }
@@ -1262,6 +1291,12 @@ private:
         __builtin_prefetch(&f_.keys_[At(e < 0 ? ~e : e)]);
     }
 
+    [[gnu::always_inline]] void Line(int a) const
+    {
+        if (a < lines_)
+            __builtin_prefetch(f_.lines_[At(a)]);
+    }
+
     [[gnu::always_inline]] void First(int a) const
     {
         if (!Asks(a))
@@ -1285,7 +1320,9 @@ private:
             return;
         const int own = f_.lineKey_[At(a)];
         if (own >= 0) {
-            f_.runs_.runs.Prefetch(f_.keys_[At(own)].runCursor);
+            const int cursor = f_.keys_[At(own)].runCursor;
+            f_.runs_.runs.Prefetch(cursor);
+            __builtin_prefetch(&f_.runs_.entities[At(cursor)]);
             for (const LengthClass& c : f_.classes_) {
                 const int pos = c.ownCellFirst[At(own)];
                 if (pos >= 0)
@@ -1322,23 +1359,9 @@ private:
         const KeyRecord& k = f_.keys_[At(own)];
         const int end = f_.runs_.runs.End(own);
         for (int pos = k.runCursor; pos < end && pos < k.runCursor + 2; ++pos) {
-            const int line = f_.runs_.runs.Id(pos);
-            __builtin_prefetch(&f_.lines_[At(line)]);
-            __builtin_prefetch(&f_.lineState_[At(line)]);
+            __builtin_prefetch(&f_.lineState_[At(f_.runs_.runs.Id(pos))]);
+            __builtin_prefetch(f_.runs_.entities[At(pos)]);
         }
-    }
-
-    [[gnu::always_inline]] void Fourth(int a) const
-    {
-        if (!Asks(a))
-            return;
-        const int own = f_.lineKey_[At(a)];
-        if (own < 0)
-            return;
-        const KeyRecord& k = f_.keys_[At(own)];
-        const int end = f_.runs_.runs.End(own);
-        for (int pos = k.runCursor; pos < end && pos < k.runCursor + 2; ++pos)
-            __builtin_prefetch(f_.lines_[At(f_.runs_.runs.Id(pos))]);
     }
 
     const Finder& f_;
@@ -1391,10 +1414,9 @@ void Finder::Run(GenericList* points, CQvo1Doc& doc)
 void Finder::BuildRepeats(LineRuns& set) const
 {
     const AliveRuns& runs = set.runs;
-    const Segment* inRunOrder = set.segments.empty() ? nullptr : set.segments.data();
     const int size = runs.Size();
     set.repeats.assign(At(size), 0);
-    const auto segment = [&](int pos) { return inRunOrder != nullptr ? inRunOrder[pos] : Seg(runs.Id(pos)); };
+    const auto segment = [&](int pos) { return SegAt(set, pos); };
     for (int pos = size - 1; pos >= 0; --pos) {
         const int next = pos + 1;
         set.repeats[At(pos)] = next < size && SameBits(segment(pos), segment(next)) ? set.repeats[At(next)] : next;
