@@ -193,10 +193,11 @@ std::size_t HashCell(std::int64_t x, std::int64_t y)
     return HashPair(static_cast<std::uint64_t>(x), static_cast<std::uint64_t>(y));
 }
 
-// Open addressing over slots of one int each, an item number: what an item
-// stands for (a centre, a cell) is read back from where it lies anyway, so
-// a table costs 4 bytes a slot instead of a copy of every key. Sized once
-// for at most expected items; it never grows.
+// Open addressing over slots of 8 bytes: an item number and 32 bits of its
+// hash. What an item stands for (a centre, a cell) is read back from where
+// it lies anyway, and only when those bits agree, so a table holds no copy
+// of any key and a miss reads nothing else. Sized once for at most expected
+// items; it never grows.
 class ItemTable {
 public:
     ItemTable() = default;
@@ -205,7 +206,7 @@ public:
         std::size_t capacity = 16;
         while (capacity < expected + expected / 2 + 1)
             capacity <<= 1;
-        slots_.assign(capacity, -1);
+        slots_.assign(capacity, Slot{-1, 0});
         mask_ = capacity - 1;
     }
 
@@ -213,10 +214,11 @@ public:
     template <class Same>
     int Find(std::size_t hash, Same&& same) const
     {
+        const auto tag = Tag(hash);
         for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
-            const int s = slots_[i];
-            if (s < 0 || same(s))
-                return s;
+            const Slot& s = slots_[i];
+            if (s.item < 0 || (s.tag == tag && same(s.item)))
+                return s.item;
         }
     }
 
@@ -225,14 +227,15 @@ public:
     template <class Same>
     int Insert(std::size_t hash, int item, Same&& same)
     {
+        const auto tag = Tag(hash);
         for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
-            int& s = slots_[i];
-            if (s < 0) {
-                s = item;
+            Slot& s = slots_[i];
+            if (s.item < 0) {
+                s = Slot{item, tag};
                 return item;
             }
-            if (same(s))
-                return s;
+            if (s.tag == tag && same(s.item))
+                return s.item;
         }
     }
 
@@ -240,18 +243,24 @@ public:
     template <class To>
     void Renumber(To&& to)
     {
-        for (int& s : slots_) {
-            if (s >= 0)
-                s = to(s);
+        for (Slot& s : slots_) {
+            if (s.item >= 0)
+                s.item = to(s.item);
         }
     }
 
     // The first slot's item, which a lookup of hash is likely to want.
-    [[gnu::always_inline]] int Peek(std::size_t hash) const { return slots_[hash & mask_]; }
+    [[gnu::always_inline]] int Peek(std::size_t hash) const { return slots_[hash & mask_].item; }
     [[gnu::always_inline]] void Prefetch(std::size_t hash) const { __builtin_prefetch(&slots_[hash & mask_]); }
 
 private:
-    std::vector<int> slots_;
+    struct Slot {
+        int item;
+        std::uint32_t tag;
+    };
+    static std::uint32_t Tag(std::size_t hash) { return static_cast<std::uint32_t>(std::uint64_t{hash} >> 32); }
+
+    std::vector<Slot> slots_;
     std::size_t mask_ = 0;
 };
 
@@ -363,6 +372,7 @@ public:
 private:
     void Collect();
     void BuildKeys();
+    void AddToClass(int i);
     void BuildClasses();
     void BuildMidpointGrid(LengthClass& c);
     void BuildLineWindow(LengthClass& c);
@@ -458,6 +468,10 @@ private:
     std::vector<Point> centres_;  // of each circle, while the keys are built
     std::vector<int> circleKey_;  // each circle's key
     std::vector<KeyRecord> keys_;
+    // While the classes are built: each line's class (-1: none), and each
+    // exponent's.
+    std::vector<short> lineClass_;
+    std::vector<int> classOf_;
     // The last line A that looked at each key, kept only when more than one
     // length class may list a key (within one class no query meets a key
     // twice).
@@ -492,12 +506,6 @@ Kind KindOf(const Entity& e)
     return Kind::kOther;
 }
 
-// Bits as == sees them (no NaN gets here: -0.0 and 0.0 are one key).
-std::size_t HashPoint(const Point& p)
-{
-    return HashPair(ExactBits(p.x), ExactBits(p.y));
-}
-
 void Finder::Collect()
 {
     // Counted first, so that every vector is allocated once at its size.
@@ -516,12 +524,24 @@ void Finder::Collect()
         }
     }
     lines_.reserve(lineCount);
+    lineState_.reserve(lineCount);
     centres_.reserve(circleCount);
     for (const Entity* e = entities_.head; e != nullptr; e = e->next) {
         switch (KindOf(*e)) {
-        case Kind::kLine:
-            lines_.push_back(static_cast<const LineEntity*>(e));
+        case Kind::kLine: {
+            const auto* line = static_cast<const LineEntity*>(e);
+            lines_.push_back(line);
+            auto state = static_cast<unsigned char>(kDead);
+            if (!IsModerate(line->start) || !IsModerate(line->end)) {
+                state |= kWild;
+            } else {
+                bound_ = std::max(bound_, SegmentMagnitude(Segment{line->start, line->end}));
+                if (line->start == line->end)
+                    state |= kZero;
+            }
+            lineState_.push_back(state);
             break;
+        }
         case Kind::kCircle:
             centres_.push_back(static_cast<const CircleEntity*>(e)->centre);
             break;
@@ -529,62 +549,65 @@ void Finder::Collect()
             break;
         }
     }
-    const std::size_t n = lines_.size();
-    lineState_.assign(n, kDead);
-    lineKey_.assign(n, -1);
-    for (std::size_t i = 0; i < n; ++i) {
-        const Segment g = Seg(static_cast<int>(i));
-        if (!IsModerate(g.s) || !IsModerate(g.e)) {
-            lineState_[i] |= kWild;
-            continue;
-        }
-        bound_ = std::max(bound_, SegmentMagnitude(g));
-        if (g.s == g.e)
-            lineState_[i] |= kZero;
-    }
+    lineKey_.assign(lines_.size(), -1);
     slack_ = 16.0 * kEps * bound_ * bound_ * (1.0 + 0x1p-20) + 0x1p-1070;
+}
+
+// Files eligible line i (moderate, not of zero length) under its length
+// class, which the first such line of each length makes.
+void Finder::AddToClass(int i)
+{
+    const Segment g = Seg(i);
+    const double size = std::max(std::fabs(g.e.x - g.s.x), std::fabs(g.e.y - g.s.y));
+    const int exponent = std::ilogb(size);
+    // Exponents run from -1074 to 401 for the lines that get here.
+    if (classOf_.empty())
+        classOf_.assign(1500, -1);
+    int& id = classOf_[At(exponent + 1075)];
+    if (id < 0) {
+        id = static_cast<int>(classes_.size());
+        classes_.emplace_back();
+        LengthClass& c = classes_.back();
+        c.exponent = exponent;
+        c.lower = std::ldexp(1.0, exponent) * (1.0 - 0x1p-50);
+        c.upper = std::ldexp(1.0, exponent + 1) * 1.4142136;
+    }
+    LengthClass& c = classes_[At(id)];
+    lineClass_[At(i)] = static_cast<short>(id);
+    ++c.lineCount;
+    c.lowExponent = std::min(c.lowExponent, SegmentLowExponent(g));
+    c.magnitude = std::max(c.magnitude, SegmentMagnitude(g));
 }
 
 void Finder::BuildKeys()
 {
-    // A centre is first named by the first circle centred there: the
-    // table holds those circles, and finds one by its centre's bits. What a
-    // lookup a few ahead will read, its slot and then the centre in it, is
-    // asked of the memory early (the lookups are bound by cache misses).
+    // A centre is first named by the first circle centred there: the map
+    // takes a centre's bits to that circle. It holds the bits themselves,
+    // so that a lookup reads one slot, not the centre as well: it lives
+    // only while the keys are built, when the finder holds less than in its
+    // pass. What a lookup a few ahead will read is asked of the memory early.
     const int circles = static_cast<int>(centres_.size());
-    ItemTable table(centres_.size());
-    const auto same = [this](const Point& p) {
-        return [this, &p](int circle) {
-            const Point& d = centres_[At(circle)];
-            return d.x == p.x && d.y == p.y;
-        };
-    };
-    const auto warm = [&](const Point& p) {
-        const int slot = table.Peek(HashPoint(p));
-        if (slot >= 0)
-            __builtin_prefetch(&centres_[At(slot)]);
-    };
+    const auto keyOf = [](const Point& p) { return PairKey{ExactBits(p.x), ExactBits(p.y)}; };
+    PairKeyMap table(centres_.size());
     circleKey_.resize(centres_.size());
+    lineClass_.assign(lines_.size(), -1);
     for (int i = 0; i < circles; ++i) {
         if (i + 16 < circles)
-            table.Prefetch(HashPoint(centres_[At(i + 16)]));
-        if (i + 8 < circles)
-            warm(centres_[At(i + 8)]);
-        const Point& c = centres_[At(i)];
-        circleKey_[At(i)] = table.Insert(HashPoint(c), i, same(c));
+            table.Prefetch(keyOf(centres_[At(i + 16)]));
+        circleKey_[At(i)] = table.Insert(keyOf(centres_[At(i)]), i);
     }
     const int n = static_cast<int>(lines_.size());
     for (int i = 0; i < n; ++i) {
         if (i + 16 < n)
-            table.Prefetch(HashPoint(Mid(i + 16)));
-        if (i + 8 < n)
-            warm(Mid(i + 8));
+            table.Prefetch(keyOf(Mid(i + 16)));
         const Point m = Mid(i);
         if (std::isnan(m.x) || std::isnan(m.y))
             continue;
-        lineKey_[At(i)] = table.Find(HashPoint(m), same(m));
+        lineKey_[At(i)] = table.Find(keyOf(m));
+        if (lineKey_[At(i)] >= 0 && !Is(i, kWild | kZero))
+            AddToClass(i);
     }
-    table = ItemTable();
+    table = PairKeyMap();
     // Final numbers follow the first eligible line of each key in file
     // order: the pass asks for keys in about that order, so their records,
     // circles and runs are read from memory nearly front to back. Keys that
@@ -636,30 +659,8 @@ void Finder::BuildKeys()
 
 void Finder::BuildClasses()
 {
-    // Exponents run from -1074 to 401 for the lines that get here.
-    std::vector<int> classOf(1500, -1);
-    std::vector<short> lineClass(lines_.size(), -1);
-    for (std::size_t i = 0; i < lines_.size(); ++i) {
-        if (lineKey_[i] < 0 || Is(static_cast<int>(i), kWild | kZero))
-            continue;
-        const Segment g = Seg(static_cast<int>(i));
-        const double size = std::max(std::fabs(g.e.x - g.s.x), std::fabs(g.e.y - g.s.y));
-        const int exponent = std::ilogb(size);
-        int& id = classOf[At(exponent + 1075)];
-        if (id < 0) {
-            id = static_cast<int>(classes_.size());
-            classes_.emplace_back();
-            LengthClass& c = classes_.back();
-            c.exponent = exponent;
-            c.lower = std::ldexp(1.0, exponent) * (1.0 - 0x1p-50);
-            c.upper = std::ldexp(1.0, exponent + 1) * 1.4142136;
-        }
-        LengthClass& c = classes_[At(id)];
-        lineClass[i] = static_cast<short>(id);
-        ++c.lineCount;
-        c.lowExponent = std::min(c.lowExponent, SegmentLowExponent(g));
-        c.magnitude = std::max(c.magnitude, SegmentMagnitude(g));
-    }
+    std::vector<int>().swap(classOf_);
+    std::vector<short> lineClass = std::move(lineClass_);
     // Each class's keys, by key: walking the keys' runs in turn reads them
     // front to back, and a key is listed once per class it has lines of.
     // (Which order a class lists its keys in changes no result: a window
