@@ -16,19 +16,17 @@ public:
         return static_cast<int>(starts_.size()) - 1;
     }
     void Add(int id) { entries_.push_back(Entry{id, static_cast<int>(entries_.size())}); }
-    // Without cursors After cannot be asked (Advance still can): a run set
-    // whose callers keep their own cursors saves an int per run.
-    void Seal(bool cursors = true)
+    void Seal()
     {
         starts_.push_back(static_cast<int>(entries_.size()));
         entries_.push_back(Entry{-1, static_cast<int>(entries_.size())});
-        if (cursors)
-            cursor_.assign(starts_.begin(), starts_.end() - 1);
+        cursor_.assign(starts_.begin(), starts_.end() - 1);
     }
 
-    // Or all at once, already sealed and without cursors: runs runs, item i
-    // (0 to items - 1) going into run runOf(i), or none when that is
-    // negative; each run gets its items ascending (a counting sort).
+    // Or all at once, already sealed: runs runs, item i (0 to items - 1)
+    // going into run runOf(i), or none when that is negative; each run gets
+    // its items ascending (a counting sort). Without cursors, which saves an
+    // int per run: After cannot be asked, Advance with the caller's can.
     template <class RunOf>
     void BuildByRun(int runs, int items, RunOf&& runOf)
     {
