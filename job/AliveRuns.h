@@ -27,8 +27,9 @@ public:
     // going into run runOf(i), or none when that is negative; each run gets
     // its items ascending (a counting sort). Without cursors, which saves an
     // int per run: After cannot be asked, Advance with the caller's can.
-    template <class RunOf>
-    void BuildByRun(int runs, int items, RunOf&& runOf)
+    // placed(i, position) hears where each item went, in item order.
+    template <class RunOf, class Placed>
+    void BuildByRun(int runs, int items, RunOf&& runOf, Placed&& placed)
     {
         starts_.assign(static_cast<std::size_t>(runs) + 1, 0);
         for (int i = 0; i < items; ++i) {
@@ -48,12 +49,18 @@ public:
                 continue;
             const int pos = starts_[static_cast<std::size_t>(r)]++;
             entries_[static_cast<std::size_t>(pos)] = Entry{i, pos};
+            placed(i, pos);
         }
         for (int r = runs - 1; r > 0; --r)
             starts_[static_cast<std::size_t>(r)] = starts_[static_cast<std::size_t>(r) - 1];
         if (runs > 0)
             starts_[0] = 0;
         cursor_.clear();
+    }
+    template <class RunOf>
+    void BuildByRun(int runs, int items, RunOf&& runOf)
+    {
+        BuildByRun(runs, items, runOf, [](int, int) {});
     }
 
     int Begin(int run) const { return starts_[run]; }

@@ -597,6 +597,7 @@ void Finder::BuildKeys()
         circleKey_[At(i)] = table.Insert(keyOf(centres_[At(i)]), i);
     }
     const int n = static_cast<int>(lines_.size());
+    int eligible = 0;
     for (int i = 0; i < n; ++i) {
         if (i + 16 < n)
             table.Prefetch(keyOf(Mid(i + 16)));
@@ -604,7 +605,10 @@ void Finder::BuildKeys()
         if (std::isnan(m.x) || std::isnan(m.y))
             continue;
         lineKey_[At(i)] = table.Find(keyOf(m));
-        if (lineKey_[At(i)] >= 0 && !Is(i, kWild | kZero))
+        if (lineKey_[At(i)] < 0)
+            continue;
+        ++eligible;
+        if (!Is(i, kWild | kZero))
             AddToClass(i);
     }
     table = PairKeyMap();
@@ -640,12 +644,12 @@ void Finder::BuildKeys()
 
     // Eligible lines by key, in file order within each; and beyond 2^400.
     const int keyCount = static_cast<int>(keys_.size());
-    runs_.runs.BuildByRun(keyCount, n, [this](int line) { return lineKey_[At(line)]; });
+    runs_.entities.resize(At(eligible));
+    runs_.runs.BuildByRun(
+        keyCount, n, [this](int line) { return lineKey_[At(line)]; },
+        [this](int line, int pos) { runs_.entities[At(pos)] = lines_[At(line)]; });
     for (int k = 0; k < keyCount; ++k)
         keys_[At(k)].runCursor = runs_.runs.Begin(k);
-    runs_.entities.resize(At(runs_.runs.Size()));
-    for (int pos = 0; pos < runs_.runs.Size(); ++pos)
-        runs_.entities[At(pos)] = lines_[At(runs_.runs.Id(pos))];
     wildRuns_.runs.StartRun();
     for (int i = 0; i < n; ++i) {
         if (lineKey_[At(i)] < 0)

@@ -2,6 +2,8 @@
 // runs by key) against the same runs built one id at a time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "job/AliveRuns.h"
@@ -29,8 +31,10 @@ TEST_P(BuildByRunTest, LaysOutTheRunsThatAddingOneByOneGives)
 {
     const RunsCase& c = GetParam();
     AliveRuns byRun;
-    byRun.BuildByRun(c.runs, static_cast<int>(c.runOf.size()),
-                     [&](int i) { return c.runOf[static_cast<std::size_t>(i)]; });
+    std::vector<std::pair<int, int>> placed;  // (item, position), as BuildByRun tells them
+    byRun.BuildByRun(
+        c.runs, static_cast<int>(c.runOf.size()), [&](int i) { return c.runOf[static_cast<std::size_t>(i)]; },
+        [&](int i, int pos) { placed.emplace_back(i, pos); });
     AliveRuns oneByOne;
     for (int r = 0; r < c.runs; ++r) {
         oneByOne.StartRun();
@@ -46,6 +50,12 @@ TEST_P(BuildByRunTest, LaysOutTheRunsThatAddingOneByOneGives)
         EXPECT_EQ(byRun.End(r), oneByOne.End(r)) << "run " << r;
     }
     EXPECT_EQ(Listed(byRun, c.runs), Listed(oneByOne, c.runs));
+    // Each placed item told once, in item order, at the position it holds.
+    std::vector<std::pair<int, int>> want;
+    for (int pos = 0; pos < byRun.Size(); ++pos)
+        want.emplace_back(byRun.Id(pos), pos);
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(placed, want);
 
     // Dead ids are skipped alike, and a caller's cursor moves past ids up
     // to the one it asks after.
