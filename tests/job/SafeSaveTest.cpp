@@ -364,10 +364,12 @@ TEST_F(SafeSave, CheckedSaveJudgesOnceBeforeAnything)
         EXPECT_EQ(verdicts, 1) << c.name;
         EXPECT_EQ(DescribeJobChecks(seen), DescribeJobChecks(expected)) << c.name;
         EXPECT_EQ(seen.blocks, expected.blocks) << c.name;
-        if (c.result == -1)
+        if (c.result == -1) {
             EXPECT_EQ(message, "cannot write job file '" + c.target + "': " + std::strerror(ENOENT)) << c.name;
-        if (!c.job.empty())
+        }
+        if (!c.job.empty()) {
             EXPECT_EQ(ReadWhole(c.target), c.job) << c.name;
+        }
         std::vector<std::string> names = Names(folder);
         EXPECT_EQ(names,
                   c.target == Path("PANEL.QVO") ? std::vector<std::string>{"PANEL.QVO"} : std::vector<std::string>{})
