@@ -32,7 +32,8 @@ inline RawKind RawKindOf(Kind kind)
 }
 
 template <class Source>
-bool DrawingParser<Source>::ReadEntity(Kind kind, std::vector<RawEntity>* out, bool keepPaper, bool& paper)
+template <class Entities>
+bool DrawingParser<Source>::ReadEntity(Kind kind, Entities* out, bool keepPaper, bool& paper)
 {
     RawEntity e;
     e.kind = RawKindOf(kind);

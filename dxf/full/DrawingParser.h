@@ -106,7 +106,8 @@ private:
 
     // Entities (DrawingEntities.h). cur_ is the entity's code-0 pair; on
     // true, cur_ is the code-0 pair after it and what is linked to it.
-    bool ReadEntity(Kind kind, std::vector<RawEntity>* out, bool keepPaper, bool& paper);
+    template <class Entities>
+    bool ReadEntity(Kind kind, Entities* out, bool keepPaper, bool& paper);
     bool ReadFields(Kind kind, RawEntity& e, EntityFlags& flags, std::size_t vertexMark);
     bool ReadField(Kind kind, RawEntity& e, EntityFlags& flags, std::size_t vertexMark);
     bool ReadVertices(RawEntity& polyline);

@@ -5,7 +5,11 @@
 // hold millions of entities): names are indexes into one table, polyline
 // vertices live in one shared array.
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -63,6 +67,133 @@ struct RawEntity {
     bool zNonZero = false;           // an elevation or z coordinate that is not 0 (info only)
 };
 
+// Entities held compactly: a drawing's entities are nearly all lines and
+// circles with nothing but kind, layer, points and radius, which take a
+// third of a whole RawEntity here; any other keeps its whole RawEntity
+// aside. Entities are read back by value, exactly as they were put.
+class RawEntities {
+public:
+    class const_iterator {
+    public:
+        using iterator_category = std::input_iterator_tag;
+        using value_type = RawEntity;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = RawEntity;
+
+        const_iterator() = default;
+        const_iterator(const RawEntities* owner, std::size_t at) : owner_(owner), at_(at) {}
+        RawEntity operator*() const { return (*owner_)[at_]; }
+        const_iterator& operator++()
+        {
+            ++at_;
+            return *this;
+        }
+        const_iterator operator++(int)
+        {
+            const_iterator was = *this;
+            ++at_;
+            return was;
+        }
+        bool operator==(const const_iterator& other) const { return at_ == other.at_; }
+
+    private:
+        const RawEntities* owner_ = nullptr;
+        std::size_t at_ = 0;
+    };
+
+    RawEntities() = default;
+    RawEntities(std::initializer_list<RawEntity> entities)
+    {
+        for (const RawEntity& e : entities)
+            push_back(e);
+    }
+
+    std::size_t size() const { return compact_.size(); }
+    bool empty() const { return compact_.empty(); }
+    void reserve(std::size_t n) { compact_.reserve(n); }
+    void clear()
+    {
+        compact_.clear();
+        whole_.clear();
+    }
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, compact_.size()}; }
+
+    RawEntity operator[](std::size_t i) const
+    {
+        const Compact& c = compact_[i];
+        if (c.whole != kPlain)
+            return whole_[c.whole];
+        RawEntity e;
+        e.kind = c.kind;
+        e.layer = c.layer;
+        e.line = c.line;
+        e.a = c.a;
+        e.b = c.b;
+        e.radius = c.radius;
+        e.paperSpace = c.paperSpace;
+        e.zNonZero = c.zNonZero;
+        return e;
+    }
+    RawEntity front() const { return (*this)[0]; }
+    RawEntity back() const { return (*this)[compact_.size() - 1]; }
+
+    void push_back(const RawEntity& e)
+    {
+        Compact c;
+        c.kind = e.kind;
+        c.layer = e.layer;
+        c.line = e.line;
+        c.a = e.a;
+        c.b = e.b;
+        c.radius = e.radius;
+        c.paperSpace = e.paperSpace;
+        c.zNonZero = e.zNonZero;
+        if (!Plain(e)) {
+            c.whole = static_cast<std::uint32_t>(whole_.size());
+            whole_.push_back(e);
+        }
+        compact_.push_back(c);
+    }
+
+    // Bytes of the two arrays' elements (for measurements).
+    std::size_t Bytes() const { return compact_.size() * sizeof(Compact) + whole_.size() * sizeof(RawEntity); }
+
+private:
+    static constexpr std::uint32_t kPlain = 0xFFFFFFFFu;
+    struct Compact {
+        std::int64_t line = 0;
+        Point a;
+        Point b;
+        double radius = 0.0;
+        std::uint32_t layer = 0;
+        std::uint32_t whole = kPlain;  // index into whole_, or kPlain
+        RawKind kind = RawKind::Other;
+        bool paperSpace = false;
+        bool zNonZero = false;
+    };
+
+    static bool Same(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+    // Every field the compact form leaves out as a default-made entity has
+    // it, bit for bit (a -0.0 is not a 0.0).
+    static bool Plain(const RawEntity& e)
+    {
+        static const RawEntity kDefault{};
+        return e.name == kDefault.name && Same(e.startAngle, kDefault.startAngle) &&
+               Same(e.endAngle, kDefault.endAngle) && Same(e.extrusionX, kDefault.extrusionX) &&
+               Same(e.extrusionY, kDefault.extrusionY) && Same(e.extrusionZ, kDefault.extrusionZ) &&
+               Same(e.scaleX, kDefault.scaleX) && Same(e.scaleY, kDefault.scaleY) &&
+               Same(e.rotation, kDefault.rotation) && e.columns == kDefault.columns && e.rows == kDefault.rows &&
+               Same(e.columnSpacing, kDefault.columnSpacing) && Same(e.rowSpacing, kDefault.rowSpacing) &&
+               e.firstVertex == kDefault.firstVertex && e.vertexCount == kDefault.vertexCount &&
+               e.polylineFlags == kDefault.polylineFlags;
+    }
+
+    std::vector<Compact> compact_;
+    std::vector<RawEntity> whole_;
+};
+
 struct BlockDefinition {
     std::uint32_t name = 0;   // index into DxfDrawing::names
     Point base;               // codes 10/20 of BLOCK
@@ -88,7 +219,7 @@ struct DxfDrawing {
     // them (block lookup ignores case, as CAD programs do).
     std::vector<std::string> names;
 
-    std::vector<RawEntity> modelSpace;    // ENTITIES section, model space only, file order
+    RawEntities modelSpace;               // ENTITIES section, model space only, file order
                                           // (kinds Line..Insert; the others only counted)
     std::vector<BlockDefinition> blocks;  // BLOCKS section, file order (entities flagged 67 kept,
                                           // with paperSpace set)
