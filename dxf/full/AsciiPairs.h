@@ -9,6 +9,7 @@
 
 #include "dxf/DxfNumbers.h"
 #include "dxf/PlainNumber.h"
+#include "dxf/full/FullNumbers.h"
 #include "dxf/full/InputBuffer.h"
 #include "dxf/full/Pair.h"
 #include "dxf/full/Reporter.h"
@@ -52,7 +53,66 @@ public:
     std::int64_t StreamSize() const { return in_.StreamSize(); }
     std::int64_t BytePosition() const { return in_.Offset(in_.Pos()); }
 
-    PairStatus Next(Pair& pair)
+    // Nearly every pair is a short code line and a value line, both whole
+    // in the buffer, of a known code other than 999: those are read here in
+    // one pass that changes nothing until it is sure; every other pair (and
+    // every pair at the end of the buffer) is left to NextSlow, which reads
+    // it from the same place.
+    [[gnu::always_inline]] PairStatus Next(Pair& pair)
+    {
+        const char* const data = in_.Data();
+        const char* const limit = data + in_.Len();
+        const char* p = data + in_.Pos();
+        while (*p == ' ')
+            ++p;
+        const char* const digits = p;
+        std::int32_t code = 0;
+        while (*p >= '0' && *p <= '9' && p - digits < 6)
+            code = code * 10 + (*p++ - '0');
+        if (p == digits || p >= limit)
+            return NextSlow(pair);
+        if (*p == '\n') {
+            ++p;
+        } else if (*p == '\r' && p + 1 < limit) {
+            p += p[1] == '\n' ? 2 : 1;
+        } else {
+            return NextSlow(pair);
+        }
+        const char* const end = FindLineEnd(p);
+        if (end >= limit)
+            return NextSlow(pair);
+        const char* next = end + 1;
+        if (*end == '\r') {
+            if (end + 1 == limit)
+                return NextSlow(pair);  // its LF may come with the next block
+            if (end[1] == '\n')
+                ++next;
+        }
+        const ValueType type = TypeOfCode(code);
+        if (type == ValueType::Unknown || code == 999)
+            return NextSlow(pair);
+        in_.SetPos(static_cast<std::size_t>(next - data));
+        lines_ += 2;
+        pair.code = code;
+        pair.type = type;
+        pair.line = lines_ - 1;
+        pair.text = p;
+        pair.size = static_cast<std::size_t>(end - p);
+        return PairStatus::Ok;
+    }
+
+    bool Real(const Pair& pair, double& value) const
+    {
+        return ReadFullReal(pair.text, pair.size, in_.ReadableEnd(), value);
+    }
+
+    bool Integer(const Pair& pair, std::int32_t& value) const
+    {
+        return ParseInteger(pair.text, pair.text + pair.size, value);
+    }
+
+private:
+    [[gnu::noinline]] PairStatus NextSlow(Pair& pair)
     {
         for (;;) {
             const char* line;
@@ -88,17 +148,6 @@ public:
         }
     }
 
-    bool Real(const Pair& pair, double& value) const
-    {
-        return ReadRealValue(pair.text, pair.size, in_.ReadableEnd(), value);
-    }
-
-    bool Integer(const Pair& pair, std::int32_t& value) const
-    {
-        return ParseInteger(pair.text, pair.text + pair.size, value);
-    }
-
-private:
     bool NextLine(const char*& line, std::size_t& length)
     {
         for (;;) {

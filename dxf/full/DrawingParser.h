@@ -43,7 +43,7 @@ private:
         Owner owner = Owner::Unknown;
     };
 
-    bool Advance()
+    [[gnu::always_inline]] bool Advance()
     {
         status_ = src_.Next(cur_);
         return status_ == PairStatus::Ok;
@@ -58,7 +58,7 @@ private:
                 return true;
         return false;
     }
-    bool Real(double& value)
+    [[gnu::always_inline]] bool Real(double& value)
     {
         if (src_.Real(cur_, value))
             return true;
@@ -87,7 +87,7 @@ private:
         return true;
     }
     static bool IsPlainZero(std::string_view text) { return text == "0.0" || text == "0"; }
-    void BadValue()
+    [[gnu::noinline]] void BadValue()
     {
         faultLine_ = cur_.line;
         rep_.Error(cur_.line, "Invalid number <%s> for group code %d", Reporter::Shown(cur_.Text()).c_str(), cur_.code);
