@@ -56,7 +56,7 @@ public:
     // Nearly every pair is a short code line and a value line, both whole
     // in the buffer, of a known code other than 999: those are read here in
     // one pass that changes nothing until it is sure; every other pair (and
-    // every pair at the end of the buffer) is left to NextSlow, which reads
+    // every pair at the end of the buffer) is left to NextGeneral, which reads
     // it from the same place.
     [[gnu::always_inline]] PairStatus Next(Pair& pair)
     {
@@ -70,27 +70,27 @@ public:
         while (*p >= '0' && *p <= '9' && p - digits < 6)
             code = code * 10 + (*p++ - '0');
         if (p == digits || p >= limit)
-            return NextSlow(pair);
+            return NextGeneral(pair);
         if (*p == '\n') {
             ++p;
         } else if (*p == '\r' && p + 1 < limit) {
             p += p[1] == '\n' ? 2 : 1;
         } else {
-            return NextSlow(pair);
+            return NextGeneral(pair);
         }
         const char* const end = FindLineEnd(p);
         if (end >= limit)
-            return NextSlow(pair);
+            return NextGeneral(pair);
         const char* next = end + 1;
         if (*end == '\r') {
             if (end + 1 == limit)
-                return NextSlow(pair);  // its LF may come with the next block
+                return NextGeneral(pair);  // its LF may come with the next block
             if (end[1] == '\n')
                 ++next;
         }
         const ValueType type = TypeOfCode(code);
         if (type == ValueType::Unknown || code == 999)
-            return NextSlow(pair);
+            return NextGeneral(pair);
         in_.SetPos(static_cast<std::size_t>(next - data));
         lines_ += 2;
         pair.code = code;
@@ -111,8 +111,8 @@ public:
         return ParseInteger(pair.text, pair.text + pair.size, value);
     }
 
-private:
-    [[gnu::noinline]] PairStatus NextSlow(Pair& pair)
+    // Any pair, from anywhere in the buffer (the tests hold Next to it).
+    [[gnu::noinline]] PairStatus NextGeneral(Pair& pair)
     {
         for (;;) {
             const char* line;
@@ -148,6 +148,7 @@ private:
         }
     }
 
+private:
     bool NextLine(const char*& line, std::size_t& length)
     {
         for (;;) {

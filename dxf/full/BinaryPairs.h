@@ -36,7 +36,7 @@ public:
     // Drawings from R13 on, read on a little-endian host: a pair whole in
     // the buffer, of a known code other than 999 and a number or string
     // value, is read here in one pass that changes nothing until it is sure;
-    // every other pair goes to NextSlow from the same place.
+    // every other pair goes to NextGeneral from the same place.
     [[gnu::always_inline]] PairStatus Next(Pair& pair)
     {
         if constexpr (std::endian::native == std::endian::little) {
@@ -81,12 +81,12 @@ public:
                     break;
                 case ValueType::String: {
                     if (code == 999)
-                        return NextSlow(pair);
+                        return NextGeneral(pair);
                     // The zeros of the padding stop the scan; a NUL there is
                     // no end of this string.
                     const char* const nul = FindNul(p + 2);
                     if (nul >= in_.Data() + len)
-                        return NextSlow(pair);
+                        return NextGeneral(pair);
                     pair.text = p + 2;
                     pair.size = static_cast<std::size_t>(nul - (p + 2));
                     size += pair.size + 1;
@@ -94,7 +94,7 @@ public:
                 }
                 case ValueType::Binary:
                 case ValueType::Unknown:
-                    return NextSlow(pair);
+                    return NextGeneral(pair);
                 }
                 pair.code = code;
                 pair.type = type;
@@ -103,7 +103,7 @@ public:
                 return PairStatus::Ok;
             }
         }
-        return NextSlow(pair);
+        return NextGeneral(pair);
     }
 
     bool Real(const Pair& pair, double& value) const
@@ -125,27 +125,8 @@ public:
         return true;
     }
 
-private:
-    // A two-byte code and the widest number.
-    static constexpr std::size_t kLongestNumberPair = 10;
-
-    // First NUL at or after p; the buffer's padding guarantees one within
-    // reach of the word reads.
-    static const char* FindNul(const char* p)
-    {
-        constexpr std::uint64_t kOnes = 0x0101010101010101u;
-        constexpr std::uint64_t kHigh = 0x8080808080808080u;
-        for (;; p += 8) {
-            std::uint64_t word;
-            std::memcpy(&word, p, sizeof word);
-            // The lowest flagged byte is exactly the first zero byte.
-            const std::uint64_t hits = (word - kOnes) & ~word & kHigh;
-            if (hits != 0)
-                return p + std::countr_zero(hits) / 8;
-        }
-    }
-
-    [[gnu::noinline]] PairStatus NextSlow(Pair& pair)
+    // Any pair, from anywhere in the buffer (the tests hold Next to it).
+    [[gnu::noinline]] PairStatus NextGeneral(Pair& pair)
     {
         for (;;) {
             if (!in_.Ensure(1))
@@ -170,6 +151,26 @@ private:
             pair.type = type;
             pair.line = at;
             return PairStatus::Ok;
+        }
+    }
+
+private:
+    // A two-byte code and the widest number.
+    static constexpr std::size_t kLongestNumberPair = 10;
+
+    // First NUL at or after p; the buffer's padding guarantees one within
+    // reach of the word reads.
+    static const char* FindNul(const char* p)
+    {
+        constexpr std::uint64_t kOnes = 0x0101010101010101u;
+        constexpr std::uint64_t kHigh = 0x8080808080808080u;
+        for (;; p += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, sizeof word);
+            // The lowest flagged byte is exactly the first zero byte.
+            const std::uint64_t hits = (word - kOnes) & ~word & kHigh;
+            if (hits != 0)
+                return p + std::countr_zero(hits) / 8;
         }
     }
 
