@@ -51,11 +51,49 @@ void ExpectAsGeneral(const std::string& text)
 
 TEST(FullRealFastPath, FormsAtTheEdgesOfTheQuickPath)
 {
-    for (const char* text :
-         {"0", "0.0", "-0.0", "-0", "4410.0", "4410.00000", "1.0", "1.5", "-1.5", "0.1", "0.3", "2.675", "9999999.9999999",
-          "9999999.0000000", "1234567.1234567", "12345678.0", "1234567.12345678", "1.", "-1.", ".5", "-.5", "+1.0",
-          " 1.0", "1.0 ", "1.0\t", "1e3", "1.0e3", "1.0E-3", "0x10", "inf", "nan", "-", "", ".", "-.", "1.2.3", "1,5",
-          "00000001.0", "0000000.0000001", "9007199254740993", "0.00000000000000000001", "1e400", "-1e-400"})
+    for (const char* text : {"0",
+                             "0.0",
+                             "-0.0",
+                             "-0",
+                             "4410.0",
+                             "4410.00000",
+                             "1.0",
+                             "1.5",
+                             "-1.5",
+                             "0.1",
+                             "0.3",
+                             "2.675",
+                             "9999999.9999999",
+                             "9999999.0000000",
+                             "1234567.1234567",
+                             "12345678.0",
+                             "1234567.12345678",
+                             "1.",
+                             "-1.",
+                             ".5",
+                             "-.5",
+                             "+1.0",
+                             " 1.0",
+                             "1.0 ",
+                             "1.0\t",
+                             "1e3",
+                             "1.0e3",
+                             "1.0E-3",
+                             "0x10",
+                             "inf",
+                             "nan",
+                             "-",
+                             "",
+                             ".",
+                             "-.",
+                             "1.2.3",
+                             "1,5",
+                             "00000001.0",
+                             "0000000.0000001",
+                             "9007199254740993",
+                             "0.00000000000000000001",
+                             "1e400",
+                             "-1e-400"})
         ExpectAsGeneral(text);
 }
 
@@ -152,7 +190,8 @@ Seen ReadPairs(const std::string& bytes, std::size_t bufferSize, bool quick, boo
     seen.pairs.emplace_back(position);
     std::fclose(file);
     for (const dxf_full::ReadReport& r : drawing.reports)
-        seen.reports.push_back(std::to_string(r.level).append(" ").append(std::to_string(r.line)).append(" ").append(r.text));
+        seen.reports.push_back(
+            std::to_string(r.level).append(" ").append(std::to_string(r.line)).append(" ").append(r.text));
     return seen;
 }
 
@@ -180,10 +219,10 @@ void ExpectSamePairs(const std::string& bytes, const std::string& what)
 
 DxfPairs RandomPairs(std::mt19937_64& random, int count)
 {
-    static const int kCodes[] = {0, 1, 2, 5, 8, 10, 20, 30, 40, 62, 70, 90, 100, 102, 160, 290, 310, 330, 370, 999,
-                                 1000, 1004, 1071, 1072, 500, -1, 210};
-    static const char* kValues[] = {"LINE", "4410.0", "-3", "0.0", "1", "", "AcDbEntity", "{ACAD_REACTORS", "}",
-                                    "1.5e3", "  12", "1F", "0A0B", "SECTION", "x y z"};
+    static const int kCodes[] = {0,   1,   2,   5,   8,   10,  20,   30,   40,   62,   70,  90, 100, 102,
+                                 160, 290, 310, 330, 370, 999, 1000, 1004, 1071, 1072, 500, -1, 210};
+    static const char* kValues[] = {"LINE", "4410.0", "-3",   "0.0", "1",    "",        "AcDbEntity", "{ACAD_REACTORS",
+                                    "}",    "1.5e3",  "  12", "1F",  "0A0B", "SECTION", "x y z"};
     DxfPairs pairs;
     for (int i = 0; i < count; ++i)
         pairs.emplace_back(kCodes[random() % std::size(kCodes)], kValues[random() % std::size(kValues)]);
@@ -218,8 +257,8 @@ TEST(PairsFastPath, BinaryPairsAsTheGeneralPath)
         const std::string whole = BinaryDxf(RandomPairs(random, 300), twoByteCodes);
         ExpectSamePairs(whole, "random pairs");
         for (int k = 0; k < 40; ++k) {
-            std::string bytes = whole.substr(0, dxf_full::kBinarySentinelSize +
-                                                    random() % (whole.size() - dxf_full::kBinarySentinelSize));
+            std::string bytes = whole.substr(
+                0, dxf_full::kBinarySentinelSize + random() % (whole.size() - dxf_full::kBinarySentinelSize));
             for (int m = 0; m < 4 && bytes.size() > dxf_full::kBinarySentinelSize; ++m)
                 bytes[dxf_full::kBinarySentinelSize + random() % (bytes.size() - dxf_full::kBinarySentinelSize)] =
                     static_cast<char>(random() % 256);
@@ -273,7 +312,7 @@ TEST(CompactEntities, GiveBackEveryFieldBitForBit)
         e.paperSpace = random() % 2 == 0;
         e.zNonZero = random() % 2 == 0;
         // Mostly plain; else one field of the rest changed, to a -0.0 often.
-        double* const reals[] = {&e.startAngle, &e.endAngle, &e.extrusionX, &e.extrusionY, &e.extrusionZ,
+        double* const reals[] = {&e.startAngle, &e.endAngle, &e.extrusionX, &e.extrusionY,    &e.extrusionZ,
                                  &e.scaleX,     &e.scaleY,   &e.rotation,   &e.columnSpacing, &e.rowSpacing};
         std::int32_t* const integers[] = {&e.columns, &e.rows, &e.polylineFlags};
         std::uint32_t* const indexes[] = {&e.name, &e.firstVertex, &e.vertexCount};
