@@ -64,6 +64,31 @@ bool DrawingParser<Source>::ReadEntity(Kind kind, Entities* out, bool keepPaper,
 template <class Source>
 bool DrawingParser<Source>::ReadFields(Kind kind, RawEntity& e, EntityFlags& flags, std::size_t vertexMark)
 {
+    switch (kind) {
+    case Kind::Line:
+        return ReadFieldsOf<Kind::Line>(e, flags, vertexMark);
+    case Kind::Arc:
+        return ReadFieldsOf<Kind::Arc>(e, flags, vertexMark);
+    case Kind::Circle:
+        return ReadFieldsOf<Kind::Circle>(e, flags, vertexMark);
+    case Kind::Text:
+        return ReadFieldsOf<Kind::Text>(e, flags, vertexMark);
+    case Kind::LwPolyline:
+        return ReadFieldsOf<Kind::LwPolyline>(e, flags, vertexMark);
+    case Kind::Polyline:
+        return ReadFieldsOf<Kind::Polyline>(e, flags, vertexMark);
+    case Kind::Insert:
+        return ReadFieldsOf<Kind::Insert>(e, flags, vertexMark);
+    case Kind::Other:
+        break;
+    }
+    return ReadFieldsOf<Kind::Other>(e, flags, vertexMark);
+}
+
+template <class Source>
+template <Kind kind>
+bool DrawingParser<Source>::ReadFieldsOf(RawEntity& e, EntityFlags& flags, std::size_t vertexMark)
+{
     bool inGroup = false, marker = false, ownerSeen = false;
     while (Advance()) {
         const std::int32_t code = cur_.code;
@@ -112,14 +137,15 @@ bool DrawingParser<Source>::ReadFields(Kind kind, RawEntity& e, EntityFlags& fla
         default:
             break;
         }
-        if (kind != Kind::Other && !ReadField(kind, e, flags, vertexMark))
+        if (kind != Kind::Other && !ReadField<kind>(e, flags, vertexMark))
             return false;
     }
     return false;
 }
 
 template <class Source>
-bool DrawingParser<Source>::ReadField(Kind kind, RawEntity& e, EntityFlags& flags, std::size_t vertexMark)
+template <Kind kind>
+inline bool DrawingParser<Source>::ReadField(RawEntity& e, EntityFlags& flags, std::size_t vertexMark)
 {
     const std::int32_t code = cur_.code;
     switch (kind) {

@@ -108,8 +108,13 @@ private:
     // true, cur_ is the code-0 pair after it and what is linked to it.
     template <class Entities>
     bool ReadEntity(Kind kind, Entities* out, bool keepPaper, bool& paper);
+    // Per kind, so that the loop over an entity's pairs is one switch on
+    // the code.
     bool ReadFields(Kind kind, RawEntity& e, EntityFlags& flags, std::size_t vertexMark);
-    bool ReadField(Kind kind, RawEntity& e, EntityFlags& flags, std::size_t vertexMark);
+    template <Kind kind>
+    bool ReadFieldsOf(RawEntity& e, EntityFlags& flags, std::size_t vertexMark);
+    template <Kind kind>
+    bool ReadField(RawEntity& e, EntityFlags& flags, std::size_t vertexMark);
     bool ReadVertices(RawEntity& polyline);
     bool SkipAttributes(const RawEntity& insert);
     std::uint32_t Layer0()
