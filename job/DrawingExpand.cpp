@@ -874,8 +874,13 @@ void Expander::Run()
 {
     r_.blockDefinitions = static_cast<std::int64_t>(d_.blocks.size());
     ResultSink sink(r_);
+    // One entity at a time into the same place: a plain one writes only its
+    // own fields there.
+    RawEntity current;
+    bool fresh = true;
     for (std::uint32_t i = 0; i < d_.modelSpace.size() && !stopped_; ++i) {
-        const RawEntity& e = d_.modelSpace[i];
+        fresh = d_.modelSpace.Get(i, current, fresh);
+        const RawEntity& e = current;
         if (e.paperSpace)
             continue;
         if (StaticSkip(kModel, i, e)) {

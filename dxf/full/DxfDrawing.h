@@ -68,9 +68,10 @@ struct RawEntity {
 };
 
 // Entities held compactly: a drawing's entities are nearly all lines and
-// circles with nothing but kind, layer, points and radius, which take a
-// third of a whole RawEntity here; any other keeps its whole RawEntity
-// aside. Entities are read back by value, exactly as they were put.
+// circles with nothing but kind, layer, points and radius, which take 60
+// bytes here instead of a whole RawEntity's 160; any other entity keeps its
+// whole RawEntity (and 4 bytes more). Entities are read back by value,
+// exactly as they were put.
 class RawEntities {
 public:
     class const_iterator {
@@ -109,23 +110,46 @@ public:
             push_back(e);
     }
 
-    std::size_t size() const { return compact_.size(); }
-    bool empty() const { return compact_.empty(); }
-    void reserve(std::size_t n) { compact_.reserve(n); }
+    std::size_t size() const { return index_.size(); }
+    bool empty() const { return index_.empty(); }
+    // Room for n entities, as if all were plain (pages never written cost
+    // address space only).
+    void reserve(std::size_t n)
+    {
+        index_.reserve(n);
+        plain_.reserve(n);
+    }
     void clear()
     {
-        compact_.clear();
+        index_.clear();
+        plain_.clear();
         whole_.clear();
     }
     const_iterator begin() const { return {this, 0}; }
-    const_iterator end() const { return {this, compact_.size()}; }
+    const_iterator end() const { return {this, index_.size()}; }
 
     RawEntity operator[](std::size_t i) const
     {
-        const Compact& c = compact_[i];
-        if (c.whole != kPlain)
-            return whole_[c.whole];
         RawEntity e;
+        Get(i, e, false);
+        return e;
+    }
+    RawEntity front() const { return (*this)[0]; }
+    RawEntity back() const { return (*this)[index_.size() - 1]; }
+
+    // Entity i into e. fresh: the fields a plain entity leaves out already
+    // hold their defaults in e (true after a plain entity was got into it).
+    // Returns whether that is so afterwards.
+    bool Get(std::size_t i, RawEntity& e, bool fresh) const
+    {
+        const std::uint32_t at = index_[i];
+        if ((at & kWhole) != 0) {
+            e = whole_[at & ~kWhole];
+            return false;
+        }
+        if (!fresh)
+            e = RawEntity{};
+        const Plain& c = plain_[at];
         e.kind = c.kind;
         e.layer = c.layer;
         e.line = c.line;
@@ -134,14 +158,18 @@ public:
         e.radius = c.radius;
         e.paperSpace = c.paperSpace;
         e.zNonZero = c.zNonZero;
-        return e;
+        return true;
     }
-    RawEntity front() const { return (*this)[0]; }
-    RawEntity back() const { return (*this)[compact_.size() - 1]; }
 
     void push_back(const RawEntity& e)
     {
-        Compact c;
+        if (!IsPlain(e)) {
+            index_.push_back(static_cast<std::uint32_t>(whole_.size()) | kWhole);
+            whole_.push_back(e);
+            return;
+        }
+        index_.push_back(static_cast<std::uint32_t>(plain_.size()));
+        Plain& c = plain_.emplace_back();
         c.kind = e.kind;
         c.layer = e.layer;
         c.line = e.line;
@@ -150,34 +178,25 @@ public:
         c.radius = e.radius;
         c.paperSpace = e.paperSpace;
         c.zNonZero = e.zNonZero;
-        if (!Plain(e)) {
-            c.whole = static_cast<std::uint32_t>(whole_.size());
-            whole_.push_back(e);
-        }
-        compact_.push_back(c);
     }
 
-    // Bytes of the two arrays' elements (for measurements).
-    std::size_t Bytes() const { return compact_.size() * sizeof(Compact) + whole_.size() * sizeof(RawEntity); }
-
 private:
-    static constexpr std::uint32_t kPlain = 0xFFFFFFFFu;
-    struct Compact {
-        std::int64_t line = 0;
+    static constexpr std::uint32_t kWhole = 0x80000000u;  // index_ points into whole_
+    struct Plain {
+        std::int64_t line;
         Point a;
         Point b;
-        double radius = 0.0;
-        std::uint32_t layer = 0;
-        std::uint32_t whole = kPlain;  // index into whole_, or kPlain
-        RawKind kind = RawKind::Other;
-        bool paperSpace = false;
-        bool zNonZero = false;
+        double radius;
+        std::uint32_t layer;
+        RawKind kind;
+        bool paperSpace;
+        bool zNonZero;
     };
 
     static bool Same(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
-    // Every field the compact form leaves out as a default-made entity has
-    // it, bit for bit (a -0.0 is not a 0.0).
-    static bool Plain(const RawEntity& e)
+    // Every field Plain leaves out as a default-made entity has it, bit for
+    // bit (a -0.0 is not a 0.0).
+    static bool IsPlain(const RawEntity& e)
     {
         static const RawEntity kDefault{};
         return e.name == kDefault.name && Same(e.startAngle, kDefault.startAngle) &&
@@ -190,7 +209,8 @@ private:
                e.polylineFlags == kDefault.polylineFlags;
     }
 
-    std::vector<Compact> compact_;
+    std::vector<std::uint32_t> index_;  // per entity: into plain_, or kWhole | into whole_
+    std::vector<Plain> plain_;
     std::vector<RawEntity> whole_;
 };
 

@@ -340,6 +340,14 @@ TEST(CompactEntities, GiveBackEveryFieldBitForBit)
         ASSERT_EQ(Bits(e), Bits(plain[i++]));
     EXPECT_EQ(i, plain.size());
     EXPECT_EQ(Bits(compact.back()), Bits(plain.back()));
+    // Into one place, as the expansion reads them: a plain entity after a
+    // whole one must not keep the whole one's fields.
+    dxf_full::RawEntity current;
+    bool fresh = true;
+    for (std::size_t k = 0; k < plain.size(); ++k) {
+        fresh = compact.Get(k, current, fresh);
+        ASSERT_EQ(Bits(current), Bits(plain[k])) << "entity " << k;
+    }
 }
 
 }  // namespace
