@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "dxf/DxfNumbers.h"
 #include "dxf/PlainNumber.h"
 #include "dxf/full/FullNumbers.h"
@@ -17,9 +21,21 @@
 namespace dxf_full {
 
 // First line feed or carriage return at or after p. The buffer's sealing
-// line feed guarantees one, and its padding the word reads past it.
+// line feed guarantees one, and its padding the reads of up to 16 bytes
+// past it.
 inline const char* FindLineEnd(const char* p)
 {
+#if defined(__SSE2__)
+    // Sixteen bytes a step: nearly every value line ends in the first.
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    for (;; p += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const int hits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr)));
+        if (hits != 0)
+            return p + std::countr_zero(static_cast<unsigned>(hits));
+    }
+#endif
     if constexpr (std::endian::native != std::endian::little) {
         while (*p != '\n' && *p != '\r')
             ++p;
