@@ -168,6 +168,7 @@ private:
     // (kCountedNames), every other name in a map.
     static constexpr std::array<std::string_view, 7> kCountedNames = {"LINE",       "ARC",      "CIRCLE", "TEXT",
                                                                       "LWPOLYLINE", "POLYLINE", "INSERT"};
+    static_assert(kCountedNames.size() == static_cast<std::size_t>(Kind::Other));
     std::array<std::int64_t, kCountedNames.size()> kindCounts_{};
     struct NameHash {
         using is_transparent = void;
@@ -475,12 +476,12 @@ bool DrawingParser<Source>::ReadEntities()
             entitiesEnded_ = true;
             return true;
         }
+        // The counted names are those of the kinds, in their order (MINSERT,
+        // of kind Insert too, is counted by name).
+        const Kind kind = KindOfName(word);
         std::int64_t* counter = nullptr;
-        for (std::size_t i = 0; i < kCountedNames.size(); ++i)
-            if (word == kCountedNames[i]) {
-                counter = &kindCounts_[i];
-                break;
-            }
+        if (kind != Kind::Other && word == kCountedNames[static_cast<std::size_t>(kind)])
+            counter = &kindCounts_[static_cast<std::size_t>(kind)];
         if (counter == nullptr) {
             auto found = otherCounts_.find(word);
             if (found == otherCounts_.end())
@@ -488,7 +489,7 @@ bool DrawingParser<Source>::ReadEntities()
             counter = &found->second;
         }
         bool paper = false;
-        if (!ReadEntity(KindOfName(word), &d_.modelSpace, false, paper))
+        if (!ReadEntity(kind, &d_.modelSpace, false, paper))
             return false;
         if (paper)
             ++d_.paperSpaceCount;
