@@ -874,13 +874,12 @@ void Expander::Run()
 {
     r_.blockDefinitions = static_cast<std::int64_t>(d_.blocks.size());
     ResultSink sink(r_);
-    // One entity at a time into the same place: a plain one writes only its
-    // own fields there.
-    RawEntity current;
+    // Plain entities are made one at a time in the same place, writing only
+    // their own fields there.
+    RawEntity scratch;
     bool fresh = true;
     for (std::uint32_t i = 0; i < d_.modelSpace.size() && !stopped_; ++i) {
-        fresh = d_.modelSpace.Get(i, current, fresh);
-        const RawEntity& e = current;
+        const RawEntity& e = d_.modelSpace.At(i, scratch, fresh);
         if (e.paperSpace)
             continue;
         if (StaticSkip(kModel, i, e)) {

@@ -130,25 +130,27 @@ public:
 
     RawEntity operator[](std::size_t i) const
     {
-        RawEntity e;
-        Get(i, e, false);
-        return e;
+        RawEntity scratch;
+        bool fresh = true;
+        return At(i, scratch, fresh);
     }
     RawEntity front() const { return (*this)[0]; }
     RawEntity back() const { return (*this)[index_.size() - 1]; }
 
-    // Entity i into e. fresh: the fields a plain entity leaves out already
-    // hold their defaults in e (true after a plain entity was got into it).
-    // Returns whether that is so afterwards.
-    bool Get(std::size_t i, RawEntity& e, bool fresh) const
+    // Entity i without a copy of a whole one: that one itself, or a plain
+    // one made in scratch (valid until the next call with it). fresh says
+    // whether the fields a plain entity leaves out hold their defaults in
+    // scratch; start with true for a default-made scratch.
+    const RawEntity& At(std::size_t i, RawEntity& scratch, bool& fresh) const
     {
         const std::uint32_t at = index_[i];
-        if ((at & kWhole) != 0) {
-            e = whole_[at & ~kWhole];
-            return false;
+        if ((at & kWhole) != 0)
+            return whole_[at & ~kWhole];
+        if (!fresh) {
+            scratch = RawEntity{};
+            fresh = true;
         }
-        if (!fresh)
-            e = RawEntity{};
+        RawEntity& e = scratch;
         const Plain& c = plain_[at];
         e.kind = c.kind;
         e.layer = c.layer;
@@ -158,7 +160,7 @@ public:
         e.radius = c.radius;
         e.paperSpace = c.paperSpace;
         e.zNonZero = c.zNonZero;
-        return true;
+        return e;
     }
 
     void push_back(const RawEntity& e)

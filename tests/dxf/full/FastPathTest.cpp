@@ -342,11 +342,17 @@ TEST(CompactEntities, GiveBackEveryFieldBitForBit)
     EXPECT_EQ(Bits(compact.back()), Bits(plain.back()));
     // Into one place, as the expansion reads them: a plain entity after a
     // whole one must not keep the whole one's fields.
-    dxf_full::RawEntity current;
+    dxf_full::RawEntity scratch;
     bool fresh = true;
     for (std::size_t k = 0; k < plain.size(); ++k) {
-        fresh = compact.Get(k, current, fresh);
-        ASSERT_EQ(Bits(current), Bits(plain[k])) << "entity " << k;
+        const dxf_full::RawEntity& e = compact.At(k, scratch, fresh);
+        ASSERT_EQ(Bits(e), Bits(plain[k])) << "entity " << k;
+        // What a caller may do with scratch between two entities, now and
+        // then.
+        if (k % 3 == 0) {
+            scratch.rotation = 45.0;
+            fresh = false;
+        }
     }
 }
 
