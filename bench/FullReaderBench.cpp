@@ -105,7 +105,7 @@ void BM_FullReader(benchmark::State& state)
         }
         std::fclose(in);
         entities = static_cast<long long>(drawing.modelSpace.size());
-        benchmark::DoNotOptimize(drawing.modelSpace.data());
+        benchmark::DoNotOptimize(drawing.modelSpace.size());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * FileSize(path));
     ReportEntities(state, entities);

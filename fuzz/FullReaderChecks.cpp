@@ -8,7 +8,8 @@
 
 namespace {
 
-void CheckEntities(const dxf_full::DxfDrawing& d, const std::vector<dxf_full::RawEntity>& entities)
+template <class Entities>
+void CheckEntities(const dxf_full::DxfDrawing& d, const Entities& entities)
 {
     for (const dxf_full::RawEntity& e : entities) {
         FUZZ_CHECK(e.kind != dxf_full::RawKind::Other);

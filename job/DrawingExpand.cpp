@@ -140,35 +140,41 @@ class ResultSink final : public Sink {
 public:
     explicit ResultSink(ExpandResult& r) : result_(r) {}
 
+    // Figures are made in the list's arena (one allocation per chunk, not
+    // per figure); a chunk that cannot be had stops the expansion as a
+    // failed allocation of one figure did.
     bool Put(const Item& it) override
     {
+        EntityArena& arena = result_.loose.arena;
         Entity* e = nullptr;
-        switch (it.kind) {
-        case ItemKind::Line:
-            e = new (std::nothrow) LineEntity(it.a, it.b);
-            break;
-        case ItemKind::Arc:
-            if (auto* arc = new (std::nothrow) ArcEntity) {
+        try {
+            switch (it.kind) {
+            case ItemKind::Line:
+                e = arena.Make<LineEntity>(it.a, it.b);
+                break;
+            case ItemKind::Arc: {
+                auto* arc = arena.Make<ArcEntity>();
                 arc->centre = it.a;
                 arc->radius = it.radius;
                 arc->start_angle = it.start;
                 arc->end_angle = it.end;
                 e = arc;
+                break;
             }
-            break;
-        case ItemKind::Circle:
-            if (auto* circle = new (std::nothrow) CircleEntity) {
+            case ItemKind::Circle: {
+                auto* circle = arena.Make<CircleEntity>();
                 circle->centre = it.a;
                 circle->radius = it.radius;
                 e = circle;
+                break;
             }
-            break;
-        case ItemKind::Text:
-            e = new (std::nothrow) Entity;
-            break;
-        }
-        if (e == nullptr)
+            case ItemKind::Text:
+                e = arena.Make<Entity>();
+                break;
+            }
+        } catch (const std::bad_alloc&) {
             return false;
+        }
         result_.loose.Append(e);
         return true;
     }
@@ -563,9 +569,9 @@ void Expander::SearchMarks(std::uint32_t b, int inh)
     for (std::uint32_t k = 0; k < sink.flats.items.size(); ++k) {
         const Item& it = sink.flats.items[k];
         if (it.kind == ItemKind::Line) {
-            made[k] = new LineEntity(it.a, it.b);
+            made[k] = list.arena.Make<LineEntity>(it.a, it.b);
         } else if (it.kind == ItemKind::Circle) {
-            auto* c = new CircleEntity;
+            auto* c = list.arena.Make<CircleEntity>();
             c->centre = it.a;
             c->radius = it.radius;
             made[k] = c;
@@ -868,8 +874,12 @@ void Expander::Run()
 {
     r_.blockDefinitions = static_cast<std::int64_t>(d_.blocks.size());
     ResultSink sink(r_);
+    // Plain entities are made one at a time in the same place, writing only
+    // their own fields there.
+    RawEntity scratch;
+    bool fresh = true;
     for (std::uint32_t i = 0; i < d_.modelSpace.size() && !stopped_; ++i) {
-        const RawEntity& e = d_.modelSpace[i];
+        const RawEntity& e = d_.modelSpace.At(i, scratch, fresh);
         if (e.paperSpace)
             continue;
         if (StaticSkip(kModel, i, e)) {

@@ -7,8 +7,13 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "dxf/DxfNumbers.h"
 #include "dxf/PlainNumber.h"
+#include "dxf/full/FullNumbers.h"
 #include "dxf/full/InputBuffer.h"
 #include "dxf/full/Pair.h"
 #include "dxf/full/Reporter.h"
@@ -16,9 +21,21 @@
 namespace dxf_full {
 
 // First line feed or carriage return at or after p. The buffer's sealing
-// line feed guarantees one, and its padding the word reads past it.
+// line feed guarantees one, and its padding the reads of up to 16 bytes
+// past it.
 inline const char* FindLineEnd(const char* p)
 {
+#if defined(__SSE2__)
+    // Sixteen bytes a step: nearly every value line ends in the first.
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    for (;; p += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const int hits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr)));
+        if (hits != 0)
+            return p + std::countr_zero(static_cast<unsigned>(hits));
+    }
+#endif
     if constexpr (std::endian::native != std::endian::little) {
         while (*p != '\n' && *p != '\r')
             ++p;
@@ -52,7 +69,66 @@ public:
     std::int64_t StreamSize() const { return in_.StreamSize(); }
     std::int64_t BytePosition() const { return in_.Offset(in_.Pos()); }
 
-    PairStatus Next(Pair& pair)
+    // Nearly every pair is a short code line and a value line, both whole
+    // in the buffer, of a known code other than 999: those are read here in
+    // one pass that changes nothing until it is sure; every other pair (and
+    // every pair at the end of the buffer) is left to NextGeneral, which reads
+    // it from the same place.
+    [[gnu::always_inline]] PairStatus Next(Pair& pair)
+    {
+        const char* const data = in_.Data();
+        const char* const limit = data + in_.Len();
+        const char* p = data + in_.Pos();
+        while (*p == ' ')
+            ++p;
+        const char* const digits = p;
+        std::int32_t code = 0;
+        while (*p >= '0' && *p <= '9' && p - digits < 6)
+            code = code * 10 + (*p++ - '0');
+        if (p == digits || p >= limit)
+            return NextGeneral(pair);
+        if (*p == '\n') {
+            ++p;
+        } else if (*p == '\r' && p + 1 < limit) {
+            p += p[1] == '\n' ? 2 : 1;
+        } else {
+            return NextGeneral(pair);
+        }
+        const char* const end = FindLineEnd(p);
+        if (end >= limit)
+            return NextGeneral(pair);
+        const char* next = end + 1;
+        if (*end == '\r') {
+            if (end + 1 == limit)
+                return NextGeneral(pair);  // its LF may come with the next block
+            if (end[1] == '\n')
+                ++next;
+        }
+        const ValueType type = TypeOfCode(code);
+        if (type == ValueType::Unknown || code == 999)
+            return NextGeneral(pair);
+        in_.SetPos(static_cast<std::size_t>(next - data));
+        lines_ += 2;
+        pair.code = code;
+        pair.type = type;
+        pair.line = lines_ - 1;
+        pair.text = p;
+        pair.size = static_cast<std::size_t>(end - p);
+        return PairStatus::Ok;
+    }
+
+    bool Real(const Pair& pair, double& value) const
+    {
+        return ReadFullReal(pair.text, pair.size, in_.ReadableEnd(), value);
+    }
+
+    bool Integer(const Pair& pair, std::int32_t& value) const
+    {
+        return ParseInteger(pair.text, pair.text + pair.size, value);
+    }
+
+    // Any pair, from anywhere in the buffer (the tests hold Next to it).
+    [[gnu::noinline]] PairStatus NextGeneral(Pair& pair)
     {
         for (;;) {
             const char* line;
@@ -86,16 +162,6 @@ public:
             pair.size = length;
             return PairStatus::Ok;
         }
-    }
-
-    bool Real(const Pair& pair, double& value) const
-    {
-        return ReadRealValue(pair.text, pair.size, in_.ReadableEnd(), value);
-    }
-
-    bool Integer(const Pair& pair, std::int32_t& value) const
-    {
-        return ParseInteger(pair.text, pair.text + pair.size, value);
     }
 
 private:

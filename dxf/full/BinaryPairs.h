@@ -33,7 +33,100 @@ public:
     std::int64_t StreamSize() const { return in_.StreamSize(); }
     std::int64_t BytePosition() const { return in_.Offset(in_.Pos()); }
 
-    PairStatus Next(Pair& pair)
+    // Drawings from R13 on, read on a little-endian host: a pair whole in
+    // the buffer, of a known code other than 999 and a number or string
+    // value, is read here in one pass that changes nothing until it is sure;
+    // every other pair goes to NextGeneral from the same place.
+    [[gnu::always_inline]] PairStatus Next(Pair& pair)
+    {
+        if constexpr (std::endian::native == std::endian::little) {
+            const std::size_t pos = in_.Pos();
+            const std::size_t len = in_.Len();
+            if (twoByteCodes_ && len - pos >= kLongestNumberPair) {
+                const char* const p = in_.Data() + pos;
+                std::int16_t code16;
+                std::memcpy(&code16, p, sizeof code16);
+                const std::int32_t code = code16;
+                const ValueType type = TypeOfCode(code);
+                std::size_t size = 2;
+                switch (type) {
+                case ValueType::Double:
+                    std::memcpy(&pair.real, p + 2, sizeof pair.real);
+                    size += 8;
+                    break;
+                case ValueType::Int16: {
+                    std::int16_t v;
+                    std::memcpy(&v, p + 2, sizeof v);
+                    pair.integer = v;
+                    size += 2;
+                    break;
+                }
+                case ValueType::Int32: {
+                    std::int32_t v;
+                    std::memcpy(&v, p + 2, sizeof v);
+                    pair.integer = v;
+                    size += 4;
+                    break;
+                }
+                case ValueType::Int64: {
+                    std::int64_t v;
+                    std::memcpy(&v, p + 2, sizeof v);
+                    pair.integer = v;
+                    size += 8;
+                    break;
+                }
+                case ValueType::Bool:
+                    pair.integer = static_cast<std::uint8_t>(p[2]);
+                    size += 1;
+                    break;
+                case ValueType::String: {
+                    if (code == 999)
+                        return NextGeneral(pair);
+                    // The zeros of the padding stop the scan; a NUL there is
+                    // no end of this string.
+                    const char* const nul = FindNul(p + 2);
+                    if (nul >= in_.Data() + len)
+                        return NextGeneral(pair);
+                    pair.text = p + 2;
+                    pair.size = static_cast<std::size_t>(nul - (p + 2));
+                    size += pair.size + 1;
+                    break;
+                }
+                case ValueType::Binary:
+                case ValueType::Unknown:
+                    return NextGeneral(pair);
+                }
+                pair.code = code;
+                pair.type = type;
+                pair.line = in_.Offset(pos);
+                in_.SetPos(pos + size);
+                return PairStatus::Ok;
+            }
+        }
+        return NextGeneral(pair);
+    }
+
+    bool Real(const Pair& pair, double& value) const
+    {
+        if (pair.type != ValueType::Double)
+            return false;
+        value = pair.real;
+        return true;
+    }
+
+    bool Integer(const Pair& pair, std::int32_t& value) const
+    {
+        if (pair.type != ValueType::Int16 && pair.type != ValueType::Int32 && pair.type != ValueType::Int64 &&
+            pair.type != ValueType::Bool)
+            return false;
+        value = pair.integer < INT32_MIN   ? INT32_MIN
+                : pair.integer > INT32_MAX ? INT32_MAX
+                                           : static_cast<std::int32_t>(pair.integer);
+        return true;
+    }
+
+    // Any pair, from anywhere in the buffer (the tests hold Next to it).
+    [[gnu::noinline]] PairStatus NextGeneral(Pair& pair)
     {
         for (;;) {
             if (!in_.Ensure(1))
@@ -61,26 +154,26 @@ public:
         }
     }
 
-    bool Real(const Pair& pair, double& value) const
-    {
-        if (pair.type != ValueType::Double)
-            return false;
-        value = pair.real;
-        return true;
-    }
-
-    bool Integer(const Pair& pair, std::int32_t& value) const
-    {
-        if (pair.type != ValueType::Int16 && pair.type != ValueType::Int32 && pair.type != ValueType::Int64 &&
-            pair.type != ValueType::Bool)
-            return false;
-        value = pair.integer < INT32_MIN   ? INT32_MIN
-                : pair.integer > INT32_MAX ? INT32_MAX
-                                           : static_cast<std::int32_t>(pair.integer);
-        return true;
-    }
-
 private:
+    // A two-byte code and the widest number.
+    static constexpr std::size_t kLongestNumberPair = 10;
+
+    // First NUL at or after p; the buffer's padding guarantees one within
+    // reach of the word reads.
+    static const char* FindNul(const char* p)
+    {
+        constexpr std::uint64_t kOnes = 0x0101010101010101u;
+        constexpr std::uint64_t kHigh = 0x8080808080808080u;
+        for (;; p += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, sizeof word);
+            // The lowest flagged byte is exactly the first zero byte.
+            const std::uint64_t hits = (word - kOnes) & ~word & kHigh;
+            if (hits != 0)
+                return p + std::countr_zero(hits) / 8;
+        }
+    }
+
     template <typename T>
     T Take()
     {

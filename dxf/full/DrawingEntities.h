@@ -32,7 +32,8 @@ inline RawKind RawKindOf(Kind kind)
 }
 
 template <class Source>
-bool DrawingParser<Source>::ReadEntity(Kind kind, std::vector<RawEntity>* out, bool keepPaper, bool& paper)
+template <class Entities>
+bool DrawingParser<Source>::ReadEntity(Kind kind, Entities* out, bool keepPaper, bool& paper)
 {
     RawEntity e;
     e.kind = RawKindOf(kind);
@@ -62,6 +63,31 @@ bool DrawingParser<Source>::ReadEntity(Kind kind, std::vector<RawEntity>* out, b
 
 template <class Source>
 bool DrawingParser<Source>::ReadFields(Kind kind, RawEntity& e, EntityFlags& flags, std::size_t vertexMark)
+{
+    switch (kind) {
+    case Kind::Line:
+        return ReadFieldsOf<Kind::Line>(e, flags, vertexMark);
+    case Kind::Arc:
+        return ReadFieldsOf<Kind::Arc>(e, flags, vertexMark);
+    case Kind::Circle:
+        return ReadFieldsOf<Kind::Circle>(e, flags, vertexMark);
+    case Kind::Text:
+        return ReadFieldsOf<Kind::Text>(e, flags, vertexMark);
+    case Kind::LwPolyline:
+        return ReadFieldsOf<Kind::LwPolyline>(e, flags, vertexMark);
+    case Kind::Polyline:
+        return ReadFieldsOf<Kind::Polyline>(e, flags, vertexMark);
+    case Kind::Insert:
+        return ReadFieldsOf<Kind::Insert>(e, flags, vertexMark);
+    case Kind::Other:
+        break;
+    }
+    return ReadFieldsOf<Kind::Other>(e, flags, vertexMark);
+}
+
+template <class Source>
+template <Kind kind>
+bool DrawingParser<Source>::ReadFieldsOf(RawEntity& e, EntityFlags& flags, std::size_t vertexMark)
 {
     bool inGroup = false, marker = false, ownerSeen = false;
     while (Advance()) {
@@ -111,14 +137,15 @@ bool DrawingParser<Source>::ReadFields(Kind kind, RawEntity& e, EntityFlags& fla
         default:
             break;
         }
-        if (kind != Kind::Other && !ReadField(kind, e, flags, vertexMark))
+        if (kind != Kind::Other && !ReadField<kind>(e, flags, vertexMark))
             return false;
     }
     return false;
 }
 
 template <class Source>
-bool DrawingParser<Source>::ReadField(Kind kind, RawEntity& e, EntityFlags& flags, std::size_t vertexMark)
+template <Kind kind>
+inline bool DrawingParser<Source>::ReadField(RawEntity& e, EntityFlags& flags, std::size_t vertexMark)
 {
     const std::int32_t code = cur_.code;
     switch (kind) {

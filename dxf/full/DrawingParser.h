@@ -43,7 +43,7 @@ private:
         Owner owner = Owner::Unknown;
     };
 
-    bool Advance()
+    [[gnu::always_inline]] bool Advance()
     {
         status_ = src_.Next(cur_);
         return status_ == PairStatus::Ok;
@@ -58,7 +58,7 @@ private:
                 return true;
         return false;
     }
-    bool Real(double& value)
+    [[gnu::always_inline]] bool Real(double& value)
     {
         if (src_.Real(cur_, value))
             return true;
@@ -87,7 +87,7 @@ private:
         return true;
     }
     static bool IsPlainZero(std::string_view text) { return text == "0.0" || text == "0"; }
-    void BadValue()
+    [[gnu::noinline]] void BadValue()
     {
         faultLine_ = cur_.line;
         rep_.Error(cur_.line, "Invalid number <%s> for group code %d", Reporter::Shown(cur_.Text()).c_str(), cur_.code);
@@ -106,9 +106,15 @@ private:
 
     // Entities (DrawingEntities.h). cur_ is the entity's code-0 pair; on
     // true, cur_ is the code-0 pair after it and what is linked to it.
-    bool ReadEntity(Kind kind, std::vector<RawEntity>* out, bool keepPaper, bool& paper);
+    template <class Entities>
+    bool ReadEntity(Kind kind, Entities* out, bool keepPaper, bool& paper);
+    // Per kind, so that the loop over an entity's pairs is one switch on
+    // the code.
     bool ReadFields(Kind kind, RawEntity& e, EntityFlags& flags, std::size_t vertexMark);
-    bool ReadField(Kind kind, RawEntity& e, EntityFlags& flags, std::size_t vertexMark);
+    template <Kind kind>
+    bool ReadFieldsOf(RawEntity& e, EntityFlags& flags, std::size_t vertexMark);
+    template <Kind kind>
+    bool ReadField(RawEntity& e, EntityFlags& flags, std::size_t vertexMark);
     bool ReadVertices(RawEntity& polyline);
     bool SkipAttributes(const RawEntity& insert);
     std::uint32_t Layer0()
@@ -162,6 +168,7 @@ private:
     // (kCountedNames), every other name in a map.
     static constexpr std::array<std::string_view, 7> kCountedNames = {"LINE",       "ARC",      "CIRCLE", "TEXT",
                                                                       "LWPOLYLINE", "POLYLINE", "INSERT"};
+    static_assert(kCountedNames.size() == static_cast<std::size_t>(Kind::Other));
     std::array<std::int64_t, kCountedNames.size()> kindCounts_{};
     struct NameHash {
         using is_transparent = void;
@@ -469,12 +476,12 @@ bool DrawingParser<Source>::ReadEntities()
             entitiesEnded_ = true;
             return true;
         }
+        // The counted names are those of the kinds, in their order (MINSERT,
+        // of kind Insert too, is counted by name).
+        const Kind kind = KindOfName(word);
         std::int64_t* counter = nullptr;
-        for (std::size_t i = 0; i < kCountedNames.size(); ++i)
-            if (word == kCountedNames[i]) {
-                counter = &kindCounts_[i];
-                break;
-            }
+        if (kind != Kind::Other && word == kCountedNames[static_cast<std::size_t>(kind)])
+            counter = &kindCounts_[static_cast<std::size_t>(kind)];
         if (counter == nullptr) {
             auto found = otherCounts_.find(word);
             if (found == otherCounts_.end())
@@ -482,7 +489,7 @@ bool DrawingParser<Source>::ReadEntities()
             counter = &found->second;
         }
         bool paper = false;
-        if (!ReadEntity(KindOfName(word), &d_.modelSpace, false, paper))
+        if (!ReadEntity(kind, &d_.modelSpace, false, paper))
             return false;
         if (paper)
             ++d_.paperSpaceCount;

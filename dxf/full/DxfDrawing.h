@@ -5,7 +5,11 @@
 // hold millions of entities): names are indexes into one table, polyline
 // vertices live in one shared array.
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -63,6 +67,155 @@ struct RawEntity {
     bool zNonZero = false;           // an elevation or z coordinate that is not 0 (info only)
 };
 
+// Entities held compactly: a drawing's entities are nearly all lines and
+// circles with nothing but kind, layer, points and radius, which take 60
+// bytes here instead of a whole RawEntity's 160; any other entity keeps its
+// whole RawEntity (and 4 bytes more). Entities are read back by value,
+// exactly as they were put.
+class RawEntities {
+public:
+    class const_iterator {
+    public:
+        using iterator_category = std::input_iterator_tag;
+        using value_type = RawEntity;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = RawEntity;
+
+        const_iterator() = default;
+        const_iterator(const RawEntities* owner, std::size_t at) : owner_(owner), at_(at) {}
+        RawEntity operator*() const { return (*owner_)[at_]; }
+        const_iterator& operator++()
+        {
+            ++at_;
+            return *this;
+        }
+        const_iterator operator++(int)
+        {
+            const_iterator was = *this;
+            ++at_;
+            return was;
+        }
+        bool operator==(const const_iterator& other) const { return at_ == other.at_; }
+
+    private:
+        const RawEntities* owner_ = nullptr;
+        std::size_t at_ = 0;
+    };
+
+    RawEntities() = default;
+    RawEntities(std::initializer_list<RawEntity> entities)
+    {
+        for (const RawEntity& e : entities)
+            push_back(e);
+    }
+
+    std::size_t size() const { return index_.size(); }
+    bool empty() const { return index_.empty(); }
+    // Room for n entities, as if all were plain (pages never written cost
+    // address space only).
+    void reserve(std::size_t n)
+    {
+        index_.reserve(n);
+        plain_.reserve(n);
+    }
+    void clear()
+    {
+        index_.clear();
+        plain_.clear();
+        whole_.clear();
+    }
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, index_.size()}; }
+
+    RawEntity operator[](std::size_t i) const
+    {
+        RawEntity scratch;
+        bool fresh = true;
+        return At(i, scratch, fresh);
+    }
+    RawEntity front() const { return (*this)[0]; }
+    RawEntity back() const { return (*this)[index_.size() - 1]; }
+
+    // Entity i without a copy of a whole one: that one itself, or a plain
+    // one made in scratch (valid until the next call with it). fresh says
+    // whether the fields a plain entity leaves out hold their defaults in
+    // scratch; start with true for a default-made scratch.
+    const RawEntity& At(std::size_t i, RawEntity& scratch, bool& fresh) const
+    {
+        const std::uint32_t at = index_[i];
+        if ((at & kWhole) != 0)
+            return whole_[at & ~kWhole];
+        if (!fresh) {
+            scratch = RawEntity{};
+            fresh = true;
+        }
+        RawEntity& e = scratch;
+        const Plain& c = plain_[at];
+        e.kind = c.kind;
+        e.layer = c.layer;
+        e.line = c.line;
+        e.a = c.a;
+        e.b = c.b;
+        e.radius = c.radius;
+        e.paperSpace = c.paperSpace;
+        e.zNonZero = c.zNonZero;
+        return e;
+    }
+
+    void push_back(const RawEntity& e)
+    {
+        if (!IsPlain(e)) {
+            index_.push_back(static_cast<std::uint32_t>(whole_.size()) | kWhole);
+            whole_.push_back(e);
+            return;
+        }
+        index_.push_back(static_cast<std::uint32_t>(plain_.size()));
+        Plain& c = plain_.emplace_back();
+        c.kind = e.kind;
+        c.layer = e.layer;
+        c.line = e.line;
+        c.a = e.a;
+        c.b = e.b;
+        c.radius = e.radius;
+        c.paperSpace = e.paperSpace;
+        c.zNonZero = e.zNonZero;
+    }
+
+private:
+    static constexpr std::uint32_t kWhole = 0x80000000u;  // index_ points into whole_
+    struct Plain {
+        std::int64_t line;
+        Point a;
+        Point b;
+        double radius;
+        std::uint32_t layer;
+        RawKind kind;
+        bool paperSpace;
+        bool zNonZero;
+    };
+
+    static bool Same(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+    // Every field Plain leaves out as a default-made entity has it, bit for
+    // bit (a -0.0 is not a 0.0).
+    static bool IsPlain(const RawEntity& e)
+    {
+        static const RawEntity kDefault{};
+        return e.name == kDefault.name && Same(e.startAngle, kDefault.startAngle) &&
+               Same(e.endAngle, kDefault.endAngle) && Same(e.extrusionX, kDefault.extrusionX) &&
+               Same(e.extrusionY, kDefault.extrusionY) && Same(e.extrusionZ, kDefault.extrusionZ) &&
+               Same(e.scaleX, kDefault.scaleX) && Same(e.scaleY, kDefault.scaleY) &&
+               Same(e.rotation, kDefault.rotation) && e.columns == kDefault.columns && e.rows == kDefault.rows &&
+               Same(e.columnSpacing, kDefault.columnSpacing) && Same(e.rowSpacing, kDefault.rowSpacing) &&
+               e.firstVertex == kDefault.firstVertex && e.vertexCount == kDefault.vertexCount &&
+               e.polylineFlags == kDefault.polylineFlags;
+    }
+
+    std::vector<std::uint32_t> index_;  // per entity: into plain_, or kWhole | into whole_
+    std::vector<Plain> plain_;
+    std::vector<RawEntity> whole_;
+};
+
 struct BlockDefinition {
     std::uint32_t name = 0;   // index into DxfDrawing::names
     Point base;               // codes 10/20 of BLOCK
@@ -88,7 +241,7 @@ struct DxfDrawing {
     // them (block lookup ignores case, as CAD programs do).
     std::vector<std::string> names;
 
-    std::vector<RawEntity> modelSpace;    // ENTITIES section, model space only, file order
+    RawEntities modelSpace;               // ENTITIES section, model space only, file order
                                           // (kinds Line..Insert; the others only counted)
     std::vector<BlockDefinition> blocks;  // BLOCKS section, file order (entities flagged 67 kept,
                                           // with paperSpace set)

@@ -29,12 +29,16 @@ int DrawingBuilder::Block(const std::string& name, Point base, bool paperSpace)
     return static_cast<int>(d.blocks.size() - 1);
 }
 
-RawEntity& DrawingBuilder::Put(int where, RawEntity e)
+void DrawingBuilder::Put(int where, RawEntity e)
 {
-    std::vector<RawEntity>& into = where == kModel ? d.modelSpace : d.blocks[static_cast<std::size_t>(where)].entities;
-    e.line = static_cast<std::int64_t>(100 + into.size() * 10);
-    into.push_back(e);
-    return into.back();
+    const auto put = [&e](auto& into) {
+        e.line = static_cast<std::int64_t>(100 + into.size() * 10);
+        into.push_back(e);
+    };
+    if (where == kModel)
+        put(d.modelSpace);
+    else
+        put(d.blocks[static_cast<std::size_t>(where)].entities);
 }
 
 RawEntity DrawingBuilder::Line(double x1, double y1, double x2, double y2, const std::string& layer)

@@ -24,7 +24,7 @@ struct DrawingBuilder {
     // A new block definition; returns its index for Put.
     int Block(const std::string& name, Point base = {}, bool paperSpace = false);
     // Appends to model space (kModel) or to a block.
-    RawEntity& Put(int where, RawEntity e);
+    void Put(int where, RawEntity e);
 
     RawEntity Line(double x1, double y1, double x2, double y2, const std::string& layer = "0");
     RawEntity Circle(double x, double y, double r, const std::string& layer = "0");

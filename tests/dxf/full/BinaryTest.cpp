@@ -19,7 +19,8 @@ auto Fields(const RawEntity& e)
                            e.zNonZero);
 }
 
-void ExpectSameEntities(const std::vector<RawEntity>& a, const std::vector<RawEntity>& b)
+template <class Entities>
+void ExpectSameEntities(const Entities& a, const Entities& b)
 {
     ASSERT_EQ(a.size(), b.size());
     for (std::size_t i = 0; i < a.size(); ++i)

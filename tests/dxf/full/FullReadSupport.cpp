@@ -213,6 +213,15 @@ std::vector<dxf_full::RawEntity> OfKind(const std::vector<dxf_full::RawEntity>& 
     return out;
 }
 
+std::vector<dxf_full::RawEntity> OfKind(const dxf_full::RawEntities& entities, dxf_full::RawKind kind)
+{
+    std::vector<dxf_full::RawEntity> out;
+    for (const dxf_full::RawEntity& e : entities)
+        if (e.kind == kind)
+            out.push_back(e);
+    return out;
+}
+
 std::string ReportTexts(const dxf_full::DxfDrawing& drawing)
 {
     std::string out;

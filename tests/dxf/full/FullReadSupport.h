@@ -41,5 +41,6 @@ std::string FullFixture(const std::string& name);
 
 // The entities of a kind, in file order.
 std::vector<dxf_full::RawEntity> OfKind(const std::vector<dxf_full::RawEntity>& entities, dxf_full::RawKind kind);
+std::vector<dxf_full::RawEntity> OfKind(const dxf_full::RawEntities& entities, dxf_full::RawKind kind);
 // Text of every report, one a line.
 std::string ReportTexts(const dxf_full::DxfDrawing& drawing);
