@@ -422,9 +422,7 @@ void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc&
                         return std::array<std::uint64_t, 4>{RawBits(l.start.x), RawBits(l.start.y), RawBits(l.end.x),
                                                             RawBits(l.end.y)};
                     },
-                    [&](int from, int to) {
-                        linePlace[static_cast<std::size_t>(lines[from - at.lines].second)] = to;
-                    });
+                    [&](int from, int to) { linePlace[static_cast<std::size_t>(lines[from - at.lines].second)] = to; });
             }
         }
     }
@@ -449,8 +447,7 @@ void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc&
         std::int64_t x0, x1, y0, y1;
     };
     const auto spanOf = [&grid, reach](const Point& p) {
-        return Span{grid.Index(p.x - reach), grid.Index(p.x + reach), grid.Index(p.y - reach),
-                    grid.Index(p.y + reach)};
+        return Span{grid.Index(p.x - reach), grid.Index(p.x + reach), grid.Index(p.y - reach), grid.Index(p.y + reach)};
     };
     // Calls visit(first item, last item) for the circles or lines of every
     // cell of span; own is the cell of its centre.
