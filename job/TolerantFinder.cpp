@@ -469,14 +469,15 @@ void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc&
 
     // A pair test: one group or lone item of a grid cell looked at, or one
     // circle asked of a partner.
+    const ToleranceTest within(tolerance);
     const std::int64_t limit = FinderLimit(budget, static_cast<std::int64_t>(lineCount));
     std::int64_t tests = 0;
     bool exhausted = false;
-    std::vector<int> partners;  // places of items
-    std::vector<int> near;
-    const auto byFileOrder = [&items](int i, int j) {
-        return items[static_cast<std::size_t>(i)].index < items[static_cast<std::size_t>(j)].index;
-    };
+    // Partners and circles as (index, place): they are taken in file
+    // order, which a crowd of them makes worth finding without a sort.
+    using Found = std::pair<int, int>;
+    std::vector<Found> partners;
+    std::vector<Found> near;
     const int lines = static_cast<int>(lineCount);
     // Lines are asked for from the memory in steps ahead of their turn:
     // their item and cell, then the entity, then (from it) the table slots
@@ -558,8 +559,8 @@ void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc&
                     if ((item.flags & 1) != 0)
                         continue;
                 }
-                if (WithinTolerance(CentreOf(items[static_cast<std::size_t>(take)]), midA, tolerance))
-                    near.push_back(take);
+                if (within(CentreOf(items[static_cast<std::size_t>(take)]), midA))
+                    near.emplace_back(items[static_cast<std::size_t>(take)].index, take);
             }
         });
         if (near.empty()) {
@@ -588,27 +589,52 @@ void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc&
                 }
                 const LineEntity& lb = LineOf(items[static_cast<std::size_t>(take)]);
                 if (TolerantNotParallel(lineA.start, lineA.end, lb.start, lb.end) &&
-                    WithinTolerance(midA, Mid(lb.start, lb.end), tolerance))
-                    partners.push_back(take);
+                    within(midA, Mid(lb.start, lb.end)))
+                    partners.emplace_back(items[static_cast<std::size_t>(take)].index, take);
             }
         });
-        std::sort(partners.begin(), partners.end(), byFileOrder);
-        std::sort(near.begin(), near.end(), byFileOrder);
+        // Each partner in file order takes the first circle in file order
+        // within tolerance of it; the circles asked of it are those up to
+        // that one, or all. The first partner is taken out of the rest
+        // until a few have failed; then the rest are sorted.
         bool found = false;
-        for (int b : partners) {
+        bool sorted = false;
+        for (std::size_t next = 0, failed = 0; next < partners.size(); ++next) {
             if (tests > limit) {
                 exhausted = true;
                 break;
             }
-            Item& lb = items[static_cast<std::size_t>(b)];
+            if (!sorted) {
+                if (failed == 4) {
+                    std::sort(partners.begin() + static_cast<std::ptrdiff_t>(next), partners.end());
+                    sorted = true;
+                } else {
+                    std::iter_swap(
+                        partners.begin() + static_cast<std::ptrdiff_t>(next),
+                        std::min_element(partners.begin() + static_cast<std::ptrdiff_t>(next), partners.end()));
+                }
+            }
+            Item& lb = items[static_cast<std::size_t>(partners[next].second)];
             const Point midB = Mid(LineOf(lb).start, LineOf(lb).end);
-            const auto k = std::find_if(near.begin(), near.end(), [&](int c) {
-                ++tests;
-                return WithinTolerance(CentreOf(items[static_cast<std::size_t>(c)]), midB, tolerance);
-            });
-            if (k == near.end())
+            const auto nearB = [&](const Found& c) {
+                return within(CentreOf(items[static_cast<std::size_t>(c.second)]), midB);
+            };
+            auto k = std::min_element(near.begin(), near.end());
+            if (!nearB(*k)) {
+                k = near.end();
+                for (auto c = near.begin(); c != near.end(); ++c) {
+                    if ((k == near.end() || c->first < k->first) && nearB(*c))
+                        k = c;
+                }
+            }
+            if (k == near.end()) {
+                tests += static_cast<std::int64_t>(near.size());
+                ++failed;
                 continue;
-            Item& circle = items[static_cast<std::size_t>(*k)];
+            }
+            const int first = k->first;
+            tests += 1 + std::count_if(near.begin(), near.end(), [first](const Found& c) { return c.first < first; });
+            Item& circle = items[static_cast<std::size_t>(k->second)];
             la.flags |= 1;
             lb.flags |= 1;
             circle.flags |= 1;
