@@ -358,33 +358,48 @@ void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc&
     std::vector<int> linePlace(lineCount);
     std::vector<std::pair<int, int>> crowdedLines;  // (place, line)
     {
-        // The cells kAhead items on, and the places their next items go.
-        constexpr std::size_t kAhead = 16;
+        // In two steps, so that the writes stay near each other: first into
+        // buckets of neighbouring cells, in file order (flags holding the
+        // line, or ~ the circle), then each bucket, a few thousand items,
+        // into its cells.
+        const std::size_t buckets = std::max<std::size_t>(1, static_cast<std::size_t>(total) / 4096);
+        const std::size_t width = (cells.size() + buckets - 1) / buckets;
+        std::vector<int> next(buckets + 1);
+        for (std::size_t b = 0; b < buckets; ++b)
+            next[b] = b * width < cells.size() ? cells[b * width].start : total;
+        next[buckets] = total;
+        const std::vector<int> bucketStart = next;
         std::size_t l = 0, c = 0;
-        const auto ahead = [&](const std::vector<int>& cellOf, std::size_t i, bool line) {
-            if (i + kAhead < cellOf.size())
-                __builtin_prefetch(&cells[static_cast<std::size_t>(cellOf[i + kAhead])], 1);
-            if (i + kAhead / 2 < cellOf.size()) {
-                const Cell& at = cells[static_cast<std::size_t>(cellOf[i + kAhead / 2])];
-                __builtin_prefetch(&items[static_cast<std::size_t>(line ? at.lines : at.start)], 1);
-            }
-        };
         walk(
             [&](const LineEntity& e, int index) {
-                ahead(lineCell, l, true);
-                const auto c = static_cast<std::size_t>(lineCell[l]);
-                const int place = cells[c].lines++;
-                items[static_cast<std::size_t>(place)] = Item{&e, index, 0};
-                linePlace[l] = place;
-                if ((crowded[c] & 2) != 0)
-                    crowdedLines.emplace_back(place, static_cast<int>(l));
+                const int place = next[static_cast<std::size_t>(lineCell[l]) / width]++;
+                items[static_cast<std::size_t>(place)] = Item{&e, index, static_cast<int>(l)};
                 ++l;
             },
             [&](const CircleEntity& e, int index) {
-                ahead(circleCell, c, false);
-                const int place = cells[static_cast<std::size_t>(circleCell[c++])].start++;
-                items[static_cast<std::size_t>(place)] = Item{&e, index, 0};
+                const int place = next[static_cast<std::size_t>(circleCell[c]) / width]++;
+                items[static_cast<std::size_t>(place)] = Item{&e, index, ~static_cast<int>(c)};
+                ++c;
             });
+        std::vector<Item> bucket;
+        for (std::size_t b = 0; b < buckets; ++b) {
+            bucket.assign(items.get() + bucketStart[b], items.get() + bucketStart[b + 1]);
+            for (Item& item : bucket) {
+                const int held = item.flags;
+                item.flags = 0;
+                if (held < 0) {
+                    Cell& at = cells[static_cast<std::size_t>(circleCell[static_cast<std::size_t>(~held)])];
+                    items[static_cast<std::size_t>(at.start++)] = item;
+                    continue;
+                }
+                const auto cellOf = static_cast<std::size_t>(lineCell[static_cast<std::size_t>(held)]);
+                const int place = cells[cellOf].lines++;
+                items[static_cast<std::size_t>(place)] = item;
+                linePlace[static_cast<std::size_t>(held)] = place;
+                if ((crowded[cellOf] & 2) != 0)
+                    crowdedLines.emplace_back(place, held);
+            }
+        }
     }
     std::vector<int>().swap(circleCell);
     int ended = 0;
