@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <string_view>
 
+#include "platform/Files.h"
+
 namespace {
 
 constexpr std::string_view kBinarySentinel("AutoCAD Binary DXF\r\n\x1a", 21);
@@ -46,7 +48,7 @@ bool StartsLikeAsciiDxf(std::string_view head)
 bool CheckDrawingFile(const std::string& path, std::string& reason)
 {
     std::error_code ec;
-    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    const std::filesystem::file_status status = std::filesystem::status(PathOfText(path), ec);
     if (ec) {
         reason = ec.message();
         return false;
@@ -55,7 +57,7 @@ bool CheckDrawingFile(const std::string& path, std::string& reason)
         reason = "it is a folder, not a drawing";
         return false;
     }
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = OpenFile(path, "rb");
     if (!file) {
         reason = std::strerror(errno);
         return false;

@@ -20,6 +20,8 @@
 #include "framework/UiHost.h"
 #include "job/Qvo1Doc.h"
 #include "job/SafeSave.h"
+#include "platform/Files.h"
+#include "platform/Process.h"
 
 namespace {
 
@@ -62,21 +64,21 @@ void ShowNoCrosshairs()
 
 std::string JobFolder()
 {
-    const char* home = std::getenv("HOME");
-    if (!home || !*home)
+    const std::optional<std::string> home = EnvironmentText("HOME");
+    if (!home || home->empty())
         return "";
     std::error_code ec;
-    const std::filesystem::path jobs = std::filesystem::path(home) / "QVOJOB";
+    const std::filesystem::path jobs = PathOfText(*home) / "QVOJOB";
     if (std::filesystem::is_directory(jobs, ec))
-        return jobs.string();
-    return home;
+        return TextOfPath(jobs);
+    return *home;
 }
 
 std::string WithJobExtension(const std::string& path)
 {
-    const std::filesystem::path p(path);
+    const std::filesystem::path p = PathOfText(path);
     // "job1" and "job1." have none; ".hidden" is a name, not an extension.
-    const std::string name = p.filename().string();
+    const std::string name = TextOfPath(p.filename());
     const std::size_t dot = name.rfind('.');
     if (dot == std::string::npos || dot == 0)
         return path + ".QVO";
@@ -91,7 +93,7 @@ std::string CMainFrame::DialogFolder() const
         const std::optional<std::string> last =
             app->ProfileStore().Read(app->RegistryKey(), app->AppTitle(), kSettings, kLastFolder);
         std::error_code ec;
-        if (last && !last->empty() && std::filesystem::is_directory(*last, ec))
+        if (last && !last->empty() && std::filesystem::is_directory(PathOfText(*last), ec))
             return *last;
     }
     return JobFolder();
@@ -103,10 +105,10 @@ void CMainFrame::RememberFolder(const std::string& path)
     if (!app || app->RegistryKey().empty())
         return;
     std::error_code ec;
-    const std::filesystem::path folder = std::filesystem::absolute(path, ec).parent_path();
+    const std::filesystem::path folder = std::filesystem::absolute(PathOfText(path), ec).parent_path();
     if (ec || folder.empty())
         return;
-    app->ProfileStore().Write(app->RegistryKey(), app->AppTitle(), kSettings, kLastFolder, folder.string());
+    app->ProfileStore().Write(app->RegistryKey(), app->AppTitle(), kSettings, kLastFolder, TextOfPath(folder));
 }
 
 void CMainFrame::OnOpenDxf()
@@ -178,7 +180,7 @@ bool CMainFrame::OpenDrawing(const std::string& path)
     doc->layout_ready = count < 2 ? 0 : 1;
     CenterOnTable(*doc);
     drawingPath_ = path;
-    doc->SetTitle(std::filesystem::path(path).filename().string());
+    doc->SetTitle(TextOfPath(PathOfText(path).filename()));
     doc->SetModifiedFlag(false);
     if (CWinApp* app = AfxGetApp(); app && app->RecentFileList())
         app->RecentFileList()->Add(path);
@@ -241,9 +243,9 @@ bool CMainFrame::SaveJob(bool pathOrder)
     FileDialogRequest request{DialogFolder(), "QVO Files (*.QVO)", ".QVO", ""};
     if (!drawingPath_.empty()) {
         // The drawing's own name and folder.
-        const std::filesystem::path drawing(drawingPath_);
-        request.initialDir = drawing.parent_path().string();
-        request.initialName = drawing.stem().string() + ".QVO";
+        const std::filesystem::path drawing = PathOfText(drawingPath_);
+        request.initialDir = TextOfPath(drawing.parent_path());
+        request.initialName = TextOfPath(drawing.stem()) + ".QVO";
     }
     std::string path;
     if (!host->GetSaveFileName(request, path))

@@ -4,6 +4,7 @@
 
 #include "app/DrawingImport.h"
 #include "app/ReadingOptions.h"
+#include "platform/Files.h"
 
 std::string UnitsName(int insUnits)
 {
@@ -41,6 +42,6 @@ std::string ImportStatusText(const ImportFacts& facts)
     const std::string units = UnitsName(facts.insUnits);
     if (!units.empty())
         text += " | units: " + units;
-    text += " | " + std::filesystem::path(facts.path).filename().string();
+    text += " | " + TextOfPath(PathOfText(facts.path).filename());
     return text;
 }

@@ -27,7 +27,8 @@ const DialogTemplate& HelpTemplate()
              "Edit Starting Point, OK, then click a crosshair: start the path there (Esc cancels).\n"
              "Wheel, or Shift+Ctrl+left/right click: zoom in/out at the mouse.\n"
              "Middle button drag: pan.   + / -: zoom at the middle.   Home: fit the table.\n"
-             "Ctrl+O open, Ctrl+S save, Ctrl+Q quit, F1 this help.",
+             "Ctrl+O open, Ctrl+S save, Ctrl+Q quit, F1 this help.\n"
+             "File, Reading Options: the reader, layers, tolerance and scale of the next Open DXF.",
              14, 114, 288, 124, false, false},
         }};
     return t;

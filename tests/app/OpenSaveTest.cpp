@@ -3,12 +3,15 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 #include "ShellTestSupport.h"
 #include "app/ResourceIds.h"
 #include "dialogs/WarningDlg.h"
 #include "dxf/ErrorLog.h"
 #include "job/JobSettings.h"
+#include "platform/Files.h"
 #include "tests/support/Portable.h"
 
 namespace {
@@ -329,3 +332,34 @@ TEST_F(ShellTest, SaveCancelledDoesNothing)
 }
 
 }  // namespace
+
+// Names beyond ASCII (UTF-8 inside the program) reach the file system whole:
+// Windows would read a plain std::string path in its ANSI code page.
+TEST_F(ShellTest, OpenAndSaveInAFolderNamedBeyondAscii)
+{
+    Start();
+    const std::string folderName =
+        "Pr\xc3\xbc"
+        "fung \xe8\xa9\xa6\xe9\xa8\x93";  // Prüfung 試験
+    const std::filesystem::path folder = temp.Path() / PathOfText(folderName);
+    std::filesystem::create_directory(folder);
+    const std::filesystem::path drawing = folder / PathOfText("Tr\xc3\xa4ger.dxf");
+    std::ofstream(drawing, std::ios::binary) << DrawingText({{2, 1}, {8, 5}});
+
+    Open(TextOfPath(drawing));
+    EXPECT_EQ(Doc().layout.GetCount(), 2);
+    EXPECT_TRUE(host.MessageBoxes().empty());
+    EXPECT_EQ(Doc().GetTitle(), "Tr\xc3\xa4ger.dxf");
+
+    // The save proposes the drawing's own folder and name, and writes there.
+    const std::filesystem::path job = folder / PathOfText("Tr\xc3\xa4ger.QVO");
+    host.QueueSaveFile(TextOfPath(job));
+    Frame().OnCmdMsg(ID_FILE_SAVE_QVO);
+    ASSERT_EQ(host.SaveRequests().size(), 1u);
+    EXPECT_EQ(host.SaveRequests()[0].initialDir, TextOfPath(folder));
+    EXPECT_EQ(host.SaveRequests()[0].initialName, "Tr\xc3\xa4ger.QVO");
+    std::ifstream in(job, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("Block_no="), std::string::npos);
+    EXPECT_TRUE(host.MessageBoxes().empty());
+}

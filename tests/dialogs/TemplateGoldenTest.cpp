@@ -52,9 +52,12 @@ std::string Dump(const DialogTemplate& t)
     std::string out = line;
     std::string tabs;
     for (const ControlTemplate& c : t.controls) {
-        std::snprintf(line, sizeof line, "  %-15s %5d at %3d,%3d size %3dx%3d%s%s \"%s\"\n", KindName(c.kind), c.id,
-                      c.x, c.y, c.cx, c.cy, c.tabStop ? " tab" : "", c.groupStart ? " group" : "", c.text);
+        // The text goes on whole, whatever its length.
+        std::snprintf(line, sizeof line, "  %-15s %5d at %3d,%3d size %3dx%3d%s%s \"", KindName(c.kind), c.id, c.x, c.y,
+                      c.cx, c.cy, c.tabStop ? " tab" : "", c.groupStart ? " group" : "");
         out += line;
+        out += c.text;
+        out += "\"\n";
         if (c.tabStop)
             tabs += " " + std::to_string(c.id);
     }

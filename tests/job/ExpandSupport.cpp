@@ -140,53 +140,14 @@ std::vector<std::string> Trace(const ExpandResult& r)
     return out;
 }
 
-namespace {
-
-std::vector<std::string>& Boxes()
-{
-    static std::vector<std::string> boxes;
-    return boxes;
-}
-
-void RecordBox(const char*, const char* body, const char*, const char*)
-{
-    std::string first(body);
-    first = first.substr(0, first.find('\n'));
-    // "ERROR in File.cpp line N: text" -> "text"
-    const std::size_t colon = first.find(": ");
-    Boxes().push_back(colon == std::string::npos ? first : first.substr(colon + 2));
-}
-
-}  // namespace
-
-void ExpandLog::SetUp()
-{
-    // A folder of its own per test: parallel test processes never share a
-    // log (names made from a weak random source collided under wine).
-    folder_ = MakeTempFolder("qvo1-expand-log-");
-    ASSERT_FALSE(folder_.empty());
-    logPath_ = JoinPath(folder_, "error.txt");
-    CloseErrorLog();
-    SetErrorLogPath(logPath_);
-    SetErrorBoxHandler(RecordBox);
-    Boxes().clear();
-}
-
-void ExpandLog::TearDown()
-{
-    CloseErrorLog();
-    SetErrorBoxHandler(nullptr);
-    SetErrorLogPath("");
-    std::error_code ec;
-    std::filesystem::remove_all(folder_, ec);
-}
-
 std::vector<std::string> ExpandLog::Errors() const
 {
-    return Boxes();
-}
-
-std::string ExpandLog::LogText() const
-{
-    return ReadWhole(logPath_);
+    std::vector<std::string> errors;
+    for (const std::string& body : Boxes()) {
+        const std::string first = body.substr(0, body.find('\n'));
+        // "ERROR in File.cpp line N: text" -> "text"
+        const std::size_t colon = first.find(": ");
+        errors.push_back(colon == std::string::npos ? first : first.substr(colon + 2));
+    }
+    return errors;
 }

@@ -10,6 +10,7 @@
 
 #include "dxf/full/DxfDrawing.h"
 #include "job/DrawingExpand.h"
+#include "tests/support/LoggedImportTest.h"
 
 using dxf_full::RawEntity;
 using dxf_full::RawKind;
@@ -41,13 +42,9 @@ struct DrawingBuilder {
 // significant digits, values within 1e-9 of 0 written 0.
 std::vector<std::string> Trace(const ExpandResult& r);
 
-// Sends the log to a fresh file and records the first line of every error box.
-class ExpandLog : public ::testing::Test {
+// Sends the log to a fresh file and records every error box.
+class ExpandLog : public LoggedImportTest {
 protected:
-    void SetUp() override;
-    void TearDown() override;
+    // The first line of every error box, without its "ERROR in File.cpp line N: ".
     std::vector<std::string> Errors() const;
-    std::string LogText() const;
-    std::string folder_;
-    std::string logPath_;
 };

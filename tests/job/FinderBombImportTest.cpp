@@ -28,6 +28,7 @@
 #include "job/dxfin.h"
 #include "platform/Files.h"
 #include "tests/support/DrawingText.h"
+#include "tests/support/LoggedImportTest.h"
 #include "tests/support/Portable.h"
 #include "tests/support/WholeFile.h"
 
@@ -67,36 +68,7 @@ std::string Drawing(const std::string& blocks, const std::string& entities)
            Pairs({{0, "ENDSEC"}, {0, "EOF"}});
 }
 
-struct Boxes {
-    static std::vector<std::string>& Shown()
-    {
-        static std::vector<std::string> shown;
-        return shown;
-    }
-    static void Record(const char*, const char* body, const char*, const char*) { Shown().push_back(body); }
-};
-
-class FinderBombs : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        folder_ = MakeTempFolder("qvo1-finder-bomb-");
-        ASSERT_FALSE(folder_.empty());
-        CloseErrorLog();
-        SetErrorLogPath(JoinPath(folder_, "error.txt"));
-        SetErrorBoxHandler(Boxes::Record);
-        Boxes::Shown().clear();
-    }
-    void TearDown() override
-    {
-        CloseErrorLog();
-        SetErrorBoxHandler(nullptr);
-        SetErrorLogPath("");
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
-    }
-    std::string folder_;
-};
+using FinderBombs = LoggedImportTest;
 
 std::vector<Point> Centers(CQvo1Doc& doc)
 {
@@ -138,14 +110,14 @@ TEST_F(FinderBombs, ZeroSpacingArrayOfTwinLinesGivesTheRealMarks)
         Drawing(Block("M", Line(-1, 0, 1, 0) + Line(-1, 0, 1, 0) + Circle(0, 0)), Insert("M", 300, 300) + kMarks);
     for (const std::optional<double>& tolerance : kTolerances) {
         SCOPED_TRACE(tolerance ? std::to_string(*tolerance) : "default");
-        Boxes::Shown().clear();
+        Boxes().clear();
         CQvo1Doc doc;
         const ImportResult r = ImportDrawingBytes(bytes, doc, Options(DxfMode::Auto, tolerance));
         EXPECT_EQ(r.reader, "full");
         EXPECT_TRUE(r.complete) << r.firstReport;
         EXPECT_EQ(r.looseCrosshairs, 2);
         EXPECT_EQ(r.leftoverCircles, 90000);
-        EXPECT_EQ(Boxes::Shown(), std::vector<std::string>{});
+        EXPECT_EQ(Boxes(), std::vector<std::string>{});
         const std::vector<Point> centers = Centers(doc);
         EXPECT_EQ(centers.size(), 2u);
     }
@@ -167,13 +139,13 @@ TEST_F(FinderBombs, NestedInsertsAtOnePointGiveTheRealMarks)
     const std::string bytes = Drawing(blocks, twenty("C") + kMarks);
     for (const std::optional<double>& tolerance : kTolerances) {
         SCOPED_TRACE(tolerance ? std::to_string(*tolerance) : "default");
-        Boxes::Shown().clear();
+        Boxes().clear();
         CQvo1Doc doc;
         const ImportResult r = ImportDrawingBytes(bytes, doc, Options(DxfMode::Full, tolerance));
         EXPECT_TRUE(r.complete) << r.firstReport;
         EXPECT_EQ(r.Crosshairs(), 2);
         EXPECT_EQ(r.leftoverCircles, 8000);
-        EXPECT_EQ(Boxes::Shown(), std::vector<std::string>{});
+        EXPECT_EQ(Boxes(), std::vector<std::string>{});
     }
 }
 
@@ -189,7 +161,7 @@ TEST_F(FinderBombs, EntityLimitOfTheImportStopsTheExpansion)
     const std::string drawing = Drawing(Block("M", Mark(0, 0)), Insert("M", 10, 10, 5.0) + kMarks);
     for (const std::int64_t limit : {std::int64_t{50'000'000}, std::int64_t{50}}) {
         SCOPED_TRACE(limit);
-        Boxes::Shown().clear();
+        Boxes().clear();
         CQvo1Doc doc;
         ImportOptions o = Options(DxfMode::Full, std::nullopt);
         o.entityLimit = limit;
@@ -208,15 +180,15 @@ TEST_F(FinderBombs, CrowdedArrayEndsWithOneErrorAndAnIncompleteImport)
 {
     for (const std::optional<double>& tolerance : {std::optional<double>(), std::optional<double>(0.0)}) {
         SCOPED_TRACE(tolerance ? std::to_string(*tolerance) : "default");
-        Boxes::Shown().clear();
+        Boxes().clear();
         CQvo1Doc doc;
         const ImportResult r = ImportDrawingBytes(kCrowded, doc, Options(DxfMode::Auto, tolerance));
         EXPECT_EQ(r.reader, "full");
         EXPECT_FALSE(r.complete);
         EXPECT_TRUE(r.searchStopped);
         EXPECT_TRUE(r.firstReport.starts_with(kStopped)) << r.firstReport;
-        ASSERT_EQ(Boxes::Shown().size(), 1u);
-        EXPECT_NE(Boxes::Shown()[0].find(kStopped), std::string::npos) << Boxes::Shown()[0];
+        ASSERT_EQ(Boxes().size(), 1u);
+        EXPECT_NE(Boxes()[0].find(kStopped), std::string::npos) << Boxes()[0];
         // What was found before the pile stays found.
         EXPECT_EQ(Centers(doc).size(), 1u);
     }
@@ -231,7 +203,7 @@ TEST_F(FinderBombs, CrowdedLinesTheBasicReaderReadsEndTheSameWay)
     }
     const std::string bytes = Drawing("", entities);
     for (const DxfMode mode : {DxfMode::Basic, DxfMode::Auto}) {
-        Boxes::Shown().clear();
+        Boxes().clear();
         CQvo1Doc doc;
         const ImportResult r = ImportDrawingBytes(bytes, doc, Options(mode, std::nullopt));
         EXPECT_EQ(r.reader, "basic");
@@ -239,8 +211,8 @@ TEST_F(FinderBombs, CrowdedLinesTheBasicReaderReadsEndTheSameWay)
         EXPECT_FALSE(r.complete);
         EXPECT_TRUE(r.searchStopped);
         EXPECT_TRUE(r.firstReport.starts_with(kStopped)) << r.firstReport;
-        ASSERT_EQ(Boxes::Shown().size(), 1u) << Boxes::Shown().front();
-        EXPECT_NE(Boxes::Shown()[0].find(kStopped), std::string::npos) << Boxes::Shown()[0];
+        ASSERT_EQ(Boxes().size(), 1u) << Boxes().front();
+        EXPECT_NE(Boxes()[0].find(kStopped), std::string::npos) << Boxes()[0];
         EXPECT_EQ(r.looseCrosshairs, 1);
     }
 }
@@ -313,12 +285,12 @@ TEST_F(FinderBombs, FuzzPileGivesThePlainFindersResultInFewTests)
 
     // Through the import in each mode: no report of the finder's.
     for (const std::optional<double>& tolerance : kTolerances) {
-        Boxes::Shown().clear();
+        Boxes().clear();
         CQvo1Doc doc;
         const ImportResult r = ImportDrawingBytes(bytes, doc, Options(DxfMode::Auto, tolerance));
         EXPECT_EQ(r.firstReport.find(kStopped), std::string::npos) << r.firstReport;
         EXPECT_FALSE(r.searchStopped);
-        for (const std::string& box : Boxes::Shown())
+        for (const std::string& box : Boxes())
             EXPECT_EQ(box.find(kStopped), std::string::npos) << box;
     }
 }

@@ -16,6 +16,7 @@
 #include "job/dxfin.h"
 #include "platform/Files.h"
 #include "tests/support/DrawingText.h"
+#include "tests/support/LoggedImportTest.h"
 #include "tests/support/Portable.h"
 #include "tests/support/WholeFile.h"
 
@@ -57,48 +58,7 @@ std::string Drawing(const std::string& entities, const std::string& header = "")
            entities + Pairs({{0, "ENDSEC"}, {0, "EOF"}});
 }
 
-struct Boxes {
-    static std::vector<std::string>& Shown()
-    {
-        static std::vector<std::string> shown;
-        return shown;
-    }
-    static void Record(const char*, const char* body, const char*, const char*) { Shown().push_back(body); }
-};
-
-class ImportModes : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        // A folder of its own per test: parallel test processes never share
-        // a log (names made from a weak random source collided under wine).
-        folder_ = MakeTempFolder("qvo1-import-log-");
-        ASSERT_FALSE(folder_.empty());
-        log_ = JoinPath(folder_, "error.txt");
-        CloseErrorLog();
-        SetErrorLogPath(log_);
-        SetErrorBoxHandler(Boxes::Record);
-        Boxes::Shown().clear();
-    }
-    void TearDown() override
-    {
-        CloseErrorLog();
-        SetErrorBoxHandler(nullptr);
-        SetErrorLogPath("");
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
-    }
-    std::string LogText() const { return ReadWhole(log_); }
-    // A fresh log for the next import.
-    void NewRun()
-    {
-        CloseErrorLog();
-        std::remove(log_.c_str());
-        Boxes::Shown().clear();
-    }
-    std::string folder_;
-    std::string log_;
-};
+using ImportModes = LoggedImportTest;
 
 std::vector<Point> Centers(CQvo1Doc& doc)
 {
@@ -179,7 +139,7 @@ TEST_F(ImportModes, AutoKeepsTheBasicReadersReportsAndBoxesWhenItsResultStands)
         EXPECT_TRUE(r.complete);
         EXPECT_EQ(r.reader, "basic");
         logs[i] = LogText();
-        boxes[i] = Boxes::Shown();
+        boxes[i] = Boxes();
         blocks[i] = Centers(doc);
     }
     EXPECT_NE(logs[0], "");
@@ -198,7 +158,7 @@ TEST_F(ImportModes, DiscardedBasicReportsLeaveOneWarning)
     EXPECT_TRUE(r.complete);
     EXPECT_EQ(r.reader, "full");
     EXPECT_EQ(r.basicFirstReport, "Bad Section");
-    EXPECT_TRUE(Boxes::Shown().empty());
+    EXPECT_TRUE(Boxes().empty());
     const std::string log = LogText();
     EXPECT_EQ(log.find("WARNING in dxfin.cpp line "), 0u) << log;
     EXPECT_NE(log.find(": The basic reader stopped at drawing line " + std::to_string(r.basicStopLine) +
@@ -277,7 +237,7 @@ TEST_F(ImportModes, FoldersAndMissingFilesAreNotOpened)
         }
     }
     EXPECT_EQ(LogText(), "");
-    EXPECT_TRUE(Boxes::Shown().empty());
+    EXPECT_TRUE(Boxes().empty());
 }
 
 }  // namespace
