@@ -208,25 +208,53 @@ constexpr int kCrowded = 8;
 template <class KeyOf, class Moved>
 void GroupCopies(Item* items, int begin, int end, std::vector<Group>& groups, KeyOf&& keyOf, Moved&& moved)
 {
-    std::vector<int> order(static_cast<std::size_t>(end - begin));
-    std::iota(order.begin(), order.end(), begin);
-    std::stable_sort(order.begin(), order.end(), [&](int i, int j) { return keyOf(items[i]) < keyOf(items[j]); });
+    // By a hash of the key first (copies share it, and the sort moves 16
+    // bytes an item), the place breaking ties, so that members stay in
+    // file order; a run of one hash whose keys differ is sorted by key.
+    std::vector<std::pair<std::uint64_t, int>> order;
+    order.reserve(static_cast<std::size_t>(end - begin));
+    for (int k = begin; k < end; ++k) {
+        std::uint64_t h = 0;
+        for (const std::uint64_t word : keyOf(items[k]))
+            h = CellHash(static_cast<std::int64_t>(h), static_cast<std::int64_t>(word));
+        order.emplace_back(h, k);
+    }
+    std::sort(order.begin(), order.end());
+    for (std::size_t k = 0; k < order.size();) {
+        std::size_t run = k + 1;
+        while (run < order.size() && order[run].first == order[k].first)
+            ++run;
+        const auto key = keyOf(items[order[k].second]);
+        bool mixed = false;
+        for (std::size_t m = k + 1; m < run && !mixed; ++m)
+            mixed = !(keyOf(items[order[m].second]) == key);
+        if (mixed) {
+            std::sort(order.begin() + static_cast<std::ptrdiff_t>(k), order.begin() + static_cast<std::ptrdiff_t>(run),
+                      [&](const std::pair<std::uint64_t, int>& i, const std::pair<std::uint64_t, int>& j) {
+                          const auto ki = keyOf(items[i.second]), kj = keyOf(items[j.second]);
+                          return ki < kj || (ki == kj && i.second < j.second);
+                      });
+        }
+        k = run;
+    }
     std::vector<Item> sorted;
     sorted.reserve(order.size());
     for (std::size_t k = 0; k < order.size(); ++k) {
-        sorted.push_back(items[order[k]]);
-        moved(order[k], begin + static_cast<int>(k));
+        sorted.push_back(items[order[k].second]);
+        moved(order[k].second, begin + static_cast<int>(k));
     }
     std::copy(sorted.begin(), sorted.end(), items + begin);
-    for (int k = begin; k < end;) {
-        int run = k + 1;
-        while (run < end && keyOf(items[run]) == keyOf(items[k]))
+    for (std::size_t k = 0; k < order.size();) {
+        std::size_t run = k + 1;
+        while (run < order.size() && order[run].first == order[k].first &&
+               keyOf(items[begin + static_cast<int>(run)]) == keyOf(items[begin + static_cast<int>(k)]))
             ++run;
         if (run - k > 1) {
-            groups.push_back(Group{k, run, false});
+            const int first = begin + static_cast<int>(k);
+            groups.push_back(Group{first, begin + static_cast<int>(run), false});
             const int flags = static_cast<int>(groups.size()) << 1;
-            for (int m = k; m < run; ++m)
-                items[m].flags = flags;
+            for (std::size_t m = k; m < run; ++m)
+                items[static_cast<std::size_t>(begin) + m].flags = flags;
         }
         k = run;
     }
@@ -501,7 +529,7 @@ void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc&
     std::array<Span, kAhead> spans;
     const auto prepare = [&](int a) {
         const Item& item = items[static_cast<std::size_t>(linePlace[static_cast<std::size_t>(a)])];
-        if ((item.flags & 1) != 0)
+        if ((item.flags & 1) != 0 || (item.flags > 1 && groups[static_cast<std::size_t>((item.flags >> 1) - 1)].failed))
             return;
         const LineEntity& l = LineOf(item);
         const Point mid = Mid(l.start, l.end);
