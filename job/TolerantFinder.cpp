@@ -27,12 +27,19 @@
 // copies always share a cell): every test of the rule reads only
 // coordinates, so a group answers for all its members, and of those only
 // the first still free (and after A) can be the first partner or circle in
-// file order. Partners are then sorted by file order and each takes the
+// file order. Partners are then taken in file order and each takes the
 // first circle in file order, as the rule says. A line with no partner
 // speaks for its later copies too: they ask the same tests of fewer free
 // lines and circles. So a pile of copies costs a few tests per group, and
 // only distinct figures crowded into one cell make the pass quadratic,
 // which the budget bounds.
+//
+// The grid holds lines and circles together, sorted by cell (a counting
+// sort): each cell's circles, then its lines, side by side, so that a
+// search reads its candidates from one place; a table from a cell's numbers
+// to it answers the cells around. Its items are the entities themselves,
+// not copies, and the pass is a few times over the list plus some 20 bytes
+// an item.
 
 namespace {
 
