@@ -38,8 +38,8 @@
 // sort): each cell's circles, then its lines, side by side, so that a
 // search reads its candidates from one place; a table from a cell's numbers
 // to it answers the cells around. Its items are the entities themselves,
-// not copies, and the pass is a few times over the list plus some 20 bytes
-// an item.
+// not copies: some 40 bytes an item in all, a table and its cells
+// included.
 
 namespace {
 
