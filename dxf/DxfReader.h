@@ -75,6 +75,23 @@ private:
     bool ReadLine(const char*& data, std::size_t& length);
     bool ReadLineNearEnd(const char*& data, std::size_t& length);
     bool FillBuffer();
+    // ReadToken's two quick ways (token.cpp): the pushed-back token, and a
+    // pair of the usual forms read in one pass. False: not taken, nothing read.
+    bool TakePushed(DxfToken& token)
+    {
+        if (!pushedFull_)
+            return false;
+        token = pushed_;
+        pushedFull_ = false;
+        return true;
+    }
+    inline bool ReadPlainPair(DxfToken& token);
+    // PushBack into the empty slot, which never reports.
+    void KeepForNext(const DxfToken& token)
+    {
+        pushed_ = token;
+        pushedFull_ = true;
+    }
     Entity* ReadLineEntity();
     Entity* ReadArc();
     Entity* ReadCircle();

@@ -46,11 +46,12 @@ inline int LeadingDigits(const char* p, std::uint64_t& value)
     }
 }
 
-// At least kPlainRealReach bytes must be readable at p. False: not of the
-// plain form (value untouched).
+// At least kPlainRealReach bytes must be readable at p.
 inline constexpr std::size_t kPlainRealReach = 32;
 
-inline bool ReadPlainReal(const char* p, double& value)
+// The plain form at p: where the number ends (the first byte of its line
+// end), or null when the line is of another form (value untouched).
+inline const char* ScanPlainReal(const char* p, double& value)
 {
     static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
     const bool negative = *p == '-';
@@ -58,22 +59,28 @@ inline bool ReadPlainReal(const char* p, double& value)
     std::uint64_t m = 0;
     const int whole = LeadingDigits(p, m);
     if (whole == 0 || whole == 8)
-        return false;
+        return nullptr;
     p += whole;
     int places = 0;
     if (*p == '.') {
         std::uint64_t fraction = 0;
         places = LeadingDigits(p + 1, fraction);
         if (places == 8)
-            return false;
+            return nullptr;
         m = m * static_cast<std::uint64_t>(kPowersOfTen[places]) + fraction;
         p += 1 + places;
     }
     if (*p != '\n' && *p != '\r')
-        return false;
+        return nullptr;
     const double v = places == 0 ? static_cast<double>(m) : static_cast<double>(m) / kPowersOfTen[places];
     value = negative ? -v : v;
-    return true;
+    return p;
+}
+
+// The same as a yes or no.
+inline bool ReadPlainReal(const char* p, double& value)
+{
+    return ScanPlainReal(p, value) != nullptr;
 }
 
 // A value line [line, line + length) whose buffer is readable up to

@@ -134,7 +134,7 @@ Entity* DxfReader::NextEntity()
         return nullptr;
     }
     for (const KindEntry& entry : kKinds) {
-        if (std::strcmp(token.value.text, entry.kind->name) == 0)
+        if (token.value.text[0] == entry.kind->name[0] && std::strcmp(token.value.text, entry.kind->name) == 0)
             return (this->*entry.read)();
     }
     if (std::strcmp(token.value.text, "ENDSEC") == 0) {
@@ -179,7 +179,7 @@ Entity* DxfReader::ReadKind(const DxfEntityKind& kind)
         if (ReadToken(token) != 0)
             return nullptr;
         if (token.code == 0) {
-            PushBack(token);
+            KeepForNext(token);
             return kind.make(fields, arena_);
         }
         // Negative codes wrap round to large ones: rejected like any other

@@ -105,11 +105,11 @@ inline bool DxfReader::ReadLine(const char*& data, std::size_t& length)
 
 int DxfReader::ReadToken(DxfToken& token)
 {
-    if (pushedFull_) {
-        token = pushed_;
-        pushedFull_ = false;
+    // The pushed-back token first; then the usual pair (a short code, and a
+    // text or a plain decimal) in one pass; any other pair line by line here,
+    // with the reports.
+    if (TakePushed(token) || ReadPlainPair(token))
         return 0;
-    }
 
     const char* line = nullptr;
     std::size_t length = 0;
@@ -207,5 +207,71 @@ bool DxfReader::ReadLineNearEnd(const char*& data, std::size_t& length)
     bufPos_ += piece.bytes;
     data = start;
     length = piece.length;
+    return true;
+}
+
+// A code line of at most four digits after at most eight blanks, then a text
+// line or a plain decimal one, both wholly in the buffer: read with one look
+// at each byte, where ReadToken would find each line end first and then read
+// the line again. It gives what ReadToken gives for the pair (token, pieces,
+// line count); any other pair is left to it, untouched.
+inline bool DxfReader::ReadPlainPair(DxfToken& token)
+{
+    // Both lines as whole pieces (each at most kMaxPiece + 1 bytes with
+    // TakeLineFeed), and a number's reach after them.
+    constexpr std::size_t kReach = 2 * (kMaxPiece + 1) + kPlainRealReach;
+    if (bufLen_ - bufPos_ < kReach)
+        return false;
+    const char* const start = buf_.get() + bufPos_;
+    const char* p = start;
+    for (int blanks = 0; *p == ' '; ++p) {
+        if (++blanks > 8)
+            return false;
+    }
+    const char* const digits = p;
+    std::int32_t code = 0;
+    while (p - digits < 4 && IsDigit(*p))
+        code = code * 10 + (*p++ - '0');
+    if (p == digits)
+        return false;
+    if (*p == '\r')
+        ++p;
+    if (*p != '\n')
+        return false;
+    const char* const value = p + 1;
+    const char* next = nullptr;
+    switch (FastValueTypeOf(code)) {
+    case DxfValueType::Text: {
+        const LinePiece piece = TakeLineFeed(value, ScanPiece(value));
+        std::size_t length = piece.length;
+        if (length > 0 && value[length - 1] == '\n')
+            --length;
+        if (length > 0 && value[length - 1] == '\r')
+            --length;
+        const std::size_t kept = std::min(length, sizeof token.value.text - 1);
+        std::memcpy(token.value.text, value, kept);
+        token.value.text[kept] = '\0';
+        next = value + piece.bytes;
+        break;
+    }
+    case DxfValueType::Real: {
+        double real = 0.0;
+        const char* end = ScanPlainReal(value, real);
+        if (end == nullptr)
+            return false;
+        if (*end == '\r')
+            ++end;
+        if (*end != '\n')
+            return false;
+        token.value.real = real;
+        next = end + 1;
+        break;
+    }
+    default:
+        return false;
+    }
+    token.code = code;
+    lines_ += 2;
+    bufPos_ = static_cast<std::size_t>(next - buf_.get());
     return true;
 }

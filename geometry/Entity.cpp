@@ -39,7 +39,7 @@ void Entity::operator delete(void* memory, const std::nothrow_t&) noexcept
 
 void Entity::operator delete(Entity* e, std::destroying_delete_t)
 {
-    const bool inArena = e->inArena_;
+    const bool inArena = (e->next.bits_ & EntityLink::kArenaMark) != 0;
     e->~Entity();  // virtual: the whole entity, whatever its kind
     if (!inArena)
         ::operator delete(e);

@@ -1,12 +1,47 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <new>
 
 #include "geometry/Point.h"
 
+class Entity;
 class EntityArena;
 class LineEntity;
+
+// The link to the next entity of a chain, used as an Entity*. Its low bit
+// (free, entities being aligned to 8) marks the entity holding the link as
+// made in an arena, so that mark costs no field of its own: a million
+// entities are 8 MB less. Assigning a pointer, or another link, changes the
+// pointer only.
+class EntityLink {
+public:
+    EntityLink() = default;
+    EntityLink(const EntityLink& other) = default;
+    EntityLink& operator=(const EntityLink& other) noexcept { return *this = other.get(); }
+    EntityLink& operator=(Entity* e) noexcept
+    {
+        bits_ = reinterpret_cast<std::uintptr_t>(e) | (bits_ & kArenaMark);
+        return *this;
+    }
+    operator Entity*() const noexcept { return get(); }
+    // static_cast<const LineEntity*>(e->next) as with a plain pointer.
+    template <class T>
+    explicit operator T*() const noexcept
+    {
+        return static_cast<T*>(get());
+    }
+    Entity* operator->() const noexcept { return get(); }
+    Entity& operator*() const noexcept { return *get(); }
+    Entity* get() const noexcept { return reinterpret_cast<Entity*>(bits_ & ~kArenaMark); }
+
+private:
+    friend class Entity;
+    friend class EntityArena;
+    static constexpr std::uintptr_t kArenaMark = 1;
+    std::uintptr_t bits_ = 0;
+};
 
 // A figure of the drawing. Owns the entity linked after it (the rest of its
 // EntityList chain); destruction of a chain is iterative.
@@ -32,11 +67,7 @@ public:
     static void operator delete(void* memory, const std::nothrow_t&) noexcept;
     static void operator delete(void*, void*) noexcept {}
 
-    Entity* next = nullptr;
-
-private:
-    friend class EntityArena;
-    bool inArena_ = false;
+    EntityLink next;
 };
 
 class LineEntity : public Entity {

@@ -1,16 +1,26 @@
 #include "geometry/EntityArena.h"
 
+#include "geometry/ArenaPages.h"
+
 namespace {
 
 constexpr std::size_t kAlign = alignof(std::max_align_t);
 // Small drawings take a small first chunk; each next one is twice the last,
-// up to a MiB, so a million entities cost some fifty allocations.
+// up to one large page, so a million entities cost some thirty allocations.
+// The large chunks are aligned to a large page and backed by large pages
+// where the system allows it: their page faults were a tenth of the time
+// of reading a big drawing.
 constexpr std::size_t kFirstChunk = std::size_t{4} << 10;
-constexpr std::size_t kLargestChunk = std::size_t{1} << 20;
+constexpr std::size_t kLargestChunk = kLargePage;
 
-constexpr std::size_t RoundUp(std::size_t n)
+constexpr std::size_t RoundUp(std::size_t n, std::size_t to)
 {
-    return (n + kAlign - 1) / kAlign * kAlign;
+    return (n + to - 1) / to * to;
+}
+
+bool IsLarge(std::size_t chunkSize)
+{
+    return chunkSize >= kLargePage;
 }
 
 }  // namespace
@@ -25,22 +35,32 @@ EntityArena::~EntityArena()
     while (chunks_ != nullptr) {
         Chunk* chunk = chunks_;
         chunks_ = chunk->previous;
-        ::operator delete(chunk);
+        if (IsLarge(chunk->size))
+            ::operator delete (chunk, std::align_val_t{kLargePage});
+        else
+            ::operator delete(chunk);
     }
 }
 
 void* EntityArena::Take(std::size_t size)
 {
-    size = (size + alignof(Entity) - 1) / alignof(Entity) * alignof(Entity);
+    size = RoundUp(size, alignof(Entity));
     if (static_cast<std::size_t>(end_ - at_) < size) {
-        const std::size_t header = RoundUp(sizeof(Chunk));
+        const std::size_t header = RoundUp(sizeof(Chunk), kAlign);
         std::size_t chunkSize = chunks_ == nullptr ? kFirstChunk : chunks_->size * 2;
         if (chunkSize > kLargestChunk)
             chunkSize = kLargestChunk;
         if (chunkSize < header + size)
             chunkSize = header + size;
         // Out of memory ends the program here as a plain new would.
-        auto* chunk = static_cast<Chunk*>(::operator new(chunkSize));
+        Chunk* chunk = nullptr;
+        if (IsLarge(chunkSize)) {
+            chunkSize = RoundUp(chunkSize, kLargePage);
+            chunk = static_cast<Chunk*>(::operator new (chunkSize, std::align_val_t{kLargePage}));
+            AdviseLargePages(chunk, chunkSize);
+        } else {
+            chunk = static_cast<Chunk*>(::operator new(chunkSize));
+        }
         chunk->previous = chunks_;
         chunk->size = chunkSize;
         chunks_ = chunk;

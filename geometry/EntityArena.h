@@ -22,9 +22,9 @@ public:
     template <class T, class... Args>
     T* Make(Args&&... args)
     {
-        static_assert(alignof(T) <= alignof(std::max_align_t));
+        static_assert(alignof(T) <= alignof(std::max_align_t) && alignof(T) >= 2);
         T* e = new (Take(sizeof(T))) T(std::forward<Args>(args)...);
-        e->inArena_ = true;
+        e->next.bits_ |= EntityLink::kArenaMark;
         return e;
     }
 

@@ -172,7 +172,7 @@ TEST_F(ReadBuffer, SmallBuffersAreRaisedToOnePiece)
 
 // Random drawings of short and long lines, blank and CR LF ends, NULs,
 // numbers of every form and codes of every range.
-std::string RandomBody(std::mt19937& random)
+std::string RandomBody(std::mt19937& random, int mostPairs = 60)
 {
     static const char* const kCodes[] = {"0",   "  8",  " 10",  "20", "11", "40",   "62", "70", "1",
                                          "999", "1010", "1071", "90", "-1", "  +5", "x",  "",   "4294967306"};
@@ -200,7 +200,7 @@ std::string RandomBody(std::mt19937& random)
                                           "+.75e2"};
     std::uniform_int_distribution<int> kind(0, 9);
     std::string body;
-    const int pairs = std::uniform_int_distribution<int>(1, 60)(random);
+    const int pairs = std::uniform_int_distribution<int>(1, mostPairs)(random);
     for (int i = 0; i < pairs; ++i) {
         const int k = kind(random);
         std::string line;
@@ -226,6 +226,85 @@ TEST_F(ReadBuffer, RandomDrawingsWithSmallBuffers)
         const Transcript model = Model(bytes);
         ASSERT_EQ(Read(bytes, 0), model) << "round " << round;
         const std::size_t size = std::uniform_int_distribution<std::size_t>(200, 320)(random);
+        ASSERT_EQ(Read(bytes, size), model) << "round " << round << ", buffer of " << size;
+    }
+}
+
+// Pairs on either side of the bounds of the one-pass reading of the usual
+// pairs (blanks and digits of a code, digits of a plain decimal, line ends,
+// text lengths), each among plain pairs and far from the buffer's end, so
+// the quick way is tried on every one of them.
+struct PairCase {
+    const char* name;
+    std::string pair;
+};
+
+const PairCase kPairCases[] = {
+    {"code_zero", "0\nLINE\n"},
+    {"code_four_digits", "1010\n2.5\n"},
+    {"code_five_digits", "10010\n2.5\n"},
+    {"code_leading_zeros", "0010\n2.5\n"},
+    {"eight_blanks", "        10\n2.5\n"},
+    {"nine_blanks", "         10\n2.5\n"},
+    {"code_cr_lf", "20\r\n2.5\n"},
+    {"code_lone_cr", "20\rx\n2.5\n"},
+    {"code_trailing_text", "20x\n2.5\n"},
+    {"code_tab", "\t20\n2.5\n"},
+    {"code_sign", "+20\n2.5\n"},
+    {"integer_code", "70\n-42\n"},
+    {"seven_and_seven_digits", "10\n1234567.1234567\n"},
+    {"eight_whole_digits", "10\n12345678\n"},
+    {"eight_places", "10\n1.12345678\n"},
+    {"minus_zero", "10\n-0\n"},
+    {"minus_alone", "10\n-\n"},
+    {"point_last", "10\n5.\n"},
+    {"point_first", "10\n.5\n"},
+    {"value_cr_lf", "10\n-2.25\r\n"},
+    {"value_lone_cr", "10\n-2.25\rz\n"},
+    {"value_plus", "10\n+1\n"},
+    {"value_blank", "10\n 1\n"},
+    {"value_exponent", "10\n1e5\n"},
+    {"value_hex", "10\n0x10\n"},
+    {"value_trailing_text", "10\n1.5abc\n"},
+    {"value_empty", "10\n\n"},
+    {"text_empty", "8\n\n"},
+    {"text_cr_only", "8\n\r\n"},
+    {"text_19", "8\n" + std::string(19, 't') + "\n"},
+    {"text_20", "8\n" + std::string(20, 't') + "\n"},
+    {"text_198_cr_lf", "1\n" + std::string(197, 'u') + "\r\n"},
+    {"text_198_then_cr_lf", "1\n" + std::string(198, 'u') + "\r\n"},
+    {"text_199", "1\n" + std::string(199, 'v') + "\n"},
+    {"text_nul", "1\n" + std::string("ab\0cd", 5) + "\n"},
+    {"invalid_code", "300\n1\n"},
+};
+
+class PlainPairs : public ReadBuffer, public ::testing::WithParamInterface<PairCase> {};
+
+TEST_P(PlainPairs, AgreeWithTheReference)
+{
+    std::string plain;
+    for (int i = 0; i < 40; ++i)
+        plain += "10\n" + std::to_string(i) + ".5\n8\nLAYER\n";
+    const std::string bytes = kPreamble + plain + GetParam().pair + plain + "0\nEOF\n";
+    const Transcript model = Model(bytes);
+    ASSERT_GT(model.tokens.size(), 160u);
+    EXPECT_EQ(Read(bytes, 0), model);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlainPairs, ::testing::ValuesIn(kPairCases),
+                         [](const ::testing::TestParamInfo<PairCase>& i) { return std::string(i.param.name); });
+
+// Bodies long enough that most pairs lie far from the buffer's end, where
+// the usual pairs are read in one pass, with buffers that put refills among
+// them.
+TEST_F(ReadBuffer, LongRandomDrawings)
+{
+    std::mt19937 random(20261222);
+    for (int round = 0; round < 60; ++round) {
+        const std::string bytes = kPreamble + RandomBody(random, 3000);
+        const Transcript model = Model(bytes);
+        ASSERT_EQ(Read(bytes, 0), model) << "round " << round;
+        const std::size_t size = std::uniform_int_distribution<std::size_t>(400, 2000)(random);
         ASSERT_EQ(Read(bytes, size), model) << "round " << round << ", buffer of " << size;
     }
 }

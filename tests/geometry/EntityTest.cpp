@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "geometry/Entity.h"
+#include "geometry/EntityArena.h"
 
 namespace {
 
@@ -157,4 +158,42 @@ TEST(Entity, MillionEntityChainDestroysWithoutDeepStack)
     }
     delete head;
     EXPECT_EQ(g_destroyed, 1000000);
+}
+
+// A million entities of a drawing are held at once: no field beyond the
+// vtable, the link and the figure's own numbers.
+TEST(Entity, SizesAreTheFiguresAndTwoWords)
+{
+    EXPECT_EQ(sizeof(Entity), 2 * sizeof(void*));
+    EXPECT_EQ(sizeof(LineEntity), 2 * sizeof(void*) + 4 * sizeof(double));
+    EXPECT_EQ(sizeof(CircleEntity), 2 * sizeof(void*) + 3 * sizeof(double));
+    EXPECT_EQ(sizeof(ArcEntity), 2 * sizeof(void*) + 5 * sizeof(double));
+}
+
+// The link carries the arena mark of the entity that holds it: assigning
+// a pointer or another entity's link changes where it leads, never the mark.
+TEST(Entity, LinkAssignmentKeepsTheHoldersMark)
+{
+    EntityArena arena;
+    g_destroyed = 0;
+    auto* inArena = arena.Make<CountedEntity>();
+    auto* onHeap = new CountedEntity;
+    auto* last = new CountedEntity;
+    onHeap->next = last;
+    inArena->next = onHeap->next;  // link to link
+    EXPECT_EQ(inArena->next, last);
+    EXPECT_EQ(static_cast<Entity*>(inArena->next), static_cast<Entity*>(last));
+    inArena->next = nullptr;
+    EXPECT_EQ(inArena->next, nullptr);
+    EXPECT_TRUE(inArena->next == nullptr);
+    onHeap->next = inArena;
+    EXPECT_EQ(&*onHeap->next, inArena);
+    EXPECT_EQ(static_cast<const CountedEntity*>(onHeap->next), inArena);
+    // The heap entity gives its memory back, the arena's keeps it; under
+    // the address sanitizer a mark gone wrong shows as a bad free either way.
+    onHeap->next = nullptr;
+    delete onHeap;
+    delete inArena;
+    delete last;
+    EXPECT_EQ(g_destroyed, 3);
 }

@@ -1,0 +1,6 @@
+#include "geometry/ArenaPages.h"
+
+// Large pages need a privilege an ordinary user lacks on Windows: the arena
+// keeps ordinary pages there.
+void AdviseLargePages(void*, std::size_t)
+{}
