@@ -244,27 +244,43 @@ void GroupCopies(Item* items, int begin, int end, std::vector<Group>& groups, Ke
         }
         k = run;
     }
-    std::vector<Item> sorted;
-    sorted.reserve(order.size());
-    for (std::size_t k = 0; k < order.size(); ++k) {
-        sorted.push_back(items[order[k].second]);
-        moved(order[k].second, begin + static_cast<int>(k));
-    }
-    std::copy(sorted.begin(), sorted.end(), items + begin);
+    // Runs of copies (one item, or a group), laid out in the order of their
+    // keys (a crowd of near copies then lies in the order of its
+    // coordinates, which measured faster than file order).
+    struct Run {
+        int first;  // in order
+        int length;
+    };
+    std::vector<Run> runs;
     for (std::size_t k = 0; k < order.size();) {
         std::size_t run = k + 1;
-        while (run < order.size() && order[run].first == order[k].first &&
-               keyOf(items[begin + static_cast<int>(run)]) == keyOf(items[begin + static_cast<int>(k)]))
+        const auto key = keyOf(items[order[k].second]);
+        while (run < order.size() && order[run].first == order[k].first && keyOf(items[order[run].second]) == key)
             ++run;
-        if (run - k > 1) {
-            const int first = begin + static_cast<int>(k);
-            groups.push_back(Group{first, begin + static_cast<int>(run), false});
-            const int flags = static_cast<int>(groups.size()) << 1;
-            for (std::size_t m = k; m < run; ++m)
-                items[static_cast<std::size_t>(begin) + m].flags = flags;
-        }
+        runs.push_back(Run{static_cast<int>(k), static_cast<int>(run - k)});
         k = run;
     }
+    std::sort(runs.begin(), runs.end(), [&](const Run& i, const Run& j) {
+        return keyOf(items[order[static_cast<std::size_t>(i.first)].second]) <
+               keyOf(items[order[static_cast<std::size_t>(j.first)].second]);
+    });
+    std::vector<Item> sorted;
+    sorted.reserve(order.size());
+    for (const Run& run : runs) {
+        const int at = begin + static_cast<int>(sorted.size());
+        int flags = 0;
+        if (run.length > 1) {
+            groups.push_back(Group{at, at + run.length, false});
+            flags = static_cast<int>(groups.size()) << 1;
+        }
+        for (int m = run.first; m < run.first + run.length; ++m) {
+            const int from = order[static_cast<std::size_t>(m)].second;
+            moved(from, begin + static_cast<int>(sorted.size()));
+            sorted.push_back(items[from]);
+            sorted.back().flags = flags;
+        }
+    }
+    std::copy(sorted.begin(), sorted.end(), items + begin);
 }
 
 }  // namespace
@@ -595,6 +611,9 @@ void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc&
         near.clear();
         around(span, own, false, [&](int begin, int end) {
             for (int k = begin; k < end;) {
+                // A crowded cell's entities, asked for a few ahead.
+                if (k + 8 < end)
+                    __builtin_prefetch(items[static_cast<std::size_t>(k + 8)].entity);
                 ++tests;
                 const Item& item = items[static_cast<std::size_t>(k)];
                 int take = k;
@@ -623,6 +642,9 @@ void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc&
         partners.clear();
         around(span, own, true, [&](int begin, int end) {
             for (int k = begin; k < end;) {
+                // A crowded cell's entities, asked for a few ahead.
+                if (k + 8 < end)
+                    __builtin_prefetch(items[static_cast<std::size_t>(k + 8)].entity);
                 ++tests;
                 const Item& item = items[static_cast<std::size_t>(k)];
                 int take = k;
