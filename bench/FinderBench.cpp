@@ -170,6 +170,9 @@ void BM_Order(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_Finder)->Apply(ArraySizes);
+// The exact finder's scaling: the shuffled 1155 x 1155 array (4M entities)
+// against the 577 x 577 one above.
+BENCHMARK(BM_Finder)->ArgNames({"side", "shuffled"})->Args({1155, 1})->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FinderTolerant)->Apply(ArraySizes);
 BENCHMARK(BM_Order)->Apply(ArraySizes);
 // {pile, n, tolerant}: 300 x 300 copies (the drawing that took minutes),

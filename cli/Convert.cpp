@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "dxf/ErrorLog.h"
 #include "job/ImageBlock.h"
@@ -288,14 +289,18 @@ void ConvertOne(const ConverterOptions& options, const std::string& input, const
     }
 
     ApplyOverrides(options.block, doc.layout);
-    o.checks = CheckJob(doc.layout);
-    o.checked = true;
-    if (!ReportJobChecks(o.checks, o.name, options.strict, err)) {
+    const auto judge = [&](JobCheckResult&& checks) {
+        o.checks = std::move(checks);
+        o.checked = true;
+        if (ReportJobChecks(o.checks, o.name, options.strict, err))
+            return true;
         o.status = kExitChecks;
         o.message = o.name + ": no job file written: the job checks found problems (--strict)";
-        return;
-    }
+        return false;
+    };
     if (o.summaryToStderr) {
+        if (!judge(CheckJob(doc.layout)))
+            return;
         // With OUTPUT "-" the job name is the drawing's own path without its
         // extension; with /dev/stdout, that path.
         const std::string name = !o.jobToStdout ? TextOfPath(outputPath)
@@ -310,7 +315,12 @@ void ConvertOne(const ConverterOptions& options, const std::string& input, const
         o.job = o.jobToStdout ? "" : TextOfPath(outputPath);
         return;
     }
-    if (SaveJobSafely(doc.layout, TextOfPath(savePath), problem) != 0)
+    // The checks come from the walk that writes the job, and are reported
+    // before the job is in place (or anything went wrong) as if made first.
+    const int saved = SaveJobChecked(doc.layout, TextOfPath(savePath), judge, problem);
+    if (saved == 1)
+        return;  // the checks stopped it
+    if (saved != 0)
         return fail(kExitFailure, problem);
     o.job = TextOfPath(savePath);
 }

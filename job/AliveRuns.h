@@ -23,6 +23,46 @@ public:
         cursor_.assign(starts_.begin(), starts_.end() - 1);
     }
 
+    // Or all at once, already sealed: runs runs, item i (0 to items - 1)
+    // going into run runOf(i), or none when that is negative; each run gets
+    // its items ascending (a counting sort). Without cursors, which saves an
+    // int per run: After cannot be asked, Advance with the caller's can.
+    // placed(i, position) hears where each item went, in item order.
+    template <class RunOf, class Placed>
+    void BuildByRun(int runs, int items, RunOf&& runOf, Placed&& placed)
+    {
+        starts_.assign(static_cast<std::size_t>(runs) + 1, 0);
+        for (int i = 0; i < items; ++i) {
+            const int r = runOf(i);
+            if (r >= 0)
+                ++starts_[static_cast<std::size_t>(r) + 1];
+        }
+        for (int r = 0; r < runs; ++r)
+            starts_[static_cast<std::size_t>(r) + 1] += starts_[static_cast<std::size_t>(r)];
+        const int total = starts_.back();
+        entries_.assign(static_cast<std::size_t>(total) + 1, Entry{-1, total});
+        // Each run's start serves as its fill cursor, so it ends at the next
+        // run's start; shifted back by one run after.
+        for (int i = 0; i < items; ++i) {
+            const int r = runOf(i);
+            if (r < 0)
+                continue;
+            const int pos = starts_[static_cast<std::size_t>(r)]++;
+            entries_[static_cast<std::size_t>(pos)] = Entry{i, pos};
+            placed(i, pos);
+        }
+        for (int r = runs - 1; r > 0; --r)
+            starts_[static_cast<std::size_t>(r)] = starts_[static_cast<std::size_t>(r) - 1];
+        if (runs > 0)
+            starts_[0] = 0;
+        cursor_.clear();
+    }
+    template <class RunOf>
+    void BuildByRun(int runs, int items, RunOf&& runOf)
+    {
+        BuildByRun(runs, items, runOf, [](int, int) {});
+    }
+
     int Begin(int run) const { return starts_[run]; }
     // Positions of every run (after Seal): 0 to Size() - 1.
     int Size() const { return starts_.back(); }

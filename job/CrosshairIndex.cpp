@@ -180,22 +180,99 @@ std::int64_t CellOf(double v, double cell)
     return static_cast<std::int64_t>(q);
 }
 
-PairKey CellKey(double x, double y, double cell)
+std::size_t HashPair(std::uint64_t a, std::uint64_t b)
 {
-    return PairKey{static_cast<std::uint64_t>(CellOf(x, cell)), static_cast<std::uint64_t>(CellOf(y, cell))};
+    std::uint64_t h = (a ^ (b * 0x9E3779B97F4A7C15ull)) * 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 31;
+    h *= 0x94D049BB133111EBull;
+    return static_cast<std::size_t>(h ^ (h >> 29));
 }
 
-// One circle centre (a key) with what a query needs of it, in one place
-// (32 bytes: a record never straddles two cache lines). Its eligible lines
-// are run number key of runs_, so the run's start needs no field.
+std::size_t HashCell(std::int64_t x, std::int64_t y)
+{
+    return HashPair(static_cast<std::uint64_t>(x), static_cast<std::uint64_t>(y));
+}
+
+// Open addressing over slots of 8 bytes: an item number and 32 bits of its
+// hash. What an item stands for (a centre, a cell) is read back from where
+// it lies anyway, and only when those bits agree, so a table holds no copy
+// of any key and a miss reads nothing else. Sized once for at most expected
+// items; it never grows.
+class ItemTable {
+public:
+    ItemTable() = default;
+    explicit ItemTable(std::size_t expected)
+    {
+        std::size_t capacity = 16;
+        while (capacity < expected + expected / 2 + 1)
+            capacity <<= 1;
+        slots_.assign(capacity, Slot{-1, 0});
+        mask_ = capacity - 1;
+    }
+
+    // The item that same(item) says is the one hashed to hash, or -1.
+    template <class Same>
+    int Find(std::size_t hash, Same&& same) const
+    {
+        const auto tag = Tag(hash);
+        for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
+            const Slot& s = slots_[i];
+            if (s.item < 0 || (s.tag == tag && same(s.item)))
+                return s.item;
+        }
+    }
+
+    // The item already in that same(item) says is the one, else item, which
+    // goes in.
+    template <class Same>
+    int Insert(std::size_t hash, int item, Same&& same)
+    {
+        const auto tag = Tag(hash);
+        for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
+            Slot& s = slots_[i];
+            if (s.item < 0) {
+                s = Slot{item, tag};
+                return item;
+            }
+            if (s.tag == tag && same(s.item))
+                return s.item;
+        }
+    }
+
+    // Renumbers every item in.
+    template <class To>
+    void Renumber(To&& to)
+    {
+        for (Slot& s : slots_) {
+            if (s.item >= 0)
+                s.item = to(s.item);
+        }
+    }
+
+    // The first slot's item, which a lookup of hash is likely to want.
+    [[gnu::always_inline]] int Peek(std::size_t hash) const { return slots_[hash & mask_].item; }
+    [[gnu::always_inline]] void Prefetch(std::size_t hash) const { __builtin_prefetch(&slots_[hash & mask_]); }
+
+private:
+    struct Slot {
+        int item;
+        std::uint32_t tag;
+    };
+    static std::uint32_t Tag(std::size_t hash) { return static_cast<std::uint32_t>(std::uint64_t{hash} >> 32); }
+
+    std::vector<Slot> slots_;
+    std::size_t mask_ = 0;
+};
+
+// One circle centre (a key) with what a query needs of it, in 24 bytes.
+// Its eligible lines are run number key of runs_, which holds the run's
+// ends.
 struct KeyRecord {
     Point centre;
     int circlesLeft;  // unused circles centred here
     int runCursor;    // its eligible lines: first not yet behind the pass
-    int runEnd;
-    int stamp;  // the last line A that looked at it
 };
-static_assert(sizeof(KeyRecord) == 32);
+static_assert(sizeof(KeyRecord) == 24);
 
 // What the pass knows of each line, in one byte.
 enum LineState : unsigned char {
@@ -217,21 +294,40 @@ double SegmentMagnitude(const Segment& g)
     return std::max({std::fabs(g.s.x), std::fabs(g.s.y), std::fabs(g.e.x), std::fabs(g.e.y)});
 }
 
+// Runs of lines with what skipping copies in them needs: for each position,
+// the first later one whose line is no copy of its own, within its run.
+// Built at the first failed test that has a copy right behind it, so a
+// drawing without copies never pays for it.
+struct LineRuns {
+    AliveRuns runs;
+    std::vector<int> repeats;
+    bool repeatsBuilt = false;
+    // Each position's line, when the runs keep them (see LengthClass);
+    // else, for the key runs, each position's entity, which the pass reads
+    // in about the order of the runs where the line numbers would jump.
+    std::vector<Segment> segments;
+    std::vector<const LineEntity*> entities;
+};
+
 // Eligible lines of one length class, with the two windows' indexes.
 struct LengthClass {
     int exponent = 0;
     double lower = 0.0;  // every |u| of the class is at least this
     double upper = 0.0;  // and at most this
-    std::vector<int> lines;
-    std::vector<int> keys;
-    // Midpoint window: keys by grid cell of size cell; a cell names its
-    // first key, the others follow through nextInCell (by key).
+    int lineCount = 0;
+    std::vector<int> keys;  // by key, while the grid is built (and for a window over all of them)
+    int keyCount = 0;
+    // Midpoint window: keys by grid cell of size cell. The keys of a cell
+    // lie together in grouped, the last one stored as ~key; a cell's first
+    // key (by key) leads and the others follow from the latest down. cells
+    // finds a cell's first position in grouped.
     double cell = 0.0;
-    PairKeyMap cells;
-    std::vector<int> nextInCell;
-    // The first key of the cell of each named key's own centre (the keys
-    // some line's midpoint names, which come first), so the usual query,
-    // one cell around a midpoint that is a centre, needs no lookup.
+    ItemTable cells;
+    std::vector<int> grouped;
+    // The first position of the cell of each named key's own centre (the
+    // keys some line's midpoint names, which come first), or -1, so the
+    // usual query, one cell around a midpoint that is a centre, needs no
+    // lookup.
     std::vector<int> ownCellFirst;
     // Line window: buckets of width pi / buckets by direction, each cut
     // into strips of width rhoCell across its own reference direction; a
@@ -252,13 +348,11 @@ struct LengthClass {
     double levelCell = 0.0;
     int allRun = -1;
     // Built at the first query that needs it (never, when every line lies
-    // on one coarse binary grid), so it has runs of its own.
-    bool lineWindowBuilt = false;
-    AliveRuns lineRuns;
-    std::vector<int> lineRepeats;  // see Finder::Repeats
-    // Each position's line, so that a walk along a strip or level reads
+    // on one coarse binary grid), so it has runs of its own, which keep
+    // each position's line, so that a walk along a strip or level reads
     // memory in order (a column of marks is walked often).
-    std::vector<Segment> runSegments;
+    bool lineWindowBuilt = false;
+    LineRuns lineRuns;
     // The coarsest binary grid all coordinates of the class lie on, and
     // their largest magnitude (see Exact).
     int lowExponent = INT_MAX;
@@ -278,9 +372,12 @@ public:
 private:
     void Collect();
     void BuildKeys();
+    void AddToClass(int i);
     void BuildClasses();
     void BuildMidpointGrid(LengthClass& c);
     void BuildLineWindow(LengthClass& c);
+    std::vector<int> LinesOf(const LengthClass& c) const;
+    const std::vector<int>& KeysOf(LengthClass& c) const;
     bool Exact(int a, const LengthClass& c) const;
     double MidpointWindow(const LengthClass& c, double vx, double vy) const;
     double DirectionWindow(const LengthClass& c, double vx, double vy) const;
@@ -300,33 +397,53 @@ private:
         return CellSpan{std::floor((m.x - r) / c.cell), std::floor((m.x + r) / c.cell), std::floor((m.y - r) / c.cell),
                         std::floor((m.y + r) / c.cell)};
     }
-    void Consider(AliveRuns& runs, const std::vector<int>& repeats, const Segment* inRunOrder, int pos, int end, int a,
-                  int& best, Point& bestP);
-    void ConsiderRun(int run, int a, int& best, Point& bestP)
+    // The first position in c.grouped of the keys in cell (x, y), or -1.
+    int CellFirst(const LengthClass& c, std::int64_t x, std::int64_t y) const
     {
-        Consider(runs_, runRepeats_, nullptr, runs_.After(run, a), runs_.End(run), a, best, bestP);
+        return c.cells.Find(HashCell(x, y), [&](int pos) {
+            const int e = c.grouped[At(pos)];
+            const Point& centre = keys_[At(e < 0 ? ~e : e)].centre;
+            return CellOf(centre.x, c.cell) == x && CellOf(centre.y, c.cell) == y;
+        });
     }
+    void Consider(LineRuns& set, int pos, int end, int a, int& best, Point& bestP);
     void ConsiderLineRun(LengthClass& c, int run, int a, int& best, Point& bestP)
     {
         ++tests_;
-        Consider(c.lineRuns, c.lineRepeats, c.runSegments.data(), c.lineRuns.After(run, a), c.lineRuns.End(run), a,
-                 best, bestP);
+        Consider(c.lineRuns, c.lineRuns.runs.After(run, a), c.lineRuns.runs.End(run), a, best, bestP);
     }
-    std::vector<int> Repeats(const AliveRuns& runs, const Segment* inRunOrder) const;
+    void BuildRepeats(LineRuns& set) const;
     bool CopyOfLone(int a) const;
     void AddLone(int a);
     void AddToLineRun(LengthClass& c, int line)
     {
-        c.lineRuns.Add(line);
-        c.runSegments.push_back(segments_[At(line)]);
+        c.lineRuns.runs.Add(line);
+        c.lineRuns.segments.push_back(Seg(line));
     }
     void TakeCircleOf(int key);
     void RemoveTaken();
 
+    // The line at position pos of set.
+    Segment SegAt(const LineRuns& set, int pos) const
+    {
+        if (!set.segments.empty())
+            return set.segments[At(pos)];
+        if (!set.entities.empty()) {
+            const LineEntity& l = *set.entities[At(pos)];
+            return Segment{l.start, l.end};
+        }
+        return Seg(set.runs.Id(pos));
+    }
+    // A line's ends, read from its entity (the finder keeps no copies).
+    Segment Seg(int line) const
+    {
+        const LineEntity& l = *lines_[At(line)];
+        return Segment{l.start, l.end};
+    }
     Point Mid(int line) const
     {
-        const Segment& g = segments_[At(line)];
-        return Point((g.s.x + g.e.x) * 0.5, (g.s.y + g.e.y) * 0.5);
+        const LineEntity& l = *lines_[At(line)];
+        return Point((l.start.x + l.end.x) * 0.5, (l.start.y + l.end.y) * 0.5);
     }
 
     bool Is(int line, unsigned char state) const { return (lineState_[At(line)] & state) != 0; }
@@ -341,24 +458,30 @@ private:
     // a slot holds a line): their later copies find none either.
     std::vector<int> lone_;
     std::size_t loneCount_ = 0;
-    std::vector<int> runRepeats_;       // of runs_ (see Repeats)
-    std::vector<int> eligibleRepeats_;  // of eligibleRuns_
 
     // Lines and circles are numbered in file order; RemoveTaken tells them
     // apart among the entities as Collect did, so no entity numbers are kept.
-    std::vector<Segment> segments_;
+    std::vector<const LineEntity*> lines_;
     std::vector<unsigned char> lineState_;
     std::vector<int> lineKey_;
 
-    std::vector<Point> circleCentre_;  // of each circle with a usable centre (until the keys are built)
-    std::vector<int> circleKey_;       // its key
+    std::vector<Point> centres_;  // of each circle, while the keys are built
+    std::vector<int> circleKey_;  // each circle's key
     std::vector<KeyRecord> keys_;
+    // While the classes are built: each line's class (-1: none), and each
+    // exponent's.
+    std::vector<short> lineClass_;
+    std::vector<int> classOf_;
+    // The last line A that looked at each key, kept only when more than one
+    // length class may list a key (within one class no query meets a key
+    // twice).
+    std::vector<int> stamps_;
 
-    AliveRuns runs_;     // run k: the eligible lines of key k, then the wild ones
+    LineRuns runs_;      // run k: the eligible lines of key k
+    LineRuns wildRuns_;  // one run: the eligible lines beyond 2^400
     int namedKeys_ = 0;  // keys 0..namedKeys_-1 are some line's midpoint
-    int wildRun_ = -1;
     // Every eligible line, for a line beyond 2^400 (built at its first query).
-    AliveRuns eligibleRuns_;
+    LineRuns eligibleRuns_;
     bool eligibleBuilt_ = false;
     std::vector<LengthClass> classes_;
 
@@ -385,71 +508,115 @@ Kind KindOf(const Entity& e)
 
 void Finder::Collect()
 {
-    // Reserved pages that are never touched cost no memory.
-    const auto expected = static_cast<std::size_t>(std::max(entities_.count, 0));
-    segments_.reserve(expected);
-    circleCentre_.reserve(expected);
-    for (Entity* e = entities_.head; e != nullptr; e = e->next) {
+    // Counted first, so that every vector is allocated once at its size.
+    std::size_t lineCount = 0;
+    std::size_t circleCount = 0;
+    for (const Entity* e = entities_.head; e != nullptr; e = e->next) {
         switch (KindOf(*e)) {
-        case Kind::kLine: {
-            const auto* line = static_cast<const LineEntity*>(e);
-            segments_.push_back(Segment{line->start, line->end});
+        case Kind::kLine:
+            ++lineCount;
             break;
-        }
         case Kind::kCircle:
-            circleCentre_.push_back(static_cast<const CircleEntity*>(e)->centre);
+            ++circleCount;
             break;
         case Kind::kOther:
             break;
         }
     }
-    const std::size_t n = segments_.size();
-    lineState_.assign(n, kDead);
-    lineKey_.assign(n, -1);
-    for (std::size_t i = 0; i < n; ++i) {
-        const Segment& g = segments_[i];
-        if (!IsModerate(g.s) || !IsModerate(g.e)) {
-            lineState_[i] |= kWild;
-            continue;
+    lines_.reserve(lineCount);
+    lineState_.reserve(lineCount);
+    centres_.reserve(circleCount);
+    for (const Entity* e = entities_.head; e != nullptr; e = e->next) {
+        switch (KindOf(*e)) {
+        case Kind::kLine: {
+            const auto* line = static_cast<const LineEntity*>(e);
+            lines_.push_back(line);
+            auto state = static_cast<unsigned char>(kDead);
+            if (!IsModerate(line->start) || !IsModerate(line->end)) {
+                state |= kWild;
+            } else {
+                bound_ = std::max(bound_, SegmentMagnitude(Segment{line->start, line->end}));
+                if (line->start == line->end)
+                    state |= kZero;
+            }
+            lineState_.push_back(state);
+            break;
         }
-        bound_ = std::max(bound_, SegmentMagnitude(g));
-        if (g.s == g.e)
-            lineState_[i] |= kZero;
+        case Kind::kCircle:
+            centres_.push_back(static_cast<const CircleEntity*>(e)->centre);
+            break;
+        case Kind::kOther:
+            break;
+        }
     }
+    lineKey_.assign(lines_.size(), -1);
     slack_ = 16.0 * kEps * bound_ * bound_ * (1.0 + 0x1p-20) + 0x1p-1070;
+}
+
+// Files eligible line i (moderate, not of zero length) under its length
+// class, which the first such line of each length makes.
+void Finder::AddToClass(int i)
+{
+    const Segment g = Seg(i);
+    const double size = std::max(std::fabs(g.e.x - g.s.x), std::fabs(g.e.y - g.s.y));
+    const int exponent = std::ilogb(size);
+    // Exponents run from -1074 to 401 for the lines that get here.
+    if (classOf_.empty())
+        classOf_.assign(1500, -1);
+    int& id = classOf_[At(exponent + 1075)];
+    if (id < 0) {
+        id = static_cast<int>(classes_.size());
+        classes_.emplace_back();
+        LengthClass& c = classes_.back();
+        c.exponent = exponent;
+        c.lower = std::ldexp(1.0, exponent) * (1.0 - 0x1p-50);
+        c.upper = std::ldexp(1.0, exponent + 1) * 1.4142136;
+    }
+    LengthClass& c = classes_[At(id)];
+    lineClass_[At(i)] = static_cast<short>(id);
+    ++c.lineCount;
+    c.lowExponent = std::min(c.lowExponent, SegmentLowExponent(g));
+    c.magnitude = std::max(c.magnitude, SegmentMagnitude(g));
 }
 
 void Finder::BuildKeys()
 {
-    // Centres get provisional numbers in circle order first.
-    PairKeyMap keyOf(circleCentre_.size());
-    std::vector<int> circleKey(circleCentre_.size());
-    std::vector<Point> centres;
-    for (std::size_t i = 0; i < circleCentre_.size(); ++i) {
-        if (i + 16 < circleCentre_.size()) {
-            const Point& ahead = circleCentre_[i + 16];
-            keyOf.Prefetch(PairKey{ExactBits(ahead.x), ExactBits(ahead.y)});
-        }
-        const Point& c = circleCentre_[i];
-        const int k = keyOf.Insert(PairKey{ExactBits(c.x), ExactBits(c.y)}, static_cast<int>(centres.size()));
-        if (k == static_cast<int>(centres.size()))
-            centres.push_back(c);
-        circleKey[i] = k;
+    // A centre is first named by the first circle centred there: the map
+    // takes a centre's bits to that circle. It holds the bits themselves,
+    // so that a lookup reads one slot, not the centre as well: it lives
+    // only while the keys are built, when the finder holds less than in its
+    // pass. What a lookup a few ahead will read is asked of the memory early.
+    const int circles = static_cast<int>(centres_.size());
+    const auto keyOf = [](const Point& p) { return PairKey{ExactBits(p.x), ExactBits(p.y)}; };
+    PairKeyMap table(centres_.size());
+    circleKey_.resize(centres_.size());
+    lineClass_.assign(lines_.size(), -1);
+    for (int i = 0; i < circles; ++i) {
+        if (i + 16 < circles)
+            table.Prefetch(keyOf(centres_[At(i + 16)]));
+        circleKey_[At(i)] = table.Insert(keyOf(centres_[At(i)]), i);
     }
-    for (std::size_t i = 0; i < segments_.size(); ++i) {
-        if (i + 16 < segments_.size()) {
-            const Point ahead = Mid(static_cast<int>(i + 16));
-            keyOf.Prefetch(PairKey{ExactBits(ahead.x), ExactBits(ahead.y)});
-        }
-        const Point m = Mid(static_cast<int>(i));
-        if (!std::isnan(m.x) && !std::isnan(m.y))
-            lineKey_[i] = keyOf.Find(PairKey{ExactBits(m.x), ExactBits(m.y)});
+    const int n = static_cast<int>(lines_.size());
+    int eligible = 0;
+    for (int i = 0; i < n; ++i) {
+        if (i + 16 < n)
+            table.Prefetch(keyOf(Mid(i + 16)));
+        const Point m = Mid(i);
+        if (std::isnan(m.x) || std::isnan(m.y))
+            continue;
+        lineKey_[At(i)] = table.Find(keyOf(m));
+        if (lineKey_[At(i)] < 0)
+            continue;
+        ++eligible;
+        if (!Is(i, kWild | kZero))
+            AddToClass(i);
     }
+    table = PairKeyMap();
     // Final numbers follow the first eligible line of each key in file
     // order: the pass asks for keys in about that order, so their records,
     // circles and runs are read from memory nearly front to back. Keys that
-    // no line can name come last.
-    std::vector<int> number(centres.size(), -1);
+    // no line can name come last, in circle order.
+    std::vector<int> number(centres_.size(), -1);
     int next = 0;
     for (int& k : lineKey_) {
         if (k < 0)
@@ -459,89 +626,53 @@ void Finder::BuildKeys()
         k = number[At(k)];
     }
     namedKeys_ = next;
-    for (int& n : number) {
-        if (n < 0)
-            n = next++;
+    for (int i = 0; i < circles; ++i) {
+        if (circleKey_[At(i)] == i && number[At(i)] < 0)
+            number[At(i)] = next++;
     }
-    keys_.assign(centres.size(), KeyRecord{Point(), 0, 0, 0, -1});
-    for (std::size_t k = 0; k < centres.size(); ++k)
-        keys_[At(number[k])].centre = centres[k];
-    std::vector<Point>().swap(centres);
-    std::vector<Point>().swap(circleCentre_);
-    for (int& k : circleKey) {
+    keys_.assign(At(next), KeyRecord{Point(), 0, 0});
+    for (int i = 0; i < circles; ++i) {
+        if (circleKey_[At(i)] == i)
+            keys_[At(number[At(i)])].centre = centres_[At(i)];
+    }
+    std::vector<Point>().swap(centres_);
+    for (int& k : circleKey_) {
         k = number[At(k)];
         ++keys_[At(k)].circlesLeft;
     }
-    circleKey_ = std::move(circleKey);
+    std::vector<int>().swap(number);
 
-    // Eligible lines by key (a counting sort keeps file order), and the two
-    // catch-all runs.
-    std::vector<int> keyLines(keys_.size() + 1, 0);
-    for (std::size_t i = 0; i < segments_.size(); ++i) {
-        if (lineKey_[i] >= 0) {
-            ++keyLines[At(lineKey_[i]) + 1];
-            lineState_[i] &= static_cast<unsigned char>(~kDead);
-        }
+    // Eligible lines by key, in file order within each; and beyond 2^400.
+    const int keyCount = static_cast<int>(keys_.size());
+    runs_.entities.resize(At(eligible));
+    runs_.runs.BuildByRun(
+        keyCount, n, [this](int line) { return lineKey_[At(line)]; },
+        [this](int line, int pos) { runs_.entities[At(pos)] = lines_[At(line)]; });
+    for (int k = 0; k < keyCount; ++k)
+        keys_[At(k)].runCursor = runs_.runs.Begin(k);
+    wildRuns_.runs.StartRun();
+    for (int i = 0; i < n; ++i) {
+        if (lineKey_[At(i)] < 0)
+            continue;
+        lineState_[At(i)] &= static_cast<unsigned char>(~kDead);
+        if (Is(i, kWild))
+            wildRuns_.runs.Add(i);
     }
-    for (std::size_t k = 0; k < keys_.size(); ++k)
-        keyLines[k + 1] += keyLines[k];
-    std::vector<int> byKey(static_cast<std::size_t>(keyLines.back()));
-    {
-        std::vector<int> fill(keyLines.begin(), keyLines.end() - 1);
-        for (std::size_t i = 0; i < segments_.size(); ++i) {
-            if (lineKey_[i] >= 0)
-                byKey[At(fill[At(lineKey_[i])]++)] = static_cast<int>(i);
-        }
-    }
-    for (std::size_t k = 0; k < keys_.size(); ++k) {
-        // Run number k: TakeCircleOf finds the key's lines by it.
-        const int run = runs_.StartRun();
-        keys_[k].runCursor = runs_.Begin(run);
-        for (int at = keyLines[k]; at < keyLines[k + 1]; ++at)
-            runs_.Add(byKey[At(at)]);
-        keys_[k].runEnd = keys_[k].runCursor + (keyLines[k + 1] - keyLines[k]);
-    }
-    wildRun_ = runs_.StartRun();
-    for (std::size_t i = 0; i < segments_.size(); ++i) {
-        if (lineKey_[i] >= 0 && Is(static_cast<int>(i), kWild))
-            runs_.Add(static_cast<int>(i));
-    }
+    wildRuns_.runs.Seal();
 }
 
 void Finder::BuildClasses()
 {
-    // Exponents run from -1074 to 401 for the lines that get here.
-    std::vector<int> classOf(1500, -1);
-    std::vector<short> lineClass(segments_.size(), -1);
-    for (std::size_t i = 0; i < segments_.size(); ++i) {
-        if (lineKey_[i] < 0 || Is(static_cast<int>(i), kWild | kZero))
-            continue;
-        const Segment& g = segments_[i];
-        const double size = std::max(std::fabs(g.e.x - g.s.x), std::fabs(g.e.y - g.s.y));
-        const int exponent = std::ilogb(size);
-        int& id = classOf[At(exponent + 1075)];
-        if (id < 0) {
-            id = static_cast<int>(classes_.size());
-            classes_.emplace_back();
-            LengthClass& c = classes_.back();
-            c.exponent = exponent;
-            c.lower = std::ldexp(1.0, exponent) * (1.0 - 0x1p-50);
-            c.upper = std::ldexp(1.0, exponent + 1) * 1.4142136;
-        }
-        LengthClass& c = classes_[At(id)];
-        lineClass[i] = static_cast<short>(id);
-        c.lines.push_back(static_cast<int>(i));
-        c.lowExponent = std::min(c.lowExponent, SegmentLowExponent(g));
-        c.magnitude = std::max(c.magnitude, SegmentMagnitude(g));
-    }
+    std::vector<int>().swap(classOf_);
+    std::vector<short> lineClass = std::move(lineClass_);
     // Each class's keys, by key: walking the keys' runs in turn reads them
     // front to back, and a key is listed once per class it has lines of.
     // (Which order a class lists its keys in changes no result: a window
     // takes the earliest passing line over all keys it visits.)
     std::vector<int> lastKey(classes_.size(), -1);
     for (int k = 0; k < namedKeys_; ++k) {
-        for (int at = keys_[At(k)].runCursor; at < keys_[At(k)].runEnd; ++at) {
-            const int id = lineClass[At(runs_.Id(at))];
+        for (int at = runs_.runs.Begin(k); at < runs_.runs.End(k); ++at) {
+            const int id = lineClass[At(runs_.runs.Id(at))];
             if (id >= 0 && lastKey[At(id)] != k) {
                 lastKey[At(id)] = k;
                 classes_[At(id)].keys.push_back(k);
@@ -549,6 +680,8 @@ void Finder::BuildClasses()
         }
     }
     std::vector<short>().swap(lineClass);
+    if (classes_.size() > 1)
+        stamps_.assign(keys_.size(), -1);
     for (LengthClass& c : classes_)
         BuildMidpointGrid(c);
 }
@@ -559,34 +692,100 @@ void Finder::BuildMidpointGrid(LengthClass& c)
     // most windows lie in one cell (the one ownCellFirst answers without a
     // lookup); never so small that cell numbers overflow.
     c.cell = std::max({kTau * c.upper * 16.0, bound_ * 0x1p-40, 0x1p-1000});
-    c.cells = PairKeyMap(c.keys.size());
-    c.nextInCell.assign(keys_.size(), -1);
-    // A cell's first key stays its first (later ones go in behind it), so
-    // each key of the class learns its own cell's first as it goes in; the
-    // other named keys look theirs up.
-    constexpr int kUnknown = -2;
-    c.ownCellFirst.assign(At(namedKeys_), kUnknown);
-    for (std::size_t i = 0; i < c.keys.size(); ++i) {
-        if (i + 16 < c.keys.size()) {
-            const Point& ahead = keys_[At(c.keys[i + 16])].centre;
-            c.cells.Prefetch(CellKey(ahead.x, ahead.y, c.cell));
+    const int count = static_cast<int>(c.keys.size());
+    c.keyCount = count;
+    // Each key's cell's first key, as an index into c.keys.
+    std::vector<int> firstOf(At(count));
+    {
+        ItemTable table(c.keys.size());
+        for (int i = 0; i < count; ++i) {
+            if (i + 16 < count) {
+                const Point& ahead = keys_[At(c.keys[At(i + 16)])].centre;
+                table.Prefetch(HashCell(CellOf(ahead.x, c.cell), CellOf(ahead.y, c.cell)));
+            }
+            const Point& centre = keys_[At(c.keys[At(i)])].centre;
+            const std::int64_t x = CellOf(centre.x, c.cell);
+            const std::int64_t y = CellOf(centre.y, c.cell);
+            firstOf[At(i)] = table.Insert(HashCell(x, y), i, [&](int j) {
+                const Point& other = keys_[At(c.keys[At(j)])].centre;
+                return CellOf(other.x, c.cell) == x && CellOf(other.y, c.cell) == y;
+            });
         }
-        const int k = c.keys[i];
-        const Point& centre = keys_[At(k)].centre;
-        const int first = c.cells.Insert(CellKey(centre.x, centre.y, c.cell), k);
-        if (first != k) {
-            c.nextInCell[At(k)] = c.nextInCell[At(first)];
-            c.nextInCell[At(first)] = k;
+        // A cell's keys lie together, cells in the order of their first
+        // keys; the first leads, the others follow from the latest down.
+        std::vector<int> start(At(count), 0);  // of a cell's first: where its keys start
+        std::vector<int> fill(At(count), 0);   // and where the next other one goes
+        for (int i = 0; i < count; ++i)
+            ++fill[At(firstOf[At(i)])];
+        int at = 0;
+        for (int i = 0; i < count; ++i) {
+            if (firstOf[At(i)] != i)
+                continue;
+            start[At(i)] = at;
+            at += fill[At(i)];
+            fill[At(i)] = at - 1;
         }
-        if (k < namedKeys_)
-            c.ownCellFirst[At(k)] = first;
+        c.grouped.assign(At(count), 0);
+        for (int i = 0; i < count; ++i) {
+            const int first = firstOf[At(i)];
+            const int pos = first == i ? start[At(i)] : fill[At(first)]--;
+            c.grouped[At(pos)] = c.keys[At(i)];
+        }
+        // Each cell's last key is the one before the next cell's start.
+        for (int i = 1; i < count; ++i) {
+            if (firstOf[At(i)] == i)
+                c.grouped[At(start[At(i)] - 1)] = ~c.grouped[At(start[At(i)] - 1)];
+        }
+        if (count > 0)
+            c.grouped[At(count - 1)] = ~c.grouped[At(count - 1)];
+        std::vector<int>().swap(fill);
+        table.Renumber([&](int i) { return start[At(i)]; });
+        c.cells = std::move(table);
+        // A cell's first position for each named key of the class; the
+        // other named keys look theirs up.
+        c.ownCellFirst.assign(At(namedKeys_), -2);
+        for (int i = 0; i < count; ++i) {
+            const int k = c.keys[At(i)];
+            if (k < namedKeys_)
+                c.ownCellFirst[At(k)] = start[At(firstOf[At(i)])];
+        }
     }
+    std::vector<int>().swap(firstOf);
+    std::vector<int>().swap(c.keys);
     for (int k = 0; k < namedKeys_; ++k) {
-        if (c.ownCellFirst[At(k)] != kUnknown)
+        if (c.ownCellFirst[At(k)] != -2)
             continue;
         const Point& centre = keys_[At(k)].centre;
-        c.ownCellFirst[At(k)] = c.cells.Find(CellKey(centre.x, centre.y, c.cell));
+        c.ownCellFirst[At(k)] = CellFirst(c, CellOf(centre.x, c.cell), CellOf(centre.y, c.cell));
     }
+}
+
+// The class's keys by key, for a window that takes all of them: read back
+// from the grid at the first such query.
+const std::vector<int>& Finder::KeysOf(LengthClass& c) const
+{
+    if (c.keys.empty() && c.keyCount > 0) {
+        c.keys.reserve(At(c.keyCount));
+        for (int e : c.grouped)
+            c.keys.push_back(e < 0 ? ~e : e);
+        std::sort(c.keys.begin(), c.keys.end());
+    }
+    return c.keys;
+}
+
+// The eligible lines of class c, in file order (as BuildClasses sorted them).
+std::vector<int> Finder::LinesOf(const LengthClass& c) const
+{
+    std::vector<int> lines;
+    lines.reserve(At(c.lineCount));
+    for (int i = 0; i < static_cast<int>(lines_.size()); ++i) {
+        if (lineKey_[At(i)] < 0 || Is(i, kWild | kZero))
+            continue;
+        const Segment g = Seg(i);
+        if (std::ilogb(std::max(std::fabs(g.e.x - g.s.x), std::fabs(g.e.y - g.s.y))) == c.exponent)
+            lines.push_back(i);
+    }
+    return lines;
 }
 
 void Finder::BuildLineWindow(LengthClass& c)
@@ -610,12 +809,13 @@ void Finder::BuildLineWindow(LengthClass& c)
         0x1p-1060;
     c.rhoCell = std::max(2.0 * c.rhoHalf, 0x1p-1000);
     c.lineWindowBuilt = true;
-    c.allRun = c.lineRuns.StartRun();
-    for (int line : c.lines)
+    const std::vector<int> lines = LinesOf(c);
+    c.lineRuns.segments.reserve(2 * lines.size());
+    c.allRun = c.lineRuns.runs.StartRun();
+    for (int line : lines)
         AddToLineRun(c, line);
     if (c.buckets < 3) {
-        c.lineRuns.Seal();
-        c.lineRepeats = Repeats(c.lineRuns, c.runSegments.data());
+        c.lineRuns.runs.Seal();
         return;  // every query takes allRun
     }
 
@@ -627,13 +827,13 @@ void Finder::BuildLineWindow(LengthClass& c)
     c.levelHalf = (slack_ / c.lower + 8.0 * kEps * bound_) * kWiden + 0x1p-1060;
     c.levelCell = std::max({2.0 * c.levelHalf, bound_ * 0x1p-50, 0x1p-1000});
     PairKeyMap buckets;
-    PairKeyMap distinct(c.lines.size());
-    std::vector<int> stripOf(c.lines.size());
+    PairKeyMap distinct(lines.size());
+    std::vector<int> stripOf(lines.size());
     std::vector<PairKey> stripKey;
     std::vector<int> count;
-    for (std::size_t i = 0; i < c.lines.size(); ++i) {
-        const int line = c.lines[i];
-        const Segment& g = segments_[At(line)];
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const int line = lines[i];
+        const Segment g = Seg(line);
         if (g.s.y == g.e.y) {
             const PairKey key{kLevel, ExactBits(g.s.y)};
             const int id = distinct.Insert(key, static_cast<int>(stripKey.size()));
@@ -673,15 +873,15 @@ void Finder::BuildLineWindow(LengthClass& c)
         fill[id] = total;
         total += count[id];
     }
-    std::vector<int> sorted(c.lines.size());
-    for (std::size_t i = 0; i < c.lines.size(); ++i)
-        sorted[At(fill[At(stripOf[i])]++)] = c.lines[i];
+    std::vector<int> sorted(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        sorted[At(fill[At(stripOf[i])]++)] = lines[i];
     c.strips = PairKeyMap(stripKey.size());
     int at = 0;
     for (std::size_t id = 0; id < stripKey.size(); ++id) {
-        const int run = c.lineRuns.StartRun();
+        const int run = c.lineRuns.runs.StartRun();
         if (stripKey[id].a == kLevel) {
-            const double y = segments_[At(sorted[At(at)])].s.y;
+            const double y = lines_[At(sorted[At(at)])]->start.y;
             c.levels.push_back({y, run});
         } else {
             c.strips.Insert(stripKey[id], run);
@@ -689,8 +889,7 @@ void Finder::BuildLineWindow(LengthClass& c)
         for (int k = count[id]; k > 0; --k)
             AddToLineRun(c, sorted[At(at++)]);
     }
-    c.lineRuns.Seal();
-    c.lineRepeats = Repeats(c.lineRuns, c.runSegments.data());
+    c.lineRuns.runs.Seal();
     c.levelCells = PairKeyMap(c.levels.size());
     c.nextLevel.assign(c.levels.size(), -1);
     for (int l = static_cast<int>(c.levels.size()) - 1; l >= 0; --l) {
@@ -710,7 +909,7 @@ void Finder::BuildLineWindow(LengthClass& c)
 // 2^53 units of the grid.
 bool Finder::Exact(int a, const LengthClass& c) const
 {
-    const Segment& g = segments_[At(a)];
+    const Segment g = Seg(a);
     const int e = std::min(SegmentLowExponent(g), c.lowExponent);
     const double m = std::max(SegmentMagnitude(g), c.magnitude);
     if (e >= 1000)
@@ -735,12 +934,17 @@ double Finder::DirectionWindow(const LengthClass& c, double vx, double vy) const
     return 2.0 * slack_ / (kTau * c.lower * vLow) * kWiden;
 }
 
+bool SameBits(const Segment& g, const Segment& h)
+{
+    return std::memcmp(&g, &h, sizeof g) == 0;
+}
+
 // Walks positions pos..end of a run in file order, up to (not including)
 // line best; the first live line that passes with a becomes best.
-void Finder::Consider(AliveRuns& runs, const std::vector<int>& repeats, const Segment* inRunOrder, int pos, int end,
-                      int a, int& best, Point& bestP)
+void Finder::Consider(LineRuns& set, int pos, int end, int a, int& best, Point& bestP)
 {
-    const Segment& q = segments_[At(a)];
+    const LineEntity& q = *lines_[At(a)];
+    AliveRuns& runs = set.runs;
     auto alive = [this](int line) { return !Is(line, kDead); };
     for (;; ++pos) {
         pos = runs.NextAlive(pos, end, alive);
@@ -749,16 +953,21 @@ void Finder::Consider(AliveRuns& runs, const std::vector<int>& repeats, const Se
         const int b = runs.Id(pos);
         if (b >= best)
             return;
-        const Segment& p = inRunOrder != nullptr ? inRunOrder[pos] : segments_[At(b)];
+        const Segment p = SegAt(set, pos);
         Point crossing;
         ++tests_;
-        if (CrossingPoint(p.s, p.e, q.s, q.e, crossing) == 1) {
+        if (CrossingPoint(p.s, p.e, q.start, q.end, crossing) == 1) {
             best = b;
             bestP = crossing;
             return;
         }
         // Its copies right behind it fail as it did.
-        pos = std::min(repeats[At(pos)], end) - 1;
+        if (!set.repeatsBuilt) {
+            if (pos + 1 >= end || !SameBits(p, SegAt(set, pos + 1)))
+                continue;
+            BuildRepeats(set);
+        }
+        pos = std::min(set.repeats[At(pos)], end) - 1;
     }
 }
 
@@ -769,7 +978,7 @@ void Finder::ConsiderLineWindow(LengthClass& c, int a, int& best, Point& bestP)
 {
     if (!c.lineWindowBuilt)
         BuildLineWindow(c);
-    const Segment& q = segments_[At(a)];
+    const Segment q = Seg(a);
     const double vx = q.e.x - q.s.x;
     const double vy = q.e.y - q.s.y;
     const double s = DirectionWindow(c, vx, vy);
@@ -844,20 +1053,19 @@ int Finder::PartnerOf(int a, Point& p, int& bestKey)
     if (Is(a, kWild)) {
         if (!eligibleBuilt_) {
             eligibleBuilt_ = true;
-            eligibleRuns_.StartRun();
-            for (int line = 0; line < static_cast<int>(segments_.size()); ++line) {
+            eligibleRuns_.runs.StartRun();
+            for (int line = 0; line < static_cast<int>(lines_.size()); ++line) {
                 if (lineKey_[At(line)] >= 0)
-                    eligibleRuns_.Add(line);
+                    eligibleRuns_.runs.Add(line);
             }
-            eligibleRuns_.Seal();
-            eligibleRepeats_ = Repeats(eligibleRuns_, nullptr);
+            eligibleRuns_.runs.Seal();
         }
-        Consider(eligibleRuns_, eligibleRepeats_, nullptr, eligibleRuns_.After(0, a), eligibleRuns_.End(0), a, best, p);
+        Consider(eligibleRuns_, eligibleRuns_.runs.After(0, a), eligibleRuns_.runs.End(0), a, best, p);
         return best;
     }
     if (Is(a, kZero))
         return best;
-    const Segment& q = segments_[At(a)];
+    const Segment q = Seg(a);
     const double vx = q.e.x - q.s.x;
     const double vy = q.e.y - q.s.y;
     const Point m((q.s.x + q.e.x) * 0.5, (q.s.y + q.e.y) * 0.5);
@@ -870,34 +1078,44 @@ int Finder::PartnerOf(int a, Point& p, int& bestKey)
         auto visitKey = [&](int id) {
             ++tests_;
             KeyRecord& k = keys_[At(id)];
-            if (k.stamp == a)
-                return;
-            k.stamp = a;
+            if (!stamps_.empty()) {
+                if (stamps_[At(id)] == a)
+                    return;
+                stamps_[At(id)] = a;
+            }
             if (k.circlesLeft == 0)
                 return;
             if (std::fabs(k.centre.x - m.x) > r || std::fabs(k.centre.y - m.y) > r)
                 return;
             const int was = best;
-            Consider(runs_, runRepeats_, nullptr, runs_.Advance(k.runCursor, k.runEnd, a), k.runEnd, a, best, p);
+            const int end = runs_.runs.End(id);
+            Consider(runs_, runs_.runs.Advance(k.runCursor, end, a), end, a, best, p);
             if (best != was)
                 bestKey = id;
         };
+        // The keys of one cell, from its first position in grouped.
+        auto visitCell = [&](int pos) {
+            if (pos < 0)
+                return;
+            for (;; ++pos) {
+                const int e = c.grouped[At(pos)];
+                visitKey(e < 0 ? ~e : e);
+                if (e < 0)
+                    return;
+            }
+        };
         const CellSpan span = SpanOf(c, m, r);
         const double x0 = span.x0, x1 = span.x1, y0 = span.y0, y1 = span.y1;
-        if (span.Cells() > static_cast<double>(c.keys.size())) {
-            for (int k : c.keys)
+        if (span.Cells() > static_cast<double>(c.keyCount)) {
+            for (int k : KeysOf(c))
                 visitKey(k);
         } else if (own >= 0 && span.One()) {
             // One cell, so the one that holds m, which is own's centre.
-            for (int k = c.ownCellFirst[At(own)]; k >= 0; k = c.nextInCell[At(k)])
-                visitKey(k);
+            visitCell(c.ownCellFirst[At(own)]);
         } else {
             for (auto ix = static_cast<std::int64_t>(x0); ix <= static_cast<std::int64_t>(x1); ++ix) {
-                for (auto iy = static_cast<std::int64_t>(y0); iy <= static_cast<std::int64_t>(y1); ++iy) {
-                    for (int k = c.cells.Find(PairKey{static_cast<std::uint64_t>(ix), static_cast<std::uint64_t>(iy)});
-                         k >= 0; k = c.nextInCell[At(k)])
-                        visitKey(k);
-                }
+                for (auto iy = static_cast<std::int64_t>(y0); iy <= static_cast<std::int64_t>(y1); ++iy)
+                    visitCell(CellFirst(c, ix, iy));
             }
         }
 
@@ -911,7 +1129,7 @@ int Finder::PartnerOf(int a, Point& p, int& bestKey)
         }
     }
     const int was = best;
-    ConsiderRun(wildRun_, a, best, p);
+    Consider(wildRuns_, wildRuns_.runs.After(0, a), wildRuns_.runs.End(0), a, best, p);
     if (best != was)
         bestKey = -1;
     return best;
@@ -919,7 +1137,7 @@ int Finder::PartnerOf(int a, Point& p, int& bestKey)
 
 const LengthClass* Finder::ClassOf(int line) const
 {
-    const Segment& g = segments_[At(line)];
+    const Segment g = Seg(line);
     const int exponent = std::ilogb(std::max(std::fabs(g.e.x - g.s.x), std::fabs(g.e.y - g.s.y)));
     for (const LengthClass& c : classes_)
         if (c.exponent == exponent)
@@ -940,8 +1158,8 @@ void Finder::Measure(int a, int b)
     const LengthClass* c = ClassOf(b);
     if (c == nullptr)
         return;
-    const Segment& q = segments_[At(a)];
-    const Segment& p = segments_[At(b)];
+    const Segment q = Seg(a);
+    const Segment p = Seg(b);
     const double vx = q.e.x - q.s.x, vy = q.e.y - q.s.y;
     const double ux = p.e.x - p.s.x, uy = p.e.y - p.s.y;
     const Point m = Mid(a);
@@ -973,8 +1191,8 @@ void Finder::TakeCircleOf(int key)
     KeyRecord& k = keys_[At(key)];
     if (--k.circlesLeft > 0)
         return;
-    for (int at = runs_.Begin(key); at < k.runEnd; ++at)
-        Mark(runs_.Id(at), kDead);
+    for (int at = runs_.runs.Begin(key); at < runs_.runs.End(key); ++at)
+        Mark(runs_.runs.Id(at), kDead);
 }
 
 // One linear pass instead of a linear Remove per entity. The used lines
@@ -1018,39 +1236,43 @@ void Finder::RemoveTaken()
 // effects and drops the calls.)
 class QueryPrefetch {
 public:
-    explicit QueryPrefetch(const Finder& f) : f_(f), lines_(static_cast<int>(f.segments_.size())) {}
+    explicit QueryPrefetch(const Finder& f) : f_(f), lines_(static_cast<int>(f.lines_.size())) {}
 
     // The lines before the pass's first query get their first steps.
     [[gnu::always_inline]] void Start() const
     {
-        for (int a = 0; a < kAhead; ++a)
+        for (int a = 0; a < kLead; ++a)
+            Line(a);
+        for (int a = 0; a < kStep * 3; ++a)
             First(a);
-        for (int a = 0; a < kAhead * 2 / 3; ++a)
+        for (int a = 0; a < kStep * 2; ++a)
             Second(a);
-        for (int a = 0; a < kAhead / 3; ++a)
+        for (int a = 0; a < kStep; ++a)
             Third(a);
     }
 
     // Just before line a asks: each step moves on by one line.
     [[gnu::always_inline]] void Before(int a) const
     {
-        First(a + kAhead);
-        Second(a + kAhead * 2 / 3);
-        Third(a + kAhead / 3);
+        Line(a + kLead);
+        First(a + kStep * 3);
+        Second(a + kStep * 2);
+        Third(a + kStep);
     }
 
 private:
-    static constexpr int kAhead = 24;
+    static constexpr int kStep = 8;
+    static constexpr int kLead = kStep * 4;  // the line's own entity, before its first step reads it
     static constexpr double kFewCells = 4.0;
 
     [[gnu::always_inline]] bool Asks(int a) const { return a < lines_ && !f_.Is(a, kUsed | kWild); }
 
-    // Calls visit(class, cell key) for each cell of a window of line a
+    // Calls visit(class, cell hash) for each cell of a window of line a
     // (whose midpoint is a centre) that spans a few cells.
     template <class Visit>
     [[gnu::always_inline]] void SpannedCells(int a, Visit&& visit) const
     {
-        const Segment& q = f_.segments_[At(a)];
+        const Segment q = f_.Seg(a);
         const double vx = q.e.x - q.s.x;
         const double vy = q.e.y - q.s.y;
         const Point m = f_.Mid(a);
@@ -1060,9 +1282,24 @@ private:
                 continue;
             for (auto ix = static_cast<std::int64_t>(span.x0); ix <= static_cast<std::int64_t>(span.x1); ++ix) {
                 for (auto iy = static_cast<std::int64_t>(span.y0); iy <= static_cast<std::int64_t>(span.y1); ++iy)
-                    visit(c, PairKey{static_cast<std::uint64_t>(ix), static_cast<std::uint64_t>(iy)});
+                    visit(c, HashCell(ix, iy));
             }
         }
+    }
+
+    // The key at a cell's first position (ahead of the search, a guess).
+    [[gnu::always_inline]] void KeyAt(const LengthClass& c, int pos) const
+    {
+        if (pos < 0 || pos >= c.keyCount)
+            return;
+        const int e = c.grouped[At(pos)];
+        __builtin_prefetch(&f_.keys_[At(e < 0 ? ~e : e)]);
+    }
+
+    [[gnu::always_inline]] void Line(int a) const
+    {
+        if (a < lines_)
+            __builtin_prefetch(f_.lines_[At(a)]);
     }
 
     [[gnu::always_inline]] void First(int a) const
@@ -1074,12 +1311,12 @@ private:
             __builtin_prefetch(&f_.keys_[At(own)]);
             for (const LengthClass& c : f_.classes_)
                 __builtin_prefetch(&c.ownCellFirst[At(own)]);
-            SpannedCells(a, [](const LengthClass& c, const PairKey& cell) { c.cells.Prefetch(cell); });
+            SpannedCells(a, [](const LengthClass& c, std::size_t cell) { c.cells.Prefetch(cell); });
             return;
         }
         const Point m = f_.Mid(a);
         for (const LengthClass& c : f_.classes_)
-            c.cells.Prefetch(CellKey(m.x, m.y, c.cell));
+            c.cells.Prefetch(HashCell(CellOf(m.x, c.cell), CellOf(m.y, c.cell)));
     }
 
     [[gnu::always_inline]] void Second(int a) const
@@ -1088,19 +1325,26 @@ private:
             return;
         const int own = f_.lineKey_[At(a)];
         if (own >= 0) {
-            f_.runs_.Prefetch(f_.keys_[At(own)].runCursor);
-            SpannedCells(a, [this](const LengthClass& c, const PairKey& cell) {
-                const int k = c.cells.Find(cell);
-                if (k >= 0)
-                    __builtin_prefetch(&f_.keys_[At(k)]);
+            const int cursor = f_.keys_[At(own)].runCursor;
+            f_.runs_.runs.Prefetch(cursor);
+            __builtin_prefetch(&f_.runs_.entities[At(cursor)]);
+            for (const LengthClass& c : f_.classes_) {
+                const int pos = c.ownCellFirst[At(own)];
+                if (pos >= 0)
+                    __builtin_prefetch(&c.grouped[At(pos)]);
+            }
+            SpannedCells(a, [](const LengthClass& c, std::size_t cell) {
+                const int pos = c.cells.Peek(cell);
+                if (pos >= 0)
+                    __builtin_prefetch(&c.grouped[At(pos)]);
             });
             return;
         }
         const Point m = f_.Mid(a);
         for (const LengthClass& c : f_.classes_) {
-            const int k = c.cells.Find(CellKey(m.x, m.y, c.cell));
-            if (k >= 0)
-                __builtin_prefetch(&f_.keys_[At(k)]);
+            const int pos = c.cells.Peek(HashCell(CellOf(m.x, c.cell), CellOf(m.y, c.cell)));
+            if (pos >= 0)
+                __builtin_prefetch(&c.grouped[At(pos)]);
         }
     }
 
@@ -1109,13 +1353,19 @@ private:
         if (!Asks(a))
             return;
         const int own = f_.lineKey_[At(a)];
-        if (own < 0)
+        if (own < 0) {
+            const Point m = f_.Mid(a);
+            for (const LengthClass& c : f_.classes_)
+                KeyAt(c, c.cells.Peek(HashCell(CellOf(m.x, c.cell), CellOf(m.y, c.cell))));
             return;
+        }
+        for (const LengthClass& c : f_.classes_)
+            KeyAt(c, c.ownCellFirst[At(own)]);
         const KeyRecord& k = f_.keys_[At(own)];
-        for (int pos = k.runCursor; pos < k.runEnd && pos < k.runCursor + 2; ++pos) {
-            const int line = f_.runs_.Id(pos);
-            __builtin_prefetch(&f_.segments_[At(line)]);
-            __builtin_prefetch(&f_.lineState_[At(line)]);
+        const int end = f_.runs_.runs.End(own);
+        for (int pos = k.runCursor; pos < end && pos < k.runCursor + 2; ++pos) {
+            __builtin_prefetch(&f_.lineState_[At(f_.runs_.runs.Id(pos))]);
+            __builtin_prefetch(f_.runs_.entities[At(pos)]);
         }
     }
 
@@ -1128,10 +1378,8 @@ void Finder::Run(GenericList* points, CQvo1Doc& doc)
     Collect();
     BuildKeys();
     BuildClasses();
-    runs_.Seal();
-    runRepeats_ = Repeats(runs_, nullptr);
 
-    const int lines = static_cast<int>(segments_.size());
+    const int lines = static_cast<int>(lines_.size());
     const std::int64_t limit = FinderLimit(budget_, lines);
     bool exhausted = false;
     const QueryPrefetch prefetch(*this);
@@ -1166,25 +1414,19 @@ void Finder::Run(GenericList* points, CQvo1Doc& doc)
     }
 }
 
-bool SameBits(const Segment& g, const Segment& h)
-{
-    return std::memcmp(&g, &h, sizeof g) == 0;
-}
-
-// For each position of runs, the first later one whose line is no copy of
+// For each position of set, the first later one whose line is no copy of
 // its own (runs are cut by their ends where this is used).
-std::vector<int> Finder::Repeats(const AliveRuns& runs, const Segment* inRunOrder) const
+void Finder::BuildRepeats(LineRuns& set) const
 {
+    const AliveRuns& runs = set.runs;
     const int size = runs.Size();
-    std::vector<int> repeats(At(size));
-    const auto segment = [&](int pos) -> const Segment& {
-        return inRunOrder != nullptr ? inRunOrder[pos] : segments_[At(runs.Id(pos))];
-    };
+    set.repeats.assign(At(size), 0);
+    const auto segment = [&](int pos) { return SegAt(set, pos); };
     for (int pos = size - 1; pos >= 0; --pos) {
         const int next = pos + 1;
-        repeats[At(pos)] = next < size && SameBits(segment(pos), segment(next)) ? repeats[At(next)] : next;
+        set.repeats[At(pos)] = next < size && SameBits(segment(pos), segment(next)) ? set.repeats[At(next)] : next;
     }
-    return repeats;
+    set.repeatsBuilt = true;
 }
 
 std::size_t SegmentHash(const Segment& g)
@@ -1201,12 +1443,12 @@ std::size_t SegmentHash(const Segment& g)
 
 bool Finder::CopyOfLone(int a) const
 {
-    const Segment& g = segments_[At(a)];
+    const Segment g = Seg(a);
     const std::size_t mask = lone_.size() - 1;
     for (std::size_t i = SegmentHash(g) & mask;; i = (i + 1) & mask) {
         if (lone_[i] < 0)
             return false;
-        if (SameBits(segments_[At(lone_[i])], g))
+        if (SameBits(Seg(lone_[i]), g))
             return true;
     }
 }
@@ -1223,7 +1465,7 @@ void Finder::AddLone(int a)
         }
     }
     const std::size_t mask = lone_.size() - 1;
-    std::size_t i = SegmentHash(segments_[At(a)]) & mask;
+    std::size_t i = SegmentHash(Seg(a)) & mask;
     while (lone_[i] >= 0)
         i = (i + 1) & mask;
     lone_[i] = a;

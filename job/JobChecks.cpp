@@ -29,21 +29,18 @@ public:
     double operator()(double value)
     {
         const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
-        Entry& e = entries_[(bits ^ (bits >> 29) ^ (bits >> 41)) & (kEntries - 1)];
+        Entry& e = entries_[(bits * 0x9E3779B97F4A7C15u) >> (64 - kEntryBits)];
         if (!e.valid || e.bits != bits) {
             char text[kJobNumberRoom];
-            std::size_t length = FormatJobNumberTo(value, digits_, text);
-            while (length > 0 && text[length - 1] == ' ')
-                --length;
-            double read = std::nan("");
-            std::from_chars(text, text + length, read);  // "nan", "inf" too
-            e = {true, bits, read};
+            const std::size_t length = FormatJobNumberTo(value, digits_, text);
+            e = {true, bits, ReadBackJobText(text, length)};
         }
         return e.written;
     }
 
 private:
-    static constexpr std::size_t kEntries = 4096;
+    static constexpr int kEntryBits = 12;
+    static constexpr std::size_t kEntries = std::size_t{1} << kEntryBits;
     struct Entry {
         bool valid = false;
         std::uint64_t bits = 0;
@@ -53,10 +50,7 @@ private:
     std::vector<Entry> entries_;
 };
 
-struct Place {
-    double x, y;
-    int block;
-};
+using Place = JobCheckCollector::Place;
 
 bool OnTable(const Point& p)
 {
@@ -88,9 +82,24 @@ void FindShared(const std::vector<Place>& places, JobCheckResult& result)
         size *= 2;
     std::vector<int> table(size, -1);             // index of the first place at a position
     std::vector<int> groupOf(places.size(), -1);  // a first place's group in result.shared
+    // The slots of the places a few ahead are fetched while this one is
+    // placed: a table of a large job is far beyond the caches, and one miss
+    // after the other would cost most of the time.
+    constexpr std::size_t kAhead = 16;
+    const auto slotOf = [&](const Place& p) { return Mix(KeyBits(p.x), KeyBits(p.y)) & (size - 1); };
+    std::size_t slots[kAhead];
+    for (std::size_t i = 0; i < kAhead && i < places.size(); ++i) {
+        slots[i] = slotOf(places[i]);
+        __builtin_prefetch(&table[slots[i]]);
+    }
     for (std::size_t i = 0; i < places.size(); ++i) {
         const Place& p = places[i];
-        std::size_t slot = Mix(KeyBits(p.x), KeyBits(p.y)) & (size - 1);
+        std::size_t slot = slots[i % kAhead];
+        if (i + kAhead < places.size()) {
+            const std::size_t ahead = slotOf(places[i + kAhead]);
+            slots[i % kAhead] = ahead;
+            __builtin_prefetch(&table[ahead]);
+        }
         for (;; slot = (slot + 1) & (size - 1)) {
             const int first = table[slot];
             if (first < 0) {
@@ -118,6 +127,70 @@ void FindShared(const std::vector<Place>& places, JobCheckResult& result)
 
 }  // namespace
 
+double ReadBackJobText(const char* text, std::size_t length)
+{
+    while (length > 0 && text[length - 1] == ' ')
+        --length;
+    double read = std::nan("");
+    std::from_chars(text, text + length, read);  // "nan", "inf" too
+    return read;
+}
+
+JobCheckCollector::JobCheckCollector(int digits)
+{
+    result_.digits = std::clamp(digits, kJobDigitsMin, kJobDigitsMax);
+}
+
+void JobCheckCollector::Add(int number, const Point& intended, const Point& written)
+{
+    result_.blocks = number;
+    if (!OnTable(written))
+        result_.outside.push_back({number, written});
+    if (std::isnan(written.x) || std::isnan(written.y))
+        return;
+    places_.push_back({written.x, written.y, number});
+    if (!std::isfinite(intended.x) || !std::isfinite(intended.y))
+        return;
+    // Squares order the moves as the distances do; the root is taken once,
+    // of the largest. (Beyond 1e150, far off any table, squares overflow:
+    // such moves tie and the first one stands.)
+    const double dx = written.x - intended.x, dy = written.y - intended.y;
+    const double move2 = dx * dx + dy * dy;
+    const bool moved = std::fabs(dx) > kNoise * std::max(1.0, std::fabs(intended.x)) ||
+                       std::fabs(dy) > kNoise * std::max(1.0, std::fabs(intended.y));
+    if (moved && move2 > largest2_) {
+        largest2_ = move2;
+        result_.movedBlock = number;
+        result_.movedFrom = intended;
+        result_.movedTo = written;
+    }
+}
+
+JobCheckResult JobCheckCollector::Finish()
+{
+    if (result_.movedBlock != 0) {
+        result_.largestMove =
+            std::hypot(result_.movedTo.x - result_.movedFrom.x, result_.movedTo.y - result_.movedFrom.y);
+    }
+    FindShared(places_, result_);
+    places_ = {};
+    return std::move(result_);
+}
+
+void CollectJobChecks(LayoutType& layout, JobCheckCollector& collector)
+{
+    ReadBack readX(collector.Digits()), readY(collector.Digits());
+    ImageBlock* const cursor = layout.current;
+    int number = 0;
+    for (layout.Rewind(); ImageBlock* block = layout.GetCurrent(); layout.MoveNext()) {
+        ++number;
+        // The very sums the writer writes.
+        const Point intended(block->center.x + global_offset_x, block->center.y + global_offset_y);
+        collector.Add(number, intended, Point(readX(intended.x), readY(intended.y)));
+    }
+    layout.current = cursor;
+}
+
 JobCheckResult CheckJob(LayoutType& layout)
 {
     return CheckJob(layout, job_digits);
@@ -125,44 +198,7 @@ JobCheckResult CheckJob(LayoutType& layout)
 
 JobCheckResult CheckJob(LayoutType& layout, int digits)
 {
-    JobCheckResult result;
-    result.digits = std::clamp(digits, kJobDigitsMin, kJobDigitsMax);
-    ReadBack readX(result.digits), readY(result.digits);
-    std::vector<Place> places;
-    double largest2 = 0.0;
-    ImageBlock* const cursor = layout.current;
-    int number = 0;
-    for (layout.Rewind(); ImageBlock* block = layout.GetCurrent(); layout.MoveNext()) {
-        ++number;
-        // The very sums the writer writes.
-        const Point intended(block->center.x + global_offset_x, block->center.y + global_offset_y);
-        const Point written(readX(intended.x), readY(intended.y));
-        if (!OnTable(written))
-            result.outside.push_back({number, written});
-        if (std::isnan(written.x) || std::isnan(written.y))
-            continue;
-        places.push_back({written.x, written.y, number});
-        if (!std::isfinite(intended.x) || !std::isfinite(intended.y))
-            continue;
-        // Squares order the moves as the distances do; the root is taken
-        // once, of the largest. (Beyond 1e150, far off any table, squares
-        // overflow: such moves tie and the first one stands.)
-        const double dx = written.x - intended.x, dy = written.y - intended.y;
-        const double move2 = dx * dx + dy * dy;
-        const bool moved = std::fabs(dx) > kNoise * std::max(1.0, std::fabs(intended.x)) ||
-                           std::fabs(dy) > kNoise * std::max(1.0, std::fabs(intended.y));
-        if (moved && move2 > largest2) {
-            largest2 = move2;
-            result.movedBlock = number;
-            result.movedFrom = intended;
-            result.movedTo = written;
-        }
-    }
-    layout.current = cursor;
-    result.blocks = number;
-    if (result.movedBlock != 0) {
-        result.largestMove = std::hypot(result.movedTo.x - result.movedFrom.x, result.movedTo.y - result.movedFrom.y);
-    }
-    FindShared(places, result);
-    return result;
+    JobCheckCollector collector(digits);
+    CollectJobChecks(layout, collector);
+    return collector.Finish();
 }

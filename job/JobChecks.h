@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,39 @@ struct JobCheckResult {
 JobCheckResult CheckJob(LayoutType& layout);
 // The same at another digit count.
 JobCheckResult CheckJob(LayoutType& layout, int digits);
+
+// The checks fed block by block in list order by a walk that has the written
+// texts at hand (the job file writer): what CheckJob gives, without a walk
+// of their own.
+class JobCheckCollector {
+public:
+    explicit JobCheckCollector(int digits);
+    int Digits() const { return result_.digits; }
+    // number: the block's number in the job file; intended: its centre plus
+    // the global offset, as the writer sums them; written: what the texts of
+    // intended read back as (ReadBackJobText).
+    void Add(int number, const Point& intended, const Point& written);
+    // The result; the collector is spent.
+    JobCheckResult Finish();
+
+    struct Place {
+        double x, y;
+        int block;
+    };
+
+private:
+    JobCheckResult result_;
+    std::vector<Place> places_;
+    double largest2_ = 0.0;
+};
+
+// The value a job file number text (FormatJobNumberTo's, its blanks
+// included) reads back as; not a number when it reads as none.
+double ReadBackJobText(const char* text, std::size_t length);
+
+// Feeds every block of the layout (list order) to collector, as the job
+// would be written now (global offset, collector.Digits()).
+void CollectJobChecks(LayoutType& layout, JobCheckCollector& collector);
 
 // One line per finding, for a terminal or a box: at most a few of each kind
 // are named, the rest counted. Empty when the result is clean.

@@ -7,6 +7,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "job/JobChecks.h"
+#include "job/JobFileWriter.h"
+#include "job/JobSettings.h"
 #include "job/LayoutType.h"
 #include "platform/Files.h"
 #include "platform/Process.h"
@@ -40,11 +43,17 @@ std::string Failure(const char* what, const std::string& path, int error)
 }
 
 // Errors of writing, flushing and closing stream, the first one counting.
-int FinishStream(std::FILE* stream, bool sync)
+// background, if any, is finished before the stream closes.
+int FinishStream(std::FILE* stream, bool sync, BackgroundSync* background = nullptr)
 {
     int error = 0;
     if (std::ferror(stream))
         error = errno != 0 ? errno : EIO;
+    if (background != nullptr) {
+        const int backgroundError = background->Finish();
+        if (error == 0)
+            error = backgroundError;
+    }
     if (error == 0)
         error = sync ? g_calls->syncFile(stream) : (std::fflush(stream) == 0 ? 0 : errno);
     if (std::fclose(stream) != 0 && error == 0)
@@ -89,18 +98,39 @@ std::string LinkTarget(const std::string& path)
     return TextOfPath(p);
 }
 
-}  // namespace
+// A content judged before it is kept (the job and its checks): alone judges
+// without writing, for the saves that fail before the content is written and
+// for devices, whose content must not go out before the verdict; keep gives
+// the verdict, once per save, after the content is written (and judged on
+// the way) or after alone.
+struct Judging {
+    std::function<void()> alone;
+    std::function<bool()> keep;
+};
 
-int SaveFileSafely(const std::string& requestedPath, const char* what, const std::function<void(std::FILE*)>& write,
-                   std::string& message)
+// SaveFileSafely, and with judging the same steps with the verdict before
+// any failure is reported and before the rename: 1 when not kept.
+int Save(const std::string& requestedPath, const char* what, const std::function<void(std::FILE*)>& write,
+         const Judging* judging, std::string& message)
 {
+    const auto judgeAlone = [&] {
+        if (judging == nullptr)
+            return true;
+        judging->alone();
+        return judging->keep();
+    };
     const std::string targetPath = LinkTarget(requestedPath);
     int error = 0;
-    switch (KindOf(targetPath, error)) {
+    const PathKind targetKind = KindOf(targetPath, error);
+    switch (targetKind) {
     case PathKind::Folder:
+        if (!judgeAlone())
+            return 1;
         message = Failure(what, targetPath, EISDIR);
         return -1;
     case PathKind::Device:
+        if (!judgeAlone())
+            return 1;
         return WriteInPlace(targetPath, what, write, message);
     case PathKind::File:
     case PathKind::Missing:
@@ -110,6 +140,8 @@ int SaveFileSafely(const std::string& requestedPath, const char* what, const std
     const std::string folder = FolderOf(targetPath);
     const PathKind folderKind = KindOf(folder, error);
     if (folderKind != PathKind::Folder) {
+        if (!judgeAlone())
+            return 1;
         message = Failure(what, targetPath, folderKind == PathKind::Missing || error != 0 ? error : ENOTDIR);
         return -1;
     }
@@ -124,38 +156,96 @@ int SaveFileSafely(const std::string& requestedPath, const char* what, const std
         RegisterTemp(tempPath.c_str());
     ResumeInterrupts(held);
     if (stream == nullptr) {
+        if (!judgeAlone())
+            return 1;
         message = Failure(what, targetPath, error);
         return -1;
     }
 
     // From here on every failure removes the temporary file.
     error = CopyAccessOf(targetPath, stream);
+    bool judged = judging == nullptr;
     if (error == 0) {
+        // A large job is on the disk for the most part when it is complete.
+        BackgroundSync background(stream);
         errno = 0;
         write(stream);
-        error = FinishStream(stream, true);
+        if (!judged) {
+            judged = true;
+            const int writeError = errno;  // the verdict may print
+            if (!judging->keep()) {
+                background.Finish();
+                std::fclose(stream);
+                RemoveFile(tempPath);
+                g_tempSet = 0;
+                return 1;
+            }
+            errno = writeError;
+        }
+        error = FinishStream(stream, true, &background);
     } else {
         std::fclose(stream);
     }
+    // The file replaced stays whole on the disk until the rename is: were
+    // its blocks freed (and discarded) first, a power cut before the folder
+    // is synced could bring back a name that leads to them. Its release
+    // then happens beside the rest of the run.
+    HeldFile old;
+    if (error == 0 && targetKind == PathKind::File)
+        old = HoldFile(targetPath);
     if (error == 0)
         error = g_calls->replaceFile(tempPath, targetPath);
-    if (error != 0)
+    if (error != 0) {
+        ReleaseHeldFile(old, false);
         RemoveFile(tempPath);
+    }
     // After the rename a late unlink of the old name finds nothing.
     g_tempSet = 0;
     if (error != 0) {
+        if (!judged && !judgeAlone())
+            return 1;
         message = Failure(what, targetPath, error);
         return -1;
     }
     // The job is in place; without the folder on disk a power cut could
     // still take the rename back, so that is a failure too.
     error = g_calls->syncFolder(folder);
+    ReleaseHeldFile(old, true);
     if (error != 0) {
         message = Failure(what, targetPath, error);
         return -1;
     }
     message.clear();
     return 0;
+}
+
+}  // namespace
+
+int SaveFileSafely(const std::string& targetPath, const char* what, const std::function<void(std::FILE*)>& write,
+                   std::string& message)
+{
+    return Save(targetPath, what, write, nullptr, message);
+}
+
+int SaveJobChecked(LayoutType& layout, const std::string& targetPath, const std::function<bool(JobCheckResult&&)>& keep,
+                   std::string& message)
+{
+    JobCheckCollector collector(job_digits);
+    bool fed = false;
+    const Judging judging{
+        [&] {
+            CollectJobChecks(layout, collector);
+            fed = true;
+        },
+        [&] { return keep(collector.Finish()); },
+    };
+    return Save(
+        targetPath, "job file",
+        [&](std::FILE* stream) {
+            WriteJobFile(layout, targetPath.c_str(), stream, fed ? nullptr : &collector);
+            fed = true;
+        },
+        &judging, message);
 }
 
 int SaveJobSafely(LayoutType& layout, const std::string& targetPath, std::string& message)

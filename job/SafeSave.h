@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "job/JobChecks.h"
+
 class LayoutType;
 
 // Writes the job file of layout to targetPath without ever leaving a partial
@@ -16,6 +18,14 @@ class LayoutType;
 // written in place instead, with the same checks.
 // 0 when written, -1 on failure.
 int SaveJobSafely(LayoutType& layout, const std::string& targetPath, std::string& message);
+
+// SaveJobSafely with the job checks (CheckJob's result now) taken in the
+// same walk over the blocks as the job file. keep is given them once, before
+// any failure is reported and before the job replaces anything: false
+// leaves the target as it was and no temporary file. 0 when written, 1 when
+// not kept, -1 on failure.
+int SaveJobChecked(LayoutType& layout, const std::string& targetPath, const std::function<bool(JobCheckResult&&)>& keep,
+                   std::string& message);
 
 // The same for any content: write puts it into the stream it is given (write
 // errors are found afterwards). what names the kind of file in the message:

@@ -53,8 +53,49 @@ int SyncFile(std::FILE* stream);
 // SyncFile.
 void StartWriteback(std::FILE* stream);
 
+// Makes a file's data durable while it is still being written: once the
+// stream has had a few StartWritebacks (a file of several MiB), a thread of
+// its own syncs what the file holds so far after each. A sync costs time in proportion to the data it takes to the
+// disk, so the SyncFile at the end, which is still needed, finds little left. Errors the thread meets are kept for
+// Finish (the system reports an error of writing back only once). On Windows nothing runs in the background.
+class BackgroundSync {
+public:
+    explicit BackgroundSync(std::FILE* stream);
+    ~BackgroundSync();  // finishes if Finish was not called
+    BackgroundSync(const BackgroundSync&) = delete;
+    BackgroundSync& operator=(const BackgroundSync&) = delete;
+
+    // Stops the thread (waiting for a sync under way); the first error of
+    // its syncs, or 0. The stream may be closed only after this.
+    int Finish();
+    // Syncs the thread has done, for tests.
+    int Syncs() const;
+
+    struct State;
+
+private:
+    State* state_;
+};
+
 // Renames from over to, also when to exists (it is replaced in one step).
 int RenameOver(const std::string& from, const std::string& to);
+
+// A file about to be replaced by a rename, kept open across it: the system
+// frees a file's blocks when its last name and its last open handle are gone,
+// which for a large job on a disk that discards freed blocks takes tens of
+// milliseconds, and the old job's data stays on the disk while it is held.
+// Nothing is held (handle -1) when the file cannot be opened, or where the
+// system would refuse to replace a file that is open (Windows).
+struct HeldFile {
+    int handle = -1;
+};
+HeldFile HoldFile(const std::string& path);
+
+// Lets go of a held file. When it was replaced (no name leads to it any
+// more), its last handle is passed to a short-lived process of its own, so
+// the freeing of its blocks happens beside the caller instead of in its way;
+// otherwise, or when no such process can be started, it is closed here.
+void ReleaseHeldFile(HeldFile& held, bool replaced);
 
 // Forces a folder's entries (a rename into it) onto the disk. On Windows
 // RenameOver writes through already, so this has nothing left to do.

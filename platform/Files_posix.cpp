@@ -3,9 +3,21 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sched.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/syscall.h>
+#endif
 
+#include <algorithm>
 #include <cerrno>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 bool IsPathSeparator(char c)
@@ -105,6 +117,125 @@ int SyncFile(std::FILE* stream)
     return fsync(fileno(stream)) == 0 ? 0 : errno;
 }
 
+struct BackgroundSync::State {
+    std::FILE* stream;
+    int fd;
+    std::mutex lock;
+    std::condition_variable wake;
+    std::thread thread;
+    long long asked = 0;  // StartWritebacks so far
+    bool stop = false;
+    bool active = true;  // false once a sync failed
+    int error = 0;
+    int syncs = 0;
+
+    void Run()
+    {
+        std::unique_lock<std::mutex> held(lock);
+        long long done = 0;
+        for (;;) {
+            wake.wait(held, [&] { return stop || asked != done; });
+            if (stop)
+                return;
+            done = asked;
+            held.unlock();
+            const int result = fdatasync(fd) == 0 ? 0 : errno;
+            held.lock();
+            ++syncs;
+            if (result != 0) {
+                // A file system that cannot sync says so again at the end.
+                if (result != EINVAL && result != EROFS)
+                    error = result;
+                active = false;
+                return;
+            }
+        }
+    }
+};
+
+namespace {
+
+// The background syncs under way, found by their stream.
+std::mutex g_syncsLock;
+std::vector<BackgroundSync::State*> g_syncs;
+
+}  // namespace
+
+BackgroundSync::BackgroundSync(std::FILE* stream) : state_(new State)
+{
+    state_->stream = stream;
+    state_->fd = fileno(stream);
+    struct stat st;
+    // Only a file on a disk: a pipe or a device has nothing to sync.
+    state_->active = state_->fd >= 0 && fstat(state_->fd, &st) == 0 && S_ISREG(st.st_mode);
+    const std::lock_guard<std::mutex> lock(g_syncsLock);
+    g_syncs.push_back(state_);
+}
+
+BackgroundSync::~BackgroundSync()
+{
+    Finish();
+    delete state_;
+}
+
+int BackgroundSync::Finish()
+{
+    {
+        const std::lock_guard<std::mutex> lock(g_syncsLock);
+        const auto at = std::find(g_syncs.begin(), g_syncs.end(), state_);
+        if (at != g_syncs.end())
+            g_syncs.erase(at);
+    }
+    {
+        const std::lock_guard<std::mutex> lock(state_->lock);
+        state_->stop = true;
+    }
+    state_->wake.notify_one();
+    if (state_->thread.joinable())
+        state_->thread.join();
+    return state_->error;
+}
+
+int BackgroundSync::Syncs() const
+{
+    const std::lock_guard<std::mutex> lock(state_->lock);
+    return state_->syncs;
+}
+
+namespace {
+
+// A sync of its own costs more than it saves until the file is this many
+// pieces long (StartWritebacks, a MiB each for a job).
+constexpr long long kSyncsFrom = 8;
+
+// Asks the background sync of stream, if it has one, for another sync; its
+// thread starts with the kSyncsFrom-th, so a small file never starts one.
+void AskForSync(std::FILE* stream)
+{
+    const std::lock_guard<std::mutex> lock(g_syncsLock);
+    for (BackgroundSync::State* state : g_syncs) {
+        if (state->stream != stream)
+            continue;
+        const std::lock_guard<std::mutex> held(state->lock);
+        if (!state->active || state->stop)
+            return;
+        if (++state->asked < kSyncsFrom)
+            return;
+        if (!state->thread.joinable()) {
+            try {
+                state->thread = std::thread([state] { state->Run(); });
+            } catch (...) {
+                state->active = false;  // SyncFile does it all at the end
+                return;
+            }
+        }
+        state->wake.notify_one();
+        return;
+    }
+}
+
+}  // namespace
+
 void StartWriteback(std::FILE* stream)
 {
     if (std::fflush(stream) != 0)
@@ -114,11 +245,124 @@ void StartWriteback(std::FILE* stream)
     // the earlier pieces are under way or done, so only the new ones go.
     (void)sync_file_range(fileno(stream), 0, 0, SYNC_FILE_RANGE_WRITE);
 #endif
+    AskForSync(stream);
 }
 
 int RenameOver(const std::string& from, const std::string& to)
 {
     return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+HeldFile HoldFile(const std::string& path)
+{
+    HeldFile held;
+    // Read access is enough to hold it; without it nothing is held and the
+    // rename frees the file itself.
+    held.handle = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    return held;
+}
+
+#ifdef __linux__
+namespace {
+
+// The processes that took over a replaced file's last handle, with their
+// stacks: collected by later releases once they have ended.
+struct Taker {
+    pid_t pid;
+    void* stack;
+};
+constexpr std::size_t kTakerStack = 64 * 1024;
+std::mutex g_takersLock;
+std::vector<Taker> g_takers;
+
+// Runs in the taker, which shares the caller's memory but has a copy of its
+// descriptors: only system calls, on its own stack, touching nothing the
+// caller may change. Every other descriptor goes first (a reader of the
+// caller's output must not wait for the taker), then the held one, which
+// frees the file.
+__attribute__((no_sanitize_address)) int TakeLastHandle(void* arg)
+{
+    const int fd = static_cast<int>(reinterpret_cast<std::intptr_t>(arg));
+    if (fd > 0)
+        syscall(SYS_close_range, 0u, static_cast<unsigned>(fd - 1), 0u);
+    syscall(SYS_close_range, static_cast<unsigned>(fd) + 1, ~0u, 0u);
+    syscall(SYS_close, fd);
+    return 0;
+}
+
+void CollectEndedTakers()
+{
+    for (std::size_t i = 0; i < g_takers.size();) {
+        if (waitpid(g_takers[i].pid, nullptr, WNOHANG | __WALL) == g_takers[i].pid) {
+            munmap(g_takers[i].stack, kTakerStack);
+            g_takers[i] = g_takers.back();
+            g_takers.pop_back();
+        } else {
+            ++i;
+        }
+    }
+}
+
+// Hands fd to a new process that closes it, so that freeing the file's
+// blocks waits for the disk there and not here. The process shares this
+// one's memory (nothing is copied, where a fork would copy the page tables
+// of a large conversion) and outlives it if need be; it sends no signal
+// when it ends. False when none could be started.
+bool HandOver(int fd)
+{
+    // The taker's calls must not fail: they would set this thread's errno
+    // from another process. Kernels before 5.9 lack close_range (closing
+    // nothing open succeeds).
+    static const bool closeRange = syscall(SYS_close_range, ~0u - 1, ~0u - 1, 0u) == 0;
+    if (!closeRange)
+        return false;
+    const std::lock_guard<std::mutex> lock(g_takersLock);
+    CollectEndedTakers();
+    void* const stack =
+        mmap(nullptr, kTakerStack, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+    if (stack == MAP_FAILED)
+        return false;
+    try {
+        g_takers.reserve(g_takers.size() + 1);
+    } catch (...) {
+        munmap(stack, kTakerStack);
+        return false;
+    }
+    // The taker starts with every signal blocked: a handler of this
+    // program must never run on its stack.
+    sigset_t all, old;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &old);
+    const pid_t pid = clone(TakeLastHandle, static_cast<char*>(stack) + kTakerStack, CLONE_VM,
+                            reinterpret_cast<void*>(static_cast<std::intptr_t>(fd)));
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    if (pid < 0) {
+        munmap(stack, kTakerStack);
+        return false;
+    }
+    g_takers.push_back({pid, stack});
+    return true;
+}
+
+}  // namespace
+#endif
+
+void ReleaseHeldFile(HeldFile& held, bool replaced)
+{
+    const int fd = held.handle;
+    held.handle = -1;
+    if (fd < 0)
+        return;
+#ifdef __linux__
+    // The taker has a handle of its own now: this close frees nothing.
+    if (replaced && HandOver(fd)) {
+        close(fd);
+        return;
+    }
+#else
+    (void)replaced;
+#endif
+    close(fd);
 }
 
 int SyncFolder(const std::string& folder)

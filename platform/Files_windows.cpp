@@ -205,6 +205,23 @@ void StartWriteback(std::FILE*)
     // The system writes back on its own; _commit at the end does the rest.
 }
 
+struct BackgroundSync::State {};
+
+BackgroundSync::BackgroundSync(std::FILE*) : state_(nullptr)
+{}
+
+BackgroundSync::~BackgroundSync() = default;
+
+int BackgroundSync::Finish()
+{
+    return 0;
+}
+
+int BackgroundSync::Syncs() const
+{
+    return 0;
+}
+
 int RenameOver(const std::string& from, const std::string& to)
 {
     // std::rename fails with EEXIST when to exists; this replaces it in one
@@ -212,6 +229,18 @@ int RenameOver(const std::string& from, const std::string& to)
     if (MoveFileExW(WideOf(from).c_str(), WideOf(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0)
         return 0;
     return ErrnoOf(GetLastError());
+}
+
+HeldFile HoldFile(const std::string&)
+{
+    // MoveFileEx refuses to replace a file that is open without delete
+    // sharing, and the C library opens none that way: nothing is held.
+    return HeldFile{};
+}
+
+void ReleaseHeldFile(HeldFile& held, bool)
+{
+    held.handle = -1;
 }
 
 int SyncFolder(const std::string&)

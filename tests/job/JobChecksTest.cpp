@@ -7,8 +7,10 @@
 
 #include "job/ImageBlock.h"
 #include "job/JobChecks.h"
+#include "job/JobFileWriter.h"
 #include "job/JobSettings.h"
 #include "job/LayoutType.h"
+#include "tests/support/Portable.h"
 
 namespace {
 
@@ -209,6 +211,54 @@ TEST_F(Checks, CursorIsLeftWhereItWas)
     ImageBlock* const second = layout.GetCurrent();
     CheckJob(layout);
     EXPECT_EQ(layout.GetCurrent(), second);
+}
+
+// The checks the job file writer collects on its walk are CheckJob's, field
+// for field, and the job it writes meanwhile is the plain one: collisions,
+// moves, blocks off the table, no numbers, signed zeros, and enough distinct
+// positions that the writer's remembered texts are replaced on the way.
+TEST_F(Checks, WriterWalkGivesTheChecksOfCheckJob)
+{
+    for (double x : {10.0, 10.03, 10.06, 10.09, -0.0, 0.0})
+        Add(x, 5);
+    Add(std::nan(""), 1);
+    Add(INFINITY, -INFINITY);
+    Add(0.00123456, 1e7);
+    for (int i = 0; i < 3000; ++i)
+        Add(i * 0.37 - 500, (i % 97) * 1.001);
+    Add(10.06, 5);
+    global_offset_x = 0.5;
+    global_offset_y = -0.25;
+    const auto expectSame = [](const JobCheckResult& a, const JobCheckResult& b, const std::string& what) {
+        EXPECT_EQ(a.digits, b.digits) << what;
+        EXPECT_EQ(a.blocks, b.blocks) << what;
+        ASSERT_EQ(a.shared.size(), b.shared.size()) << what;
+        for (std::size_t i = 0; i < a.shared.size(); ++i) {
+            EXPECT_EQ(a.shared[i].blocks, b.shared[i].blocks) << what << " " << i;
+            EXPECT_EQ(a.shared[i].written.x, b.shared[i].written.x) << what << " " << i;
+            EXPECT_EQ(a.shared[i].written.y, b.shared[i].written.y) << what << " " << i;
+        }
+        EXPECT_EQ(a.sharedBlocks, b.sharedBlocks) << what;
+        EXPECT_EQ(a.movedBlock, b.movedBlock) << what;
+        EXPECT_EQ(a.largestMove, b.largestMove) << what;
+        EXPECT_EQ(Numbers(a.outside), Numbers(b.outside)) << what;
+        EXPECT_EQ(DescribeJobChecks(a), DescribeJobChecks(b)) << what;
+    };
+    const struct {
+        int jobDigits, checkDigits;  // different: the checks take a walk of their own
+    } cases[] = {{3, 3}, {6, 6}, {9, 9}, {3, 5}};
+    for (const auto& c : cases) {
+        job_digits = c.jobDigits;
+        const std::string what = std::to_string(c.jobDigits) + "/" + std::to_string(c.checkDigits);
+        const std::string plain = CaptureStream([&](std::FILE* f) { layout.WriteJob("/jobs/A.QVO", f); });
+        JobCheckCollector collector(c.checkDigits);
+        const std::string walked =
+            CaptureStream([&](std::FILE* f) { WriteJobFile(layout, "/jobs/A.QVO", f, &collector); });
+        EXPECT_EQ(walked, plain) << what;
+        const JobCheckResult fromWalk = collector.Finish();
+        EXPECT_FALSE(fromWalk.Clean()) << what;
+        expectSame(fromWalk, CheckJob(layout, c.checkDigits), what);
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "job/ImageBlock.h"
+#include "job/JobChecks.h"
 #include "job/LayoutType.h"
 #include "job/SafeSave.h"
 #include "platform/Files.h"
@@ -216,6 +217,163 @@ TEST_F(SafeSave, FailingStepsAreReported)
         EXPECT_EQ(message, "cannot write job file '" + target + "': " + std::strerror(c.error)) << c.name;
         EXPECT_EQ(ReadWhole(target) == kOldJob, c.oldJobKept) << c.name;
         EXPECT_EQ(Names(folder), std::vector<std::string>{"PANEL.QVO"}) << c.name;
+    }
+}
+
+// Handles this process holds on files whose name the system gives as
+// linkText ("<path> (deleted)" once no name leads to the file any more).
+int HandlesTo(const std::string& linkText)
+{
+    int count = 0;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd", ec)) {
+        std::error_code linkError;
+        const fs::path target = fs::read_symlink(entry.path(), linkError);
+        if (!linkError && target.string() == linkText)
+            ++count;
+    }
+    return count;
+}
+
+std::string g_heldTarget;
+int g_heldAtRename = -1, g_heldAtFolderSync = -1;
+
+// The replaced job stays open, and so whole on the disk, until the folder
+// holding the new name is synced; then this process lets it go, also when a
+// step fails.
+TEST_F(SafeSave, ReplacedJobIsHeldUntilTheFolderIsSynced)
+{
+    SKIP_ON_WINDOWS("a file open in this process cannot be replaced");
+    if (!fs::exists("/proc/self/fd"))
+        GTEST_SKIP() << "no /proc/self/fd to look at the handles";
+    static const SaveSystemCalls watching{
+        SystemSaveCalls().syncFile,
+        [](const std::string& from, const std::string& to) {
+            g_heldAtRename = HandlesTo(g_heldTarget);
+            return SystemSaveCalls().replaceFile(from, to);
+        },
+        [](const std::string& folder) {
+            g_heldAtFolderSync = HandlesTo(g_heldTarget + " (deleted)");
+            return SystemSaveCalls().syncFolder(folder);
+        },
+    };
+    static const SaveSystemCalls failingRename{
+        SystemSaveCalls().syncFile,
+        [](const std::string&, const std::string&) {
+            g_heldAtRename = HandlesTo(g_heldTarget);
+            return EXDEV;
+        },
+        SystemSaveCalls().syncFolder,
+    };
+    static const SaveSystemCalls failingFolderSync{
+        SystemSaveCalls().syncFile,
+        watching.replaceFile,
+        [](const std::string&) {
+            g_heldAtFolderSync = HandlesTo(g_heldTarget + " (deleted)");
+            return EIO;
+        },
+    };
+    const struct {
+        const char* name;
+        const SaveSystemCalls* calls;
+        int result;
+        int heldAtFolderSync;  // -1: not reached
+    } cases[] = {
+        {"saved", &watching, 0, 1},
+        {"rename fails", &failingRename, -1, -1},
+        {"folder sync fails", &failingFolderSync, -1, 1},
+    };
+    g_heldTarget = (fs::canonical(folder) / "PANEL.QVO").string();
+    for (const auto& c : cases) {
+        WriteWhole(g_heldTarget, kOldJob);
+        g_heldAtRename = g_heldAtFolderSync = -1;
+        SetSaveSystemCalls(c.calls);
+        std::string message;
+        EXPECT_EQ(SaveJobSafely(layout, g_heldTarget, message), c.result) << c.name << ": " << message;
+        SetSaveSystemCalls(nullptr);
+        EXPECT_EQ(g_heldAtRename, 1) << c.name;
+        EXPECT_EQ(g_heldAtFolderSync, c.heldAtFolderSync) << c.name;
+        EXPECT_EQ(HandlesTo(g_heldTarget), 0) << c.name;
+        EXPECT_EQ(HandlesTo(g_heldTarget + " (deleted)"), 0) << c.name;
+        EXPECT_EQ(ReadWhole(g_heldTarget) == kOldJob, c.result != 0 && c.heldAtFolderSync < 0) << c.name;
+    }
+}
+
+// A new job has nothing to hold.
+TEST_F(SafeSave, NewJobHoldsNothing)
+{
+    SKIP_ON_WINDOWS("nothing is ever held there");
+    if (!fs::exists("/proc/self/fd"))
+        GTEST_SKIP() << "no /proc/self/fd to look at the handles";
+    g_heldTarget = (fs::canonical(folder) / "NEW.QVO").string();
+    g_heldAtRename = -1;
+    static const SaveSystemCalls watching{
+        SystemSaveCalls().syncFile,
+        [](const std::string& from, const std::string& to) {
+            g_heldAtRename = HandlesTo(g_heldTarget);
+            return SystemSaveCalls().replaceFile(from, to);
+        },
+        SystemSaveCalls().syncFolder,
+    };
+    SetSaveSystemCalls(&watching);
+    std::string message;
+    EXPECT_EQ(SaveJobSafely(layout, g_heldTarget, message), 0) << message;
+    SetSaveSystemCalls(nullptr);
+    EXPECT_EQ(g_heldAtRename, 0);
+    EXPECT_EQ(ReadWhole(g_heldTarget), Expected(layout, g_heldTarget));
+}
+
+// The checked save: the checks reach the verdict once, before anything is
+// reported, whether the job is then written, refused by the verdict or
+// cannot be written; a refused job leaves the old one and no temporary file.
+TEST_F(SafeSave, CheckedSaveJudgesOnceBeforeAnything)
+{
+    layout.Rewind();
+    layout.GetCurrent()->SetCenter(Point(1e6, 0));  // off the table: a finding
+    const JobCheckResult expected = CheckJob(layout);
+    ASSERT_FALSE(expected.Clean());
+    const struct {
+        const char* name;
+        std::string target;
+        bool keep;
+        int result;
+        std::string job;  // what the target holds afterwards; empty: no file
+    } cases[] = {
+        {"kept", Path("PANEL.QVO"), true, 0, Expected(layout, Path("PANEL.QVO"))},
+        {"refused", Path("PANEL.QVO"), false, 1, kOldJob},
+        {"no folder", Path("missing/PANEL.QVO"), true, -1, ""},
+        {"no folder, refused", Path("missing/PANEL.QVO"), false, 1, ""},
+        {"device", NullDevice(), true, 0, ""},
+        {"device, refused", NullDevice(), false, 1, ""},
+    };
+    for (const auto& c : cases) {
+        if (c.target == Path("PANEL.QVO"))
+            WriteWhole(c.target, kOldJob);
+        int verdicts = 0;
+        JobCheckResult seen;
+        std::string message;
+        const int result = SaveJobChecked(
+            layout, c.target,
+            [&](JobCheckResult&& checks) {
+                ++verdicts;
+                seen = std::move(checks);
+                return c.keep;
+            },
+            message);
+        EXPECT_EQ(result, c.result) << c.name << ": " << message;
+        EXPECT_EQ(verdicts, 1) << c.name;
+        EXPECT_EQ(DescribeJobChecks(seen), DescribeJobChecks(expected)) << c.name;
+        EXPECT_EQ(seen.blocks, expected.blocks) << c.name;
+        if (c.result == -1)
+            EXPECT_EQ(message, "cannot write job file '" + c.target + "': " + std::strerror(ENOENT)) << c.name;
+        if (!c.job.empty())
+            EXPECT_EQ(ReadWhole(c.target), c.job) << c.name;
+        std::vector<std::string> names = Names(folder);
+        EXPECT_EQ(names,
+                  c.target == Path("PANEL.QVO") ? std::vector<std::string>{"PANEL.QVO"} : std::vector<std::string>{})
+            << c.name;
+        std::error_code ec;
+        fs::remove(Path("PANEL.QVO"), ec);
     }
 }
 

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/Files.h"
@@ -193,6 +195,72 @@ TEST_F(Files, WritebackStartedWhileWriting)
     std::fputs("job", device);
     StartWriteback(device);
     EXPECT_FALSE(std::ferror(device));
+    EXPECT_EQ(std::fclose(device), 0);
+}
+
+// A background sync leaves the file as written, syncs while a file of many
+// pieces is written where the system has one (at least once), not for a
+// small one, and ignores streams that are no file on a disk.
+TEST_F(Files, BackgroundSyncWhileWriting)
+{
+    std::string temp;
+    int error = -1;
+    std::FILE* stream = CreateTempBeside(Path("BIG.QVO"), temp, error);
+    ASSERT_NE(stream, nullptr) << std::strerror(error);
+    const std::string piece(300000, 'y');
+    std::string expected;
+    {
+        BackgroundSync background(stream);
+        for (int i = 0; i < 12; ++i) {
+            std::fputs(piece.c_str(), stream);
+            std::fputc('a' + i, stream);
+            StartWriteback(stream);
+            expected += piece;
+            expected += static_cast<char>('a' + i);
+        }
+        // The thread syncs on its own time: it is given a while.
+        for (int wait = 0; wait < 500 && !OnWindows() && background.Syncs() == 0; ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_EQ(background.Finish(), 0);
+        if (OnWindows())
+            EXPECT_EQ(background.Syncs(), 0);
+        else
+            EXPECT_GE(background.Syncs(), 1);
+        EXPECT_EQ(background.Finish(), 0);  // twice is harmless
+    }
+    // After Finish the stream is on its own again.
+    std::fputs("end", stream);
+    StartWriteback(stream);
+    expected += "end";
+    EXPECT_EQ(SyncFile(stream), 0);
+    std::fclose(stream);
+    EXPECT_EQ(Read(temp), expected);
+
+    // A small file is synced at the end only.
+    stream = CreateTempBeside(Path("SMALL.QVO"), temp, error);
+    ASSERT_NE(stream, nullptr) << std::strerror(error);
+    {
+        BackgroundSync background(stream);
+        std::fputs("job", stream);
+        StartWriteback(stream);
+        EXPECT_EQ(background.Finish(), 0);
+        EXPECT_EQ(background.Syncs(), 0);
+    }
+    EXPECT_EQ(SyncFile(stream), 0);
+    std::fclose(stream);
+    EXPECT_EQ(Read(temp), "job");
+
+    std::FILE* device = std::fopen(NullDevice(), "wb");
+    ASSERT_NE(device, nullptr);
+    {
+        BackgroundSync background(device);
+        for (int i = 0; i < 12; ++i) {
+            std::fputs("job", device);
+            StartWriteback(device);
+        }
+        EXPECT_EQ(background.Finish(), 0);
+        EXPECT_EQ(background.Syncs(), 0);
+    }
     EXPECT_EQ(std::fclose(device), 0);
 }
 
