@@ -72,7 +72,9 @@ void BM_FinderTolerant(benchmark::State& state)
 // copies of two equal lines and a circle (an array inserted with zero
 // spacing), pile 1 the same with a second, longer twin line, pile 2 n * n
 // distinct lines 2^-45 apart with a circle each, which runs into the
-// budget. Beside them two real crosshairs.
+// budget, pile 3 n * n crosshairs whose arms and centres differ by rounding
+// only (expanded blocks at one place), all within the tolerance of each
+// other, which stays within the budget. Beside them two real crosshairs.
 void BM_FinderPile(benchmark::State& state)
 {
     const int pile = static_cast<int>(state.range(0));
@@ -98,6 +100,13 @@ void BM_FinderPile(benchmark::State& state)
         circle(*list, 10, 0);
         for (long long i = 0; i < n * n; ++i) {
             const double y = pile == 2 ? static_cast<double>(i) * 0x1p-45 : 0.0;
+            if (pile == 3) {
+                const double d = static_cast<double>(i) * 0x1p-52;
+                line(*list, -1 + d, 0, 1, 0);
+                line(*list, 0, -1, 0, 1 - d);
+                circle(*list, d, 0);
+                continue;
+            }
             line(*list, -1, y, 1, y);
             if (pile == 0)
                 line(*list, -1, y, 1, y);
@@ -166,8 +175,9 @@ BENCHMARK(BM_Finder)->Apply(ArraySizes);
 BENCHMARK(BM_Finder)->ArgNames({"side", "shuffled"})->Args({1155, 1})->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FinderTolerant)->Apply(ArraySizes);
 BENCHMARK(BM_Order)->Apply(ArraySizes);
-// {pile, n, tolerant}: 300 x 300 copies (the drawing that took minutes), and
-// 12000 crowded lines stopped by the budget.
+// {pile, n, tolerant}: 300 x 300 copies (the drawing that took minutes),
+// 12000 crowded lines stopped by the budget, and 3600 near copies within
+// the tolerance.
 BENCHMARK(BM_FinderPile)
     ->Args({0, 300, 0})
     ->Args({0, 300, 1})
@@ -175,4 +185,5 @@ BENCHMARK(BM_FinderPile)
     ->Args({1, 300, 1})
     ->Args({2, 110, 0})
     ->Args({2, 110, 1})
+    ->Args({3, 60, 1})
     ->Unit(benchmark::kMillisecond);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <numeric>
 #include <typeinfo>
 #include <vector>
@@ -26,25 +27,58 @@
 // copies always share a cell): every test of the rule reads only
 // coordinates, so a group answers for all its members, and of those only
 // the first still free (and after A) can be the first partner or circle in
-// file order. Partners are then sorted by file order and each takes the
+// file order. Partners are then taken in file order and each takes the
 // first circle in file order, as the rule says. A line with no partner
 // speaks for its later copies too: they ask the same tests of fewer free
 // lines and circles. So a pile of copies costs a few tests per group, and
 // only distinct figures crowded into one cell make the pass quadratic,
 // which the budget bounds.
+//
+// The grid holds lines and circles together, sorted by cell (a counting
+// sort): each cell's circles, then its lines, side by side, so that a
+// search reads its candidates from one place; a table from a cell's numbers
+// to it answers the cells around. Its items are the entities themselves,
+// not copies: some 40 bytes an item in all, a table and its cells
+// included.
 
 namespace {
 
-struct Line {
-    Point s;
-    Point e;
-    Point mid;
-    int entity;
+// One item of the grid, a line or a circle (its cell says which), as the
+// list holds it. index is its place in the list (file order); flags holds
+// whether it is used (bit 0) and its group of copies (the rest: group
+// number + 1, or 0 when it stands alone).
+struct Item {
+    const Entity* entity;
+    int index;
+    int flags;
 };
 
-struct Circle {
-    Point centre;
-    int entity;
+const LineEntity& LineOf(const Item& item)
+{
+    return *static_cast<const LineEntity*>(item.entity);
+}
+
+const Point& CentreOf(const Item& item)
+{
+    return static_cast<const CircleEntity*>(item.entity)->centre;
+}
+
+// Copies (bit for bit the same) of a crowded cell lie side by side in file
+// order; [cursor, end) holds the members that may still be free, as the
+// search has seen them.
+struct Group {
+    int cursor;
+    int end;
+    bool failed;  // a member found nothing as the first line
+};
+
+// A cell of the grid: its circles are items [start, lines), its lines
+// [lines, the next cell's start).
+struct Cell {
+    std::int64_t x;
+    std::int64_t y;
+    int start;
+    int lines;
 };
 
 bool IsFinite(const Point& p)
@@ -52,60 +86,37 @@ bool IsFinite(const Point& p)
     return std::isfinite(p.x) && std::isfinite(p.y);
 }
 
-// Copies (items bit for bit the same) in ascending order, each group named
-// by its first member (its leader); an item no copy joined is its own
-// group. Every test of the rule depends only on coordinates, so a group
-// answers each test once for all its members, and the member a search
-// takes is the first one still free.
-class Groups {
+Point Mid(const Point& s, const Point& e)
+{
+    return Point((s.x + e.x) * 0.5, (s.y + e.y) * 0.5);
+}
+
+std::uint64_t RawBits(double v)
+{
+    std::uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+std::uint64_t CellHash(std::int64_t x, std::int64_t y)
+{
+    std::uint64_t h = (static_cast<std::uint64_t>(x) ^ (static_cast<std::uint64_t>(y) * 0x9E3779B97F4A7C15ull)) *
+                      0xBF58476D1CE4E5B9ull;
+    h ^= h >> 31;
+    h *= 0x94D049BB133111EBull;
+    return h ^ (h >> 29);
+}
+
+// The cells that hold something, and a table from a cell's numbers to it
+// by open addressing. A slot is 8 bytes (the cell + 1 and 32 bits of the
+// hash), so that an empty cell is mostly answered by the slot alone.
+class CellTable {
 public:
-    explicit Groups(std::size_t items) : leader_(items), next_(items, -1), cursor_(items), failed_(items, 0)
+    CellTable(double cell, std::size_t expected) : cell_(cell)
     {
-        std::iota(leader_.begin(), leader_.end(), 0);
-        std::iota(cursor_.begin(), cursor_.end(), 0);
+        Resize(expected);
+        cells_.reserve(expected);
     }
-
-    // Members must join in ascending order; last is the group's last one.
-    void Join(int leader, int member, int& last)
-    {
-        leader_[static_cast<std::size_t>(member)] = leader;
-        next_[static_cast<std::size_t>(last)] = member;
-        last = member;
-    }
-
-    int Of(int item) const { return leader_[static_cast<std::size_t>(item)]; }
-
-    // The first member that is not used and lies after after; members
-    // passed over are never asked for again (used stays used, and after
-    // only grows).
-    int FirstFree(int group, const std::vector<char>& used, int after)
-    {
-        int& at = cursor_[static_cast<std::size_t>(group)];
-        while (at >= 0 && (used[static_cast<std::size_t>(at)] || at <= after))
-            at = next_[static_cast<std::size_t>(at)];
-        return at;
-    }
-
-    // A group whose member found nothing as the first line: a later member
-    // finds nothing either, as it asks the same tests of fewer free partners
-    // and circles.
-    bool Failed(int group) const { return failed_[static_cast<std::size_t>(group)] != 0; }
-    void Fail(int group) { failed_[static_cast<std::size_t>(group)] = 1; }
-
-private:
-    std::vector<int> leader_;
-    std::vector<int> next_;
-    std::vector<int> cursor_;
-    std::vector<char> failed_;
-};
-
-// Items of one kind in grid cells; a cell names its first item, the rest
-// follow through next, in ascending order. Links carry whether the item
-// leads a group of copies (item * 2 + 1) or stands alone (item * 2), so
-// that a lone item needs no look at its group.
-class CellGrid {
-public:
-    CellGrid(double cell, std::size_t expected) : cell_(cell), first_(expected) {}
 
     // Clamped, so that a reach beyond the largest double (from a tolerance
     // near it) still converts.
@@ -119,112 +130,157 @@ public:
         return static_cast<std::int64_t>(q);
     }
 
-    // Asks the memory for the slot of p's cell ahead of an Add.
-    [[gnu::always_inline]] void PrefetchCell(const Point& p) const { first_.Prefetch(Key(Index(p.x), Index(p.y))); }
+    [[gnu::always_inline]] void PrefetchSlot(std::uint64_t hash) const { __builtin_prefetch(&slots_[hash & mask_]); }
 
-    // Asks the memory for the slots of the cells an Around would read.
-    [[gnu::always_inline]] void PrefetchAround(const Point& p, double reach) const
+    // Asks for the cell that hash's first slot names (its slot fetched
+    // before).
+    [[gnu::always_inline]] void PrefetchCell(std::uint64_t hash) const
     {
-        const std::int64_t x0 = Index(p.x - reach), x1 = Index(p.x + reach);
-        const std::int64_t y0 = Index(p.y - reach), y1 = Index(p.y + reach);
-        first_.Prefetch(Key(x0, y0));
-        if (y1 != y0)
-            first_.Prefetch(Key(x0, y1));
-        if (x1 != x0) {
-            first_.Prefetch(Key(x1, y0));
-            if (y1 != y0)
-                first_.Prefetch(Key(x1, y1));
-        }
+        const std::uint64_t s = slots_[hash & mask_];
+        if (s != 0)
+            __builtin_prefetch(&cells_[static_cast<std::uint32_t>(s) - 1]);
     }
 
-    // Items must be added in descending order.
-    void Add(const Point& p, int item)
+    // The cell (x, y), or -1 when it holds nothing.
+    int Find(std::int64_t x, std::int64_t y, std::uint64_t hash) const
     {
-        const auto at = static_cast<std::size_t>(item);
-        if (next_.size() <= at) {
-            next_.resize(at + 1, -1);
-            length_.resize(at + 1, 1);
-        }
-        const PairKey key = Key(Index(p.x), Index(p.y));
-        int& head = first_.Insert(key, 2 * item);
-        if (head != 2 * item) {
-            next_[at] = head;
-            length_[at] = length_[static_cast<std::size_t>(head >> 1)] + 1;
-            head = 2 * item;
-        }
-        if (length_[at] == kCrowded + 1)
-            crowded_.push_back(key);
-    }
-
-    // In each crowded cell, copies (equal keyOf) join the group of their
-    // first, and the cell lists only the groups. Copies share a cell, and
-    // a cell of a few items is cheap to ask as it stands.
-    template <class KeyOf>
-    void GroupCopies(Groups& groups, KeyOf&& keyOf)
-    {
-        std::vector<int> items;
-        std::vector<int> leaders;
-        for (const PairKey& key : crowded_) {
-            int& head = first_.Insert(key, 0);
-            items.clear();
-            for (int link = head; link >= 0; link = next_[static_cast<std::size_t>(link >> 1)])
-                items.push_back(link >> 1);
-            std::stable_sort(items.begin(), items.end(), [&keyOf](int i, int j) { return keyOf(i) < keyOf(j); });
-            leaders.clear();
-            for (std::size_t k = 0; k < items.size();) {
-                const int leader = items[k];
-                const auto key = keyOf(leader);
-                int last = leader;
-                for (++k; k < items.size() && keyOf(items[k]) == key; ++k)
-                    groups.Join(leader, items[k], last);
-                leaders.push_back(2 * leader + (last != leader ? 1 : 0));
-            }
-            std::sort(leaders.begin(), leaders.end());
-            int first = -1;
-            for (auto it = leaders.rbegin(); it != leaders.rend(); ++it) {
-                next_[static_cast<std::size_t>(*it >> 1)] = first;
-                first = *it;
-            }
-            head = first;
-        }
-    }
-
-    // Calls visit(item, leads a group) for every item or group in the cells
-    // that p -+ reach touches.
-    template <class Visit>
-    void Around(const Point& p, double reach, Visit&& visit) const
-    {
-        const std::int64_t x0 = Index(p.x - reach), x1 = Index(p.x + reach);
-        const std::int64_t y0 = Index(p.y - reach), y1 = Index(p.y + reach);
-        for (std::int64_t ix = x0; ix <= x1; ++ix) {
-            for (std::int64_t iy = y0; iy <= y1; ++iy) {
-                for (int link = first_.Find(Key(ix, iy)); link >= 0; link = next_[static_cast<std::size_t>(link >> 1)])
-                    visit(link >> 1, (link & 1) != 0);
+        const auto tag = static_cast<std::uint32_t>(hash >> 32);
+        for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
+            const std::uint64_t s = slots_[i];
+            if (s == 0)
+                return -1;
+            if (static_cast<std::uint32_t>(s >> 32) == tag) {
+                const int c = static_cast<int>(static_cast<std::uint32_t>(s)) - 1;
+                if (cells_[static_cast<std::size_t>(c)].x == x && cells_[static_cast<std::size_t>(c)].y == y)
+                    return c;
             }
         }
     }
+
+    // The cell (x, y), made (empty) when new.
+    int Insert(std::int64_t x, std::int64_t y, std::uint64_t hash)
+    {
+        const auto tag = static_cast<std::uint32_t>(hash >> 32);
+        for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
+            const std::uint64_t s = slots_[i];
+            if (s == 0) {
+                const auto c = static_cast<int>(cells_.size());
+                cells_.push_back(Cell{x, y, 0, 0});
+                slots_[i] = (std::uint64_t{tag} << 32) | static_cast<std::uint32_t>(c + 1);
+                if (cells_.size() * 2 > slots_.size())
+                    Resize(cells_.size());
+                return c;
+            }
+            if (static_cast<std::uint32_t>(s >> 32) == tag) {
+                const int c = static_cast<int>(static_cast<std::uint32_t>(s)) - 1;
+                if (cells_[static_cast<std::size_t>(c)].x == x && cells_[static_cast<std::size_t>(c)].y == y)
+                    return c;
+            }
+        }
+    }
+
+    std::vector<Cell>& Cells() { return cells_; }
+    const Cell& At(int c) const { return cells_[static_cast<std::size_t>(c)]; }
 
 private:
-    static PairKey Key(std::int64_t x, std::int64_t y)
+    // Room for twice cells (more than half full makes misses slow).
+    void Resize(std::size_t cells)
     {
-        return PairKey{static_cast<std::uint64_t>(x), static_cast<std::uint64_t>(y)};
+        std::size_t capacity = 16;
+        while (capacity < 2 * cells + 2)
+            capacity <<= 1;
+        slots_.assign(capacity, 0);
+        mask_ = capacity - 1;
+        for (std::size_t c = 0; c < cells_.size(); ++c) {
+            const std::uint64_t hash = CellHash(cells_[c].x, cells_[c].y);
+            std::size_t i = hash & mask_;
+            while (slots_[i] != 0)
+                i = (i + 1) & mask_;
+            slots_[i] = (hash >> 32 << 32) | static_cast<std::uint32_t>(c + 1);
+        }
     }
 
-    // A cell of more items than this is searched for copies.
-    static constexpr int kCrowded = 8;
-
     double cell_;
-    PairKeyMap first_;         // cell -> link of its first item
-    std::vector<int> next_;    // item -> link of the next in its cell
-    std::vector<int> length_;  // item -> items from it to its cell's end, as added
-    std::vector<PairKey> crowded_;
+    std::vector<std::uint64_t> slots_;
+    std::size_t mask_ = 0;
+    std::vector<Cell> cells_;
 };
 
-std::uint64_t RawBits(double v)
+// A cell of more items of one kind than this is searched for copies.
+constexpr int kCrowded = 8;
+
+// In a crowded cell, copies (equal keyOf) come together in file order and
+// become a group, led by the first. moved(from, to) is told where each
+// item went.
+template <class KeyOf, class Moved>
+void GroupCopies(Item* items, int begin, int end, std::vector<Group>& groups, KeyOf&& keyOf, Moved&& moved)
 {
-    std::uint64_t b;
-    std::memcpy(&b, &v, sizeof b);
-    return b;
+    // By a hash of the key first (copies share it, and the sort moves 16
+    // bytes an item), the place breaking ties, so that members stay in
+    // file order; a run of one hash whose keys differ is sorted by key.
+    std::vector<std::pair<std::uint64_t, int>> order;
+    order.reserve(static_cast<std::size_t>(end - begin));
+    for (int k = begin; k < end; ++k) {
+        std::uint64_t h = 0;
+        for (const std::uint64_t word : keyOf(items[k]))
+            h = CellHash(static_cast<std::int64_t>(h), static_cast<std::int64_t>(word));
+        order.emplace_back(h, k);
+    }
+    std::sort(order.begin(), order.end());
+    for (std::size_t k = 0; k < order.size();) {
+        std::size_t run = k + 1;
+        while (run < order.size() && order[run].first == order[k].first)
+            ++run;
+        const auto key = keyOf(items[order[k].second]);
+        bool mixed = false;
+        for (std::size_t m = k + 1; m < run && !mixed; ++m)
+            mixed = !(keyOf(items[order[m].second]) == key);
+        if (mixed) {
+            std::sort(order.begin() + static_cast<std::ptrdiff_t>(k), order.begin() + static_cast<std::ptrdiff_t>(run),
+                      [&](const std::pair<std::uint64_t, int>& i, const std::pair<std::uint64_t, int>& j) {
+                          const auto ki = keyOf(items[i.second]), kj = keyOf(items[j.second]);
+                          return ki < kj || (ki == kj && i.second < j.second);
+                      });
+        }
+        k = run;
+    }
+    // Runs of copies (one item, or a group), laid out in the order of their
+    // keys (a crowd of near copies then lies in the order of its
+    // coordinates, which measured faster than file order).
+    struct Run {
+        int first;  // in order
+        int length;
+    };
+    std::vector<Run> runs;
+    for (std::size_t k = 0; k < order.size();) {
+        std::size_t run = k + 1;
+        const auto key = keyOf(items[order[k].second]);
+        while (run < order.size() && order[run].first == order[k].first && keyOf(items[order[run].second]) == key)
+            ++run;
+        runs.push_back(Run{static_cast<int>(k), static_cast<int>(run - k)});
+        k = run;
+    }
+    std::sort(runs.begin(), runs.end(), [&](const Run& i, const Run& j) {
+        return keyOf(items[order[static_cast<std::size_t>(i.first)].second]) <
+               keyOf(items[order[static_cast<std::size_t>(j.first)].second]);
+    });
+    std::vector<Item> sorted;
+    sorted.reserve(order.size());
+    for (const Run& run : runs) {
+        const int at = begin + static_cast<int>(sorted.size());
+        int flags = 0;
+        if (run.length > 1) {
+            groups.push_back(Group{at, at + run.length, false});
+            flags = static_cast<int>(groups.size()) << 1;
+        }
+        for (int m = run.first; m < run.first + run.length; ++m) {
+            const int from = order[static_cast<std::size_t>(m)].second;
+            moved(from, begin + static_cast<int>(sorted.size()));
+            sorted.push_back(items[from]);
+            sorted.back().flags = flags;
+        }
+    }
+    std::copy(sorted.begin(), sorted.end(), items + begin);
 }
 
 }  // namespace
@@ -239,149 +295,439 @@ void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc&
     if (!(tolerance > 0.0) || !std::isfinite(tolerance))
         return;
 
-    // Only lines and circles with finite midpoints and centres can qualify.
-    std::vector<Line> lines;
-    std::vector<Circle> circles;
+    // Only lines and circles with finite midpoints and centres can qualify;
+    // what each entity is (0 neither, 1 a line, 2 a circle) is noted on the
+    // first walk, for the next two (the grid holds the entities themselves,
+    // not copies of them).
+    enum : char { kNone, kLine, kCircle };
+    std::vector<char> kinds;
+    kinds.reserve(static_cast<std::size_t>(std::max(entities.count, 0)));
+    std::size_t lineCount = 0, circleCount = 0;
     double bound = 0.0;
-    int index = 0;
-    for (Entity* e = entities.head; e != nullptr; e = e->next, ++index) {
+    for (Entity* e = entities.head; e != nullptr; e = e->next) {
         const std::type_info& type = typeid(*e);
+        char kind = kNone;
         if (type == typeid(LineEntity)) {
-            const auto* line = static_cast<const LineEntity*>(e);
-            const Point mid((line->start.x + line->end.x) * 0.5, (line->start.y + line->end.y) * 0.5);
-            if (!IsFinite(mid))
-                continue;
-            lines.push_back(Line{line->start, line->end, mid, index});
-            bound = std::max({bound, std::fabs(mid.x), std::fabs(mid.y)});
+            const auto* l = static_cast<const LineEntity*>(e);
+            const Point mid = Mid(l->start, l->end);
+            if (IsFinite(mid)) {
+                kind = kLine;
+                ++lineCount;
+                bound = std::max({bound, std::fabs(mid.x), std::fabs(mid.y)});
+            }
         } else if (type == typeid(CircleEntity)) {
-            const auto* circle = static_cast<const CircleEntity*>(e);
-            if (!IsFinite(circle->centre))
-                continue;
-            circles.push_back(Circle{circle->centre, index});
-            bound = std::max({bound, std::fabs(circle->centre.x), std::fabs(circle->centre.y)});
+            const auto* c = static_cast<const CircleEntity*>(e);
+            if (IsFinite(c->centre)) {
+                kind = kCircle;
+                ++circleCount;
+                bound = std::max({bound, std::fabs(c->centre.x), std::fabs(c->centre.y)});
+            }
         }
+        kinds.push_back(kind);
     }
-    std::vector<char> taken(static_cast<std::size_t>(index), 0);
+    const auto walk = [&entities, &kinds](auto&& line, auto&& circle) {
+        int index = 0;
+        for (const Entity* e = entities.head; e != nullptr; e = e->next, ++index) {
+            const char kind = kinds[static_cast<std::size_t>(index)];
+            if (kind == kLine)
+                line(*static_cast<const LineEntity*>(e), index);
+            else if (kind == kCircle)
+                circle(*static_cast<const CircleEntity*>(e), index);
+        }
+    };
 
-    // Cells are asked for this many items ahead, so that the hash slots
-    // of a shuffled drawing are fetched while earlier items are worked on.
-    constexpr int kAhead = 8;
-
-    // The grids hold groups of copies, each at its leader's place.
     const double reach = tolerance * (1.0 + 0x1p-20) + bound * 0x1p-50;
     const double cell = std::max({4.0 * tolerance, bound * 0x1p-50, 0x1p-1000});
-    Groups lineGroups(lines.size());
-    CellGrid lineGrid(cell, lines.size());
-    for (int i = static_cast<int>(lines.size()) - 1; i >= 0; --i) {
-        if (i >= kAhead)
-            lineGrid.PrefetchCell(lines[static_cast<std::size_t>(i - kAhead)].mid);
-        lineGrid.Add(lines[static_cast<std::size_t>(i)].mid, i);
-    }
-    lineGrid.GroupCopies(lineGroups, [&lines](int i) {
-        const Line& l = lines[static_cast<std::size_t>(i)];
-        return std::array<std::uint64_t, 4>{RawBits(l.s.x), RawBits(l.s.y), RawBits(l.e.x), RawBits(l.e.y)};
-    });
-    Groups circleGroups(circles.size());
-    CellGrid circleGrid(cell, circles.size());
-    for (int i = static_cast<int>(circles.size()) - 1; i >= 0; --i) {
-        if (i >= kAhead)
-            circleGrid.PrefetchCell(circles[static_cast<std::size_t>(i - kAhead)].centre);
-        circleGrid.Add(circles[static_cast<std::size_t>(i)].centre, i);
-    }
-    circleGrid.GroupCopies(circleGroups, [&circles](int i) {
-        const Point& c = circles[static_cast<std::size_t>(i)].centre;
-        return std::array<std::uint64_t, 2>{RawBits(c.x), RawBits(c.y)};
-    });
+    // A crosshair's three items share a cell: a guess the table grows from.
+    CellTable grid(cell, (lineCount + circleCount) / 3 + 1);
 
-    // A pair test: one group of a grid cell looked at, or one circle asked
-    // of a partner.
-    const std::int64_t limit = FinderLimit(budget, static_cast<std::int64_t>(lines.size()));
+    // Each item's cell; a cell counts its circles in start and its lines in
+    // lines. The slots of a batch are asked for before the batch goes in.
+    std::vector<int> lineCell(lineCount), circleCell(circleCount);
+    std::vector<Cell>& cells = grid.Cells();
+    {
+        struct Pending {
+            std::int64_t x;
+            std::int64_t y;
+            std::uint64_t hash;
+            int* cell;
+            bool line;
+        };
+        // An item goes in kRing items after its slot was asked for, and
+        // its cell is asked for half way.
+        constexpr std::size_t kRing = 32;
+        std::array<Pending, kRing> ring;
+        std::size_t added = 0;
+        const auto insert = [&](const Pending& p) {
+            const int c = grid.Insert(p.x, p.y, p.hash);
+            *p.cell = c;
+            ++(p.line ? cells[static_cast<std::size_t>(c)].lines : cells[static_cast<std::size_t>(c)].start);
+        };
+        const auto add = [&](const Point& p, int* at, bool line) {
+            Pending& q = ring[added % kRing];
+            if (added >= kRing)
+                insert(q);
+            q.x = grid.Index(p.x);
+            q.y = grid.Index(p.y);
+            q.hash = CellHash(q.x, q.y);
+            q.cell = at;
+            q.line = line;
+            grid.PrefetchSlot(q.hash);
+            ++added;
+            if (added > kRing / 2)
+                grid.PrefetchCell(ring[(added - kRing / 2 - 1) % kRing].hash);
+        };
+        const auto flush = [&] {
+            for (std::size_t k = added > kRing ? added - kRing : 0; k < added; ++k)
+                insert(ring[k % kRing]);
+        };
+        std::size_t l = 0, c = 0;
+        walk([&](const LineEntity& e, int) { add(Mid(e.start, e.end), &lineCell[l++], true); },
+             [&](const CircleEntity& e, int) { add(e.centre, &circleCell[c++], false); });
+        flush();
+    }
+
+    // Cells in the order first met, each its circles then its lines, by a
+    // counting sort: the counts become each kind's next free place, and
+    // after the items are in, each cell's start is where the cell before it
+    // ended. Lines of crowded cells note where they went.
+    int total = 0;
+    std::vector<char> crowded(cells.size());  // circles (1), lines (2)
+    bool anyCrowded = false;
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+        Cell& at = cells[c];
+        const int circles = at.start;
+        at.start = total;
+        total += circles;
+        const int lines = at.lines;
+        at.lines = total;
+        total += lines;
+        crowded[c] = static_cast<char>((circles > kCrowded ? 1 : 0) | (lines > kCrowded ? 2 : 0));
+        anyCrowded = anyCrowded || crowded[c] != 0;
+    }
+    const std::unique_ptr<Item[]> items(new Item[static_cast<std::size_t>(total)]);
+    std::vector<int> linePlace(lineCount);
+    std::vector<std::pair<int, int>> crowdedLines;  // (place, line)
+    {
+        // In two steps, so that the writes stay near each other: first into
+        // buckets of neighbouring cells, in file order (flags holding the
+        // line, or ~ the circle), then each bucket, a few thousand items,
+        // into its cells.
+        const std::size_t buckets = std::max<std::size_t>(1, static_cast<std::size_t>(total) / 4096);
+        const std::size_t width = (cells.size() + buckets - 1) / buckets;
+        std::vector<int> next(buckets + 1);
+        for (std::size_t b = 0; b < buckets; ++b)
+            next[b] = b * width < cells.size() ? cells[b * width].start : total;
+        next[buckets] = total;
+        const std::vector<int> bucketStart = next;
+        std::size_t l = 0, c = 0;
+        walk(
+            [&](const LineEntity& e, int index) {
+                const int place = next[static_cast<std::size_t>(lineCell[l]) / width]++;
+                items[static_cast<std::size_t>(place)] = Item{&e, index, static_cast<int>(l)};
+                ++l;
+            },
+            [&](const CircleEntity& e, int index) {
+                const int place = next[static_cast<std::size_t>(circleCell[c]) / width]++;
+                items[static_cast<std::size_t>(place)] = Item{&e, index, ~static_cast<int>(c)};
+                ++c;
+            });
+        std::vector<Item> bucket;
+        for (std::size_t b = 0; b < buckets; ++b) {
+            bucket.assign(items.get() + bucketStart[b], items.get() + bucketStart[b + 1]);
+            for (Item& item : bucket) {
+                const int held = item.flags;
+                item.flags = 0;
+                if (held < 0) {
+                    Cell& at = cells[static_cast<std::size_t>(circleCell[static_cast<std::size_t>(~held)])];
+                    items[static_cast<std::size_t>(at.start++)] = item;
+                    continue;
+                }
+                const auto cellOf = static_cast<std::size_t>(lineCell[static_cast<std::size_t>(held)]);
+                const int place = cells[cellOf].lines++;
+                items[static_cast<std::size_t>(place)] = item;
+                linePlace[static_cast<std::size_t>(held)] = place;
+                if ((crowded[cellOf] & 2) != 0)
+                    crowdedLines.emplace_back(place, held);
+            }
+        }
+    }
+    std::vector<int>().swap(circleCell);
+    int ended = 0;
+    for (Cell& at : cells) {
+        const int lines = at.start;
+        at.start = ended;
+        ended = at.lines;
+        at.lines = lines;
+    }
+    cells.push_back(Cell{0, 0, total, total});
+
+    std::vector<Group> groups;
+    if (anyCrowded) {
+        std::sort(crowdedLines.begin(), crowdedLines.end());
+        std::size_t chunk = 0;
+        for (std::size_t c = 0; c + 1 < cells.size(); ++c) {
+            const Cell& at = cells[c];
+            const int next = cells[c + 1].start;
+            if ((crowded[c] & 1) != 0) {
+                GroupCopies(
+                    items.get(), at.start, at.lines, groups,
+                    [](const Item& i) {
+                        const Point& p = CentreOf(i);
+                        return std::array<std::uint64_t, 2>{RawBits(p.x), RawBits(p.y)};
+                    },
+                    [](int, int) {});
+            }
+            if ((crowded[c] & 2) != 0) {
+                const std::pair<int, int>* lines = crowdedLines.data() + chunk;
+                chunk += static_cast<std::size_t>(next - at.lines);
+                GroupCopies(
+                    items.get(), at.lines, next, groups,
+                    [](const Item& i) {
+                        const LineEntity& l = LineOf(i);
+                        return std::array<std::uint64_t, 4>{RawBits(l.start.x), RawBits(l.start.y), RawBits(l.end.x),
+                                                            RawBits(l.end.y)};
+                    },
+                    [&](int from, int to) { linePlace[static_cast<std::size_t>(lines[from - at.lines].second)] = to; });
+            }
+        }
+    }
+    std::vector<std::pair<int, int>>().swap(crowdedLines);
+    std::vector<char>().swap(crowded);
+
+    // The first member of group g still free and after after (members
+    // passed over are never asked for again: used stays used, and after
+    // only grows); -1 when none is.
+    const auto firstFree = [&](int g, int after) {
+        Group& group = groups[static_cast<std::size_t>(g)];
+        while (group.cursor < group.end) {
+            const Item& m = items[static_cast<std::size_t>(group.cursor)];
+            if ((m.flags & 1) == 0 && m.index > after)
+                return group.cursor;
+            ++group.cursor;
+        }
+        return -1;
+    };
+    // The cells that p -+ reach touches.
+    struct Span {
+        std::int64_t x0, x1, y0, y1;
+    };
+    const auto spanOf = [&grid, reach](const Point& p) {
+        return Span{grid.Index(p.x - reach), grid.Index(p.x + reach), grid.Index(p.y - reach), grid.Index(p.y + reach)};
+    };
+    // Calls visit(first item, last item) for the circles or lines of every
+    // cell of span; own is the cell of its centre.
+    const auto around = [&](const Span& span, int own, bool lines, auto&& visit) {
+        const Cell& mine = grid.At(own);
+        for (std::int64_t ix = span.x0; ix <= span.x1; ++ix) {
+            for (std::int64_t iy = span.y0; iy <= span.y1; ++iy) {
+                const int c = ix == mine.x && iy == mine.y ? own : grid.Find(ix, iy, CellHash(ix, iy));
+                if (c < 0)
+                    continue;
+                const Cell& at = grid.At(c);
+                if (lines)
+                    visit(at.lines, grid.At(c + 1).start);
+                else
+                    visit(at.start, at.lines);
+            }
+        }
+    };
+
+    // A pair test: one group or lone item of a grid cell looked at, or one
+    // circle asked of a partner.
+    const ToleranceTest within(tolerance);
+    const std::int64_t limit = FinderLimit(budget, static_cast<std::int64_t>(lineCount));
     std::int64_t tests = 0;
     bool exhausted = false;
-    std::vector<char> lineUsed(lines.size(), 0);
-    std::vector<char> circleUsed(circles.size(), 0);
-    std::vector<int> partners;
-    std::vector<int> near;
-    for (int a = 0; a < static_cast<int>(lines.size()) && !exhausted; ++a) {
-        const int group = lineGroups.Of(a);
-        if (lineUsed[static_cast<std::size_t>(a)] || lineGroups.Failed(group))
+    // Partners and circles as (index, place): they are taken in file
+    // order, which a crowd of them makes worth finding without a sort.
+    using Found = std::pair<int, int>;
+    std::vector<Found> partners;
+    std::vector<Found> near;
+    const int lines = static_cast<int>(lineCount);
+    // Lines are asked for from the memory in steps ahead of their turn:
+    // their item and cell, then the entity, then (from it) the table slots
+    // of the other cells they touch, whose spans wait here.
+    constexpr int kAhead = 8;
+    std::array<Span, kAhead> spans;
+    const auto prepare = [&](int a) {
+        const Item& item = items[static_cast<std::size_t>(linePlace[static_cast<std::size_t>(a)])];
+        if ((item.flags & 1) != 0 || (item.flags > 1 && groups[static_cast<std::size_t>((item.flags >> 1) - 1)].failed))
+            return;
+        const LineEntity& l = LineOf(item);
+        const Point mid = Mid(l.start, l.end);
+        const Span span = spanOf(mid);
+        // The partners and circles of its own cell, the likeliest.
+        const int own = lineCell[static_cast<std::size_t>(a)];
+        const int from = grid.At(own).start, to = std::min(grid.At(own + 1).start, from + 8);
+        for (int k = from; k < to; ++k) {
+            const Entity* e = items[static_cast<std::size_t>(k)].entity;
+            __builtin_prefetch(e);
+            __builtin_prefetch(reinterpret_cast<const char*>(e) + 48);
+        }
+        spans[static_cast<std::size_t>(a % kAhead)] = span;
+        if (span.x1 - span.x0 > 1 || span.y1 - span.y0 > 1)
+            return;
+        const std::int64_t x = grid.Index(mid.x), y = grid.Index(mid.y);
+        for (std::int64_t ix = span.x0; ix <= span.x1; ++ix) {
+            for (std::int64_t iy = span.y0; iy <= span.y1; ++iy) {
+                if (ix != x || iy != y)
+                    grid.PrefetchSlot(CellHash(ix, iy));
+            }
+        }
+    };
+    for (int a = 0; a < kAhead && a < lines; ++a)
+        prepare(a);
+    for (int a = 0; a < lines && !exhausted; ++a) {
+        if (a + 3 * kAhead < lines) {
+            const auto far = static_cast<std::size_t>(a + 3 * kAhead);
+            __builtin_prefetch(&items[static_cast<std::size_t>(linePlace[far])]);
+            __builtin_prefetch(&grid.At(lineCell[far]));
+        }
+        if (a + 2 * kAhead < lines) {
+            const auto far = static_cast<std::size_t>(a + 2 * kAhead);
+            __builtin_prefetch(&LineOf(items[static_cast<std::size_t>(linePlace[far])]).end);
+        }
+        const int placeA = linePlace[static_cast<std::size_t>(a)];
+        Item& la = items[static_cast<std::size_t>(placeA)];
+        const int group = (la.flags >> 1) - 1;
+        const bool skip = (la.flags & 1) != 0 || (group >= 0 && groups[static_cast<std::size_t>(group)].failed);
+        // Its span, taken before the next line's replaces it.
+        const Span span = spans[static_cast<std::size_t>(a % kAhead)];
+        if (a + kAhead < lines)
+            prepare(a + kAhead);
+        if (skip)
             continue;
         if (tests > limit) {
             exhausted = true;
             break;
         }
-        // The slots of the cells a later line asks for, fetched while this
-        // one is worked on (the walk of the cells themselves, ahead, costs
-        // more than it saves).
-        if (a + kAhead < static_cast<int>(lines.size())) {
-            const Point& ahead = lines[static_cast<std::size_t>(a + kAhead)].mid;
-            circleGrid.PrefetchAround(ahead, reach);
-            lineGrid.PrefetchAround(ahead, reach);
-        }
-        const Line& la = lines[static_cast<std::size_t>(a)];
+        const LineEntity& lineA = LineOf(la);
+        const Point midA = Mid(lineA.start, lineA.end);
+        const int own = lineCell[static_cast<std::size_t>(a)];
         // The circle must lie within tolerance of A's midpoint: without
         // one, A's partners need not be looked for. Of a group of circles
         // only the first free one can be taken.
         near.clear();
-        circleGrid.Around(la.mid, reach, [&](int k, bool group) {
-            ++tests;
-            if (group)
-                k = circleGroups.FirstFree(k, circleUsed, -1);
-            else if (circleUsed[static_cast<std::size_t>(k)])
-                return;
-            if (k >= 0 && WithinTolerance(circles[static_cast<std::size_t>(k)].centre, la.mid, tolerance))
-                near.push_back(k);
+        around(span, own, false, [&](int begin, int end) {
+            for (int k = begin; k < end;) {
+                // A crowded cell's entities, asked for a few ahead.
+                if (k + 8 < end)
+                    __builtin_prefetch(items[static_cast<std::size_t>(k + 8)].entity);
+                ++tests;
+                const Item& item = items[static_cast<std::size_t>(k)];
+                int take = k;
+                if (item.flags >> 1 != 0) {
+                    const int g = (item.flags >> 1) - 1;
+                    k = groups[static_cast<std::size_t>(g)].end;
+                    take = firstFree(g, -1);
+                    if (take < 0)
+                        continue;
+                } else {
+                    ++k;
+                    if ((item.flags & 1) != 0)
+                        continue;
+                }
+                if (within(CentreOf(items[static_cast<std::size_t>(take)]), midA))
+                    near.emplace_back(items[static_cast<std::size_t>(take)].index, take);
+            }
         });
         if (near.empty()) {
-            lineGroups.Fail(group);
+            if (group >= 0)
+                groups[static_cast<std::size_t>(group)].failed = true;
             continue;
         }
         // Of a group of lines only the first free one after A can be the
         // first partner: the others pass and fail the same tests.
         partners.clear();
-        lineGrid.Around(la.mid, reach, [&](int b, bool group) {
-            ++tests;
-            if (group)
-                b = lineGroups.FirstFree(b, lineUsed, a);
-            else if (b <= a || lineUsed[static_cast<std::size_t>(b)])
-                return;
-            if (b < 0)
-                return;
-            const Line& lb = lines[static_cast<std::size_t>(b)];
-            if (TolerantNotParallel(la.s, la.e, lb.s, lb.e) && WithinTolerance(la.mid, lb.mid, tolerance))
-                partners.push_back(b);
+        around(span, own, true, [&](int begin, int end) {
+            for (int k = begin; k < end;) {
+                // A crowded cell's entities, asked for a few ahead.
+                if (k + 8 < end)
+                    __builtin_prefetch(items[static_cast<std::size_t>(k + 8)].entity);
+                ++tests;
+                const Item& item = items[static_cast<std::size_t>(k)];
+                int take = k;
+                if (item.flags >> 1 != 0) {
+                    const int g = (item.flags >> 1) - 1;
+                    k = groups[static_cast<std::size_t>(g)].end;
+                    take = firstFree(g, la.index);
+                    if (take < 0)
+                        continue;
+                } else {
+                    ++k;
+                    if (item.index <= la.index || (item.flags & 1) != 0)
+                        continue;
+                }
+                const LineEntity& lb = LineOf(items[static_cast<std::size_t>(take)]);
+                if (TolerantNotParallel(lineA.start, lineA.end, lb.start, lb.end) &&
+                    within(midA, Mid(lb.start, lb.end)))
+                    partners.emplace_back(items[static_cast<std::size_t>(take)].index, take);
+            }
         });
-        std::sort(partners.begin(), partners.end());
-        std::sort(near.begin(), near.end());
+        // Each partner in file order takes the first circle in file order
+        // within tolerance of it; the circles asked of it are those up to
+        // that one, or all. The first partner is taken out of the rest
+        // until a few have failed; then the rest are sorted.
         bool found = false;
-        for (int b : partners) {
+        bool sorted = false;
+        for (std::size_t next = 0, failed = 0; next < partners.size(); ++next) {
             if (tests > limit) {
                 exhausted = true;
                 break;
             }
-            const Line& lb = lines[static_cast<std::size_t>(b)];
-            const auto k = std::find_if(near.begin(), near.end(), [&](int c) {
-                ++tests;
-                return WithinTolerance(circles[static_cast<std::size_t>(c)].centre, lb.mid, tolerance);
-            });
-            if (k == near.end())
+            if (!sorted) {
+                if (failed == 4) {
+                    std::sort(partners.begin() + static_cast<std::ptrdiff_t>(next), partners.end());
+                    sorted = true;
+                } else {
+                    std::iter_swap(
+                        partners.begin() + static_cast<std::ptrdiff_t>(next),
+                        std::min_element(partners.begin() + static_cast<std::ptrdiff_t>(next), partners.end()));
+                }
+            }
+            Item& lb = items[static_cast<std::size_t>(partners[next].second)];
+            const Point midB = Mid(LineOf(lb).start, LineOf(lb).end);
+            const auto nearB = [&](const Found& c) {
+                return within(CentreOf(items[static_cast<std::size_t>(c.second)]), midB);
+            };
+            auto k = std::min_element(near.begin(), near.end());
+            if (!nearB(*k)) {
+                k = near.end();
+                for (auto c = near.begin(); c != near.end(); ++c) {
+                    if ((k == near.end() || c->first < k->first) && nearB(*c))
+                        k = c;
+                }
+            }
+            if (k == near.end()) {
+                tests += static_cast<std::int64_t>(near.size());
+                ++failed;
                 continue;
-            const Circle& circle = circles[static_cast<std::size_t>(*k)];
-            lineUsed[static_cast<std::size_t>(a)] = lineUsed[static_cast<std::size_t>(b)] = 1;
-            circleUsed[static_cast<std::size_t>(*k)] = 1;
-            taken[static_cast<std::size_t>(la.entity)] = taken[static_cast<std::size_t>(lb.entity)] = 1;
-            taken[static_cast<std::size_t>(circle.entity)] = 1;
-            Point p = circle.centre;
+            }
+            const int first = k->first;
+            tests += 1 + std::count_if(near.begin(), near.end(), [first](const Found& c) { return c.first < first; });
+            Item& circle = items[static_cast<std::size_t>(k->second)];
+            la.flags |= 1;
+            lb.flags |= 1;
+            circle.flags |= 1;
+            Point p = CentreOf(circle);
             ListAppend(points, &p);
             doc.WidenExtents(p);
             found = true;
             break;
         }
-        if (!found && !exhausted)
-            lineGroups.Fail(group);
+        if (!found && !exhausted && group >= 0)
+            groups[static_cast<std::size_t>(group)].failed = true;
+    }
+
+    // What was used leaves the list: the kinds become the marks of it.
+    std::fill(kinds.begin(), kinds.end(), 0);
+    for (int k = 0; k < total; ++k) {
+        if ((items[static_cast<std::size_t>(k)].flags & 1) != 0)
+            kinds[static_cast<std::size_t>(items[static_cast<std::size_t>(k)].index)] = 1;
     }
     std::size_t position = 0;
-    entities.RemoveIf([&](const Entity&) { return taken[position++] != 0; });
+    entities.RemoveIf([&](const Entity&) { return kinds[position++] != 0; });
     if (budget != nullptr) {
         budget->tests = tests;
         budget->exhausted = exhausted;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <limits>
 
 #include "geometry/Point.h"
 #include "job/FinderBudget.h"
@@ -49,3 +50,38 @@ inline bool WithinTolerance(const Point& p, const Point& q, double tolerance)
     const double dy = p.y - q.y;
     return std::sqrt(dx * dx + dy * dy) <= tolerance;
 }
+
+// WithinTolerance, with the square root taken only where the squared
+// distance alone does not decide: a squared distance at most tolerance^2
+// has a square root (rounded) at most tolerance, one above tolerance^2 (1 +
+// 2^-50) one above it. The bounds, computed with margin for their own
+// rounding, hold only for a tolerance whose square is a normal number far
+// from the ends; any other asks the square root every time.
+class ToleranceTest {
+public:
+    explicit ToleranceTest(double tolerance) : tolerance_(tolerance)
+    {
+        const double square = tolerance * tolerance;
+        if (tolerance > 0.0 && square >= 0x1p-1000 && square <= 0x1p1000) {
+            accept_ = square * (1.0 - 0x1p-50);
+            reject_ = square * (1.0 + 0x1p-48);
+        }
+    }
+
+    bool operator()(const Point& p, const Point& q) const
+    {
+        const double dx = p.x - q.x;
+        const double dy = p.y - q.y;
+        const double square = dx * dx + dy * dy;
+        if (square <= accept_)
+            return true;
+        if (square > reject_)
+            return false;
+        return std::sqrt(square) <= tolerance_;
+    }
+
+private:
+    double tolerance_;
+    double accept_ = -1.0;                                     // nothing is accepted unasked
+    double reject_ = std::numeric_limits<double>::infinity();  // nor rejected
+};

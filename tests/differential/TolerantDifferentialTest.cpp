@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
 
 #include "FinderOutcome.h"
 #include "TolerantDrawing.h"
@@ -134,5 +135,82 @@ TEST_P(CadGrids, TolerantRuleFindsEveryMark)
 
 INSTANTIATE_TEST_SUITE_P(Grids, CadGrids, testing::ValuesIn(kCadCases),
                          [](const testing::TestParamInfo<CadCase>& info) { return std::string(info.param.name); });
+
+// The squared-distance shortcut gives WithinTolerance's answer, on
+// distances a few units in the last place either side of the tolerance,
+// for tolerances from the tiny (whose square is no normal number) to the
+// huge.
+TEST(ToleranceShortcut, AgreesWithTheSquareRoot)
+{
+    std::mt19937_64 random(7);
+    const double tolerances[] = {1e-300, 0x1p-520, 1e-150, 1e-12, 1.2448e-5, 1e-6,
+                                 0.3,    1.0,      7.0,    1e150, 0x1p510,   1e300};
+    long accepted = 0;
+    for (const double tolerance : tolerances) {
+        const ToleranceTest within(tolerance);
+        for (int k = 0; k < 20000; ++k) {
+            // A distance near the tolerance, off by a few ulps, in a random
+            // direction; or an axis-aligned one.
+            double d = tolerance;
+            for (int step = static_cast<int>(random() % 9) - 4; step != 0; step += step > 0 ? -1 : 1)
+                d = std::nextafter(d, step > 0 ? HUGE_VAL : 0.0);
+            const double angle =
+                (k % 4 == 0) ? 0.0 : std::ldexp(static_cast<double>(random() >> 11), -53) * 6.283185307179586;
+            const Point p(1.0, -2.0);
+            const Point q(p.x + d * std::cos(angle), p.y + d * std::sin(angle));
+            const bool want = WithinTolerance(p, q, tolerance);
+            ASSERT_EQ(within(p, q), want) << "tolerance " << tolerance << " distance " << d << " angle " << angle;
+            accepted += want ? 1 : 0;
+        }
+        const Point far(std::numeric_limits<double>::infinity(), 0.0), nan(std::nan(""), 0.0);
+        EXPECT_FALSE(within(far, Point(0, 0)));
+        EXPECT_FALSE(within(nan, Point(0, 0)));
+        EXPECT_TRUE(within(Point(3, 4), Point(3, 4)));
+    }
+    // Both answers occur near each tolerance.
+    EXPECT_GT(accepted, 0);
+    EXPECT_LT(accepted, 20000L * static_cast<long>(std::size(tolerances)));
+}
+
+// Drawings large enough for the grid's many buckets: a shuffled lattice of
+// crosshairs whose arms a CAD program computed, with piles of copies and
+// of near copies crowding a few cells, against the plain form.
+TEST(TolerantAgainstScan, LargeShuffledLatticesWithPiles)
+{
+    for (int seed = 0; seed < 2; ++seed) {
+        std::mt19937_64 random(static_cast<std::uint64_t>(seed));
+        const auto jitter = [&random](double v) {
+            return v + static_cast<double>(static_cast<int>(random() % 5) - 2) * 1e-9;
+        };
+        Drawing drawing;
+        const int side = 55 + 3 * seed;
+        for (int i = 0; i < side; ++i) {
+            for (int j = 0; j < side; ++j) {
+                const double x = i * 10.0 / 3.0, y = j * 10.0 / 3.0;
+                drawing.push_back({Figure::Line, {jitter(x - 1), y}, {jitter(x + 1), y}});
+                drawing.push_back({Figure::Line, {x, jitter(y - 1)}, {x, jitter(y + 1)}});
+                drawing.push_back({Figure::Circle, {jitter(x), jitter(y)}, {}});
+            }
+        }
+        // Piles at three places: bit-identical copies, near copies, and
+        // lines without a circle.
+        for (int k = 0; k < 100; ++k) {
+            drawing.push_back({Figure::Line, {-1, 0}, {1, 0}});
+            drawing.push_back({Figure::Line, {0, -1}, {0, 1}});
+            drawing.push_back({Figure::Circle, {0, 0}, {}});
+            drawing.push_back({Figure::Line, {jitter(19), 20}, {21, 20}});
+            drawing.push_back({Figure::Line, {20, jitter(19)}, {20, 21}});
+            if (k % 3 == 0)
+                drawing.push_back({Figure::Circle, {jitter(20), 20}, {}});
+            drawing.push_back({Figure::Line, {39, 40}, {41, 40}});
+        }
+        std::shuffle(drawing.begin(), drawing.end(), random);
+        const double tolerance = seed == 1 ? 1e-6 : 1e-9 * side * 10.0 / 3.0;
+        const Outcome want = RunFinder(drawing, TolerantScan(tolerance));
+        const Outcome got = RunFinder(drawing, Tolerant(tolerance));
+        EXPECT_GT(want.points.size(), static_cast<std::size_t>(side * side / 2));
+        EXPECT_EQ(Difference(want, got), "") << "seed " << seed;
+    }
+}
 
 }  // namespace
