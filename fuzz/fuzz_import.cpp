@@ -1,6 +1,7 @@
 // The reading modes on any bytes: auto gives the basic reader's result
 // exactly when that reader reads to the end of ENTITIES, else the full
 // reader's; no report stays held; every crosshair becomes one block.
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -56,6 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Large legitimate expansions (a MINSERT of a thousand by a thousand)
     // take seconds under the sanitizers; the bound itself is what matters.
     options.entityLimit = 200000;
+    // So do legitimate piles that keep the search near its default budget
+    // (tens of millions of pair tests); a small budget still runs every path.
+    options.pairTestLimit = std::int64_t{1} << 21;
     if (data[0] % 3 == 1)
         options.tolerance = 0.0;
     else if (data[0] % 3 == 2)

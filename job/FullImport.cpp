@@ -119,7 +119,7 @@ void ImportWithFullReader(std::FILE* stream, CQvo1Doc& doc, const ImportOptions&
     // Tolerant by default: the full reader's drawings come from CAD programs
     // that compute their marks' coordinates.
     const double tolerance = options.tolerance ? *options.tolerance : DefaultTolerance(expanded.loose);
-    FindAndOrder(expanded.loose, expanded.blockMarks, doc, tolerance, result);
+    FindAndOrder(expanded.loose, expanded.blockMarks, doc, tolerance, options.pairTestLimit, result);
 }
 
 bool IsDxfDrawing(std::FILE* stream)

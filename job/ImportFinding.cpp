@@ -47,12 +47,13 @@ void ReportFinderStopped(const FinderBudget& budget, ImportResult& result)
 }  // namespace
 
 void FindAndOrder(EntityList& entities, const std::vector<Point>& blockMarks, CQvo1Doc& doc, double tolerance,
-                  ImportResult& result)
+                  std::int64_t pairTestLimit, ImportResult& result)
 {
     GenericList* points = ListCreate(sizeof(Point), nullptr);
     ImageBlock templateBlock;
     if (points != nullptr) {
         FinderBudget budget;
+        budget.limit = pairTestLimit;
         if (tolerance > 0.0)
             FindCrosshairsTolerant(entities, points, doc, tolerance, &budget);
         else

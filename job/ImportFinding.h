@@ -18,8 +18,9 @@ class CQvo1Doc;
 // A search that runs out of its pair-test budget (figures piled at one
 // place) is reported as an error and leaves result incomplete, its
 // firstReport that message unless the reading had stopped before.
+// pairTestLimit bounds that budget; negative: the finders' default.
 void FindAndOrder(EntityList& entities, const std::vector<Point>& blockMarks, CQvo1Doc& doc, double tolerance,
-                  ImportResult& result);
+                  std::int64_t pairTestLimit, ImportResult& result);
 
 // The full reader's default tolerance: a few units in the last place of the
 // coordinates involved, 1e-9 of the largest coordinate magnitude among the

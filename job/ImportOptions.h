@@ -24,6 +24,9 @@ struct ImportOptions {
     // Figures the full reader's expansion may make before it stops with an
     // error (the drawing then counts as incomplete).
     std::int64_t entityLimit = 50'000'000;
+    // Pair tests the crosshair search may make before it stops with an error
+    // (figures piled at one place); negative: the finders' default budget.
+    std::int64_t pairTestLimit = -1;
 };
 
 struct ImportResult {

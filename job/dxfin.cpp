@@ -57,7 +57,7 @@ void FinishBasic(EntityList& entities, CQvo1Doc& doc, const ImportOptions& optio
     if (options.scale != 1.0)
         ScaleEntities(entities, options.scale);
     // Drawings the basic reader reads whole keep the exact rule unless asked.
-    FindAndOrder(entities, {}, doc, options.tolerance.value_or(0.0), result);
+    FindAndOrder(entities, {}, doc, options.tolerance.value_or(0.0), options.pairTestLimit, result);
 }
 
 // Where the drawing comes from: a path, or bytes in memory; each reading

@@ -176,6 +176,48 @@ TEST_F(FinderBombs, EntityLimitOfTheImportStopsTheExpansion)
     }
 }
 
+// The import's pair-test limit reaches the search in both readers: the
+// crowded array stops far sooner under a small one, and a drawing of plain
+// marks never comes near it.
+TEST_F(FinderBombs, PairTestLimitOfTheImportBoundsTheSearch)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        DxfMode mode;
+        std::int64_t limit;
+        bool stopped;
+    };
+    std::string crowdedLoose = Mark(11, 0);
+    for (int i = 0; i < 3000; ++i)
+        crowdedLoose += Line(-1, i * 0x1p-45, 1, i * 0x1p-45) + Circle(0, i * 0x1p-45);
+    const Case cases[] = {
+        {"full reader, crowded", kCrowded, DxfMode::Full, 5000, true},
+        {"basic reader, crowded", Drawing("", crowdedLoose), DxfMode::Basic, 5000, true},
+        {"basic reader, crowded, default limit", Drawing("", crowdedLoose), DxfMode::Basic, -1, false},
+        {"full reader, marks", Drawing("", kMarks), DxfMode::Full, 100, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Boxes().clear();
+        CQvo1Doc doc;
+        ImportOptions o = Options(c.mode, std::nullopt);
+        o.pairTestLimit = c.limit;
+        const ImportResult r = ImportDrawingBytes(c.bytes, doc, o);
+        EXPECT_EQ(r.searchStopped, c.stopped) << r.firstReport;
+        EXPECT_EQ(r.complete, !c.stopped) << r.firstReport;
+        if (c.stopped) {
+            // A search checks its budget between queries, so it may pass the
+            // limit by one query's tests (a line against the whole pile),
+            // never come near the default budget.
+            ASSERT_TRUE(r.firstReport.starts_with(kStopped)) << r.firstReport;
+            const long long tests = std::stoll(r.firstReport.substr(kStopped.size()));
+            EXPECT_GE(tests, c.limit);
+            EXPECT_LT(tests, c.limit + 30000);
+        }
+    }
+}
+
 TEST_F(FinderBombs, CrowdedArrayEndsWithOneErrorAndAnIncompleteImport)
 {
     for (const std::optional<double>& tolerance : {std::optional<double>(), std::optional<double>(0.0)}) {
