@@ -13,6 +13,7 @@ int main(int argc, char** argv)
     // A write beyond the file-size limit must fail like a full disk (and be
     // reported), not end the program.
     IgnoreFileSizeSignal();
+    ReturnLargeAllocations();
     // Messages end in "\n" alone on every system, as the error log's lines do.
     SetBinaryMode(stdout);
     SetBinaryMode(stderr);

@@ -32,6 +32,11 @@ struct EntityArena::Chunk {
 
 EntityArena::~EntityArena()
 {
+    Release();
+}
+
+void EntityArena::Release()
+{
     while (chunks_ != nullptr) {
         Chunk* chunk = chunks_;
         chunks_ = chunk->previous;
@@ -40,6 +45,9 @@ EntityArena::~EntityArena()
         else
             ::operator delete(chunk);
     }
+    at_ = nullptr;
+    end_ = nullptr;
+    reserved_ = 0;
 }
 
 void* EntityArena::Take(std::size_t size)

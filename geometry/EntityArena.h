@@ -28,6 +28,9 @@ public:
         return e;
     }
 
+    // Gives every chunk back; the entities made here must be gone already.
+    void Release();
+
     // Bytes taken from the system so far.
     std::size_t Reserved() const { return reserved_; }
 

@@ -6,6 +6,16 @@ EntityList::~EntityList()
     delete head;
 }
 
+void EntityList::Clear()
+{
+    delete head;
+    head = nullptr;
+    cursor = nullptr;
+    tail = nullptr;
+    count = 0;
+    arena.Release();
+}
+
 int EntityList::Append(Entity* e)
 {
     e->next = nullptr;

@@ -17,6 +17,8 @@ public:
     Entity* First();
     Entity* Next();
     int Remove(Entity* e);  // 0 and destroys it, or -1 when not in the list
+    // Destroys every entity and gives the arena's memory back.
+    void Clear();
     // Destroys, in one pass, every entity for which taken(entity) is true,
     // asking it once per entity in list order; the rest keep their order.
     // The cursor is reset.

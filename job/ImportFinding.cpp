@@ -61,6 +61,11 @@ void FindAndOrder(EntityList& entities, const std::vector<Point>& blockMarks, CQ
         if (budget.exhausted)
             ReportFinderStopped(budget, result);
         result.looseCrosshairs = ListCount(points);
+        // What the finder left is counted, then freed: the blocks come next
+        // and need none of it, and a large drawing's entities would add
+        // their size to the conversion's peak.
+        result.leftoverCircles = CountCircles(entities);
+        entities.Clear();
         // Block marks follow the loose ones, so a tie in the order goes to a
         // loose crosshair, as it would go to the one found first.
         for (const Point& p : blockMarks) {
@@ -70,10 +75,11 @@ void FindAndOrder(EntityList& entities, const std::vector<Point>& blockMarks, CQ
             }
         }
         AppendInNearestOrder(points, Point(doc.min_x, doc.min_y), templateBlock, doc.layout);
+    } else {
+        result.leftoverCircles = CountCircles(entities);
     }
     ListDestroy(points);
     result.toleranceUsed = tolerance;
-    result.leftoverCircles = CountCircles(entities);
 }
 
 double DefaultTolerance(double largestMagnitude)

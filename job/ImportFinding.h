@@ -15,6 +15,7 @@ class CQvo1Doc;
 // Finds the crosshairs of entities (exact when tolerance is 0), adds the
 // block marks after them, widens the extents and appends the blocks in
 // exposure order. Fills the crosshair and leftover-circle counts of result.
+// The entities are gone afterwards (the list is left empty).
 // A search that runs out of its pair-test budget (figures piled at one
 // place) is reported as an error and leaves result incomplete, its
 // firstReport that message unless the reading had stopped before.

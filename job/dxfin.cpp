@@ -136,12 +136,12 @@ ImportResult Import(const Source& source, CQvo1Doc& doc, const ImportOptions& op
             std::unique_ptr<DxfReader> reader = source.BasicReader();
             ReadBasicEntities(*reader, entities, result);
         }
-        const bool readWhole = result.complete;
+        const bool readWhole = result.complete, readNothing = entities.count == 0;
         FinishBasic(entities, doc, options, result);
         // A finder cut by its budget has put its own report there.
         if (result.complete == readWhole)
             result.firstReport = FirstReportSinceMark();
-        if (result.opened && !result.complete && entities.count == 0 && result.Crosshairs() == 0)
+        if (result.opened && !result.complete && readNothing && result.Crosshairs() == 0)
             result.isDxf = LooksLikeDxf(source);
         if (options.describe && result.opened)
             Describe(source, result);

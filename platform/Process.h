@@ -8,6 +8,13 @@
 // (and be reported), not end the program. Windows has no such limit.
 void IgnoreFileSizeSignal();
 
+// Large allocations (a drawing's entities, the finders' indexes, the
+// blocks) go back to the system when freed, so the next phase of a
+// conversion does not add its memory to theirs. The C library otherwise
+// raises its threshold for that with every large block freed, and keeps
+// the rest in its heap. Windows' heap does so anyway.
+void ReturnLargeAllocations();
+
 // Holds SIGINT and SIGTERM back until the matching ResumeInterrupts, so a
 // signal cannot end the program between creating a temporary file and
 // recording its name for removal. Windows delivers console interrupts on a

@@ -2,6 +2,9 @@
 
 #include <signal.h>
 #include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <csignal>
 #include <cstdlib>
@@ -12,6 +15,15 @@ static_assert(sizeof(sigset_t) <= sizeof(HeldInterrupts::state), "sigset_t fits"
 void IgnoreFileSizeSignal()
 {
     std::signal(SIGXFSZ, SIG_IGN);
+}
+
+void ReturnLargeAllocations()
+{
+#ifdef __GLIBC__
+    // A fixed threshold also stops its sliding; 1 MiB keeps smaller blocks
+    // in the heap, where their reuse is cheap.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
 }
 
 void HoldInterrupts(HeldInterrupts& held)

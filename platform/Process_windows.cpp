@@ -33,6 +33,9 @@ bool IsConsole(DWORD which)
 void IgnoreFileSizeSignal()
 {}
 
+void ReturnLargeAllocations()
+{}
+
 void HoldInterrupts(HeldInterrupts&)
 {}
 

@@ -9,6 +9,7 @@
 #include "framework/qt/QtFrameWindow.h"
 #include "framework/qt/QtProfileStore.h"
 #include "framework/qt/QtUiHost.h"
+#include "platform/Process.h"
 
 // The one application object, built before start-up.
 CQvo1App theApp;
@@ -21,6 +22,8 @@ int main(int argc, char* argv[])
         std::fputs(info.c_str(), stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
+    // A large drawing's import gives its memory back once the blocks stand.
+    ReturnLargeAllocations();
     QApplication qt(argc, argv);
     QApplication::setApplicationName(QString::fromStdString(theApp.AppTitle()));
 

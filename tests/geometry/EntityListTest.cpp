@@ -225,3 +225,26 @@ TEST(EntityList, ArenaAndHeapEntitiesTogether)
     }
     EXPECT_EQ(g_destroyed, 3000);
 }
+
+// Clear ends every entity, arena and heap alike, gives the arena back, and
+// leaves a list that takes new entities as a fresh one does (the sanitizer
+// suite finds a use of a released chunk).
+TEST(EntityList, ClearEndsEverythingAndTheListGoesOn)
+{
+    g_destroyed = 0;
+    EntityList list;
+    for (int i = 0; i < 5000; ++i)
+        list.Append(i % 4 == 0 ? static_cast<Entity*>(new Counted) : list.arena.Make<Counted>());
+    EXPECT_GT(list.arena.Reserved(), 0u);
+    list.Clear();
+    EXPECT_EQ(g_destroyed, 5000);
+    ExpectList(list, {});
+    EXPECT_EQ(list.cursor, nullptr);
+    EXPECT_EQ(list.arena.Reserved(), 0u);
+
+    auto* line = list.arena.Make<LineEntity>(Point(1, 2), Point(3, 4));
+    list.Append(line);
+    ExpectList(list, {line});
+    EXPECT_EQ(line->end, Point(3, 4));
+    EXPECT_GT(list.arena.Reserved(), 0u);
+}
