@@ -19,6 +19,7 @@
 #include "dxf/full/BinaryPairs.h"
 #include "dxf/full/FullNumbers.h"
 #include "dxf/full/InputBuffer.h"
+#include "platform/Files.h"
 #include "tests/dxf/full/FullReadSupport.h"
 
 namespace {
@@ -149,9 +150,12 @@ std::string Describe(dxf_full::PairStatus status, const dxf_full::Pair& p)
 template <class Source>
 Seen ReadPairs(const std::string& bytes, std::size_t bufferSize, bool quick, bool binary, bool twoByteCodes)
 {
-    std::FILE* file = std::tmpfile();
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::rewind(file);
+    // std::tmpfile may fail on Windows (it wants the drive's root).
+    std::FILE* file = OpenBytesAsStream(bytes);
+    if (file == nullptr) {
+        ADD_FAILURE() << "no stream over the bytes";
+        return {};
+    }
     dxf_full::DxfDrawing drawing;
     dxf_full::Reporter reporter(drawing);
     dxf_full::InputBuffer in(file, bufferSize);
