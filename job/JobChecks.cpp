@@ -144,8 +144,12 @@ JobCheckCollector::JobCheckCollector(int digits)
 void JobCheckCollector::Add(int number, const Point& intended, const Point& written)
 {
     result_.blocks = number;
-    if (!OnTable(written))
+    if (!OnTable(written)) {
+        // Off the table once, likely off it often (a drawing in other units).
+        if (result_.outside.empty())
+            result_.outside.reserve(expected_);
         result_.outside.push_back({number, written});
+    }
     if (std::isnan(written.x) || std::isnan(written.y))
         return;
     places_.push_back({written.x, written.y, number});
@@ -164,6 +168,15 @@ void JobCheckCollector::Add(int number, const Point& intended, const Point& writ
         result_.movedFrom = intended;
         result_.movedTo = written;
     }
+}
+
+void JobCheckCollector::ReserveFor(const LayoutType& layout)
+{
+    std::size_t blocks = 0;
+    for (const ImageBlock* b = layout.first_block; b != nullptr; b = b->list_next)
+        ++blocks;
+    places_.reserve(blocks);
+    expected_ = blocks;
 }
 
 JobCheckResult JobCheckCollector::Finish()
@@ -199,6 +212,7 @@ JobCheckResult CheckJob(LayoutType& layout)
 JobCheckResult CheckJob(LayoutType& layout, int digits)
 {
     JobCheckCollector collector(digits);
+    collector.ReserveFor(layout);
     CollectJobChecks(layout, collector);
     return collector.Finish();
 }

@@ -61,6 +61,10 @@ public:
     // the global offset, as the writer sums them; written: what the texts of
     // intended read back as (ReadBackJobText).
     void Add(int number, const Point& intended, const Point& written);
+    // Room for every block of layout at once (its cursor untouched): a
+    // growing list would hold its old and new copies together, at the
+    // save's peak.
+    void ReserveFor(const LayoutType& layout);
     // The result; the collector is spent.
     JobCheckResult Finish();
 
@@ -72,6 +76,7 @@ public:
 private:
     JobCheckResult result_;
     std::vector<Place> places_;
+    std::size_t expected_ = 0;  // the blocks ReserveFor counted
     double largest2_ = 0.0;
 };
 

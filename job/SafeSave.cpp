@@ -231,6 +231,7 @@ int SaveJobChecked(LayoutType& layout, const std::string& targetPath, const std:
                    std::string& message)
 {
     JobCheckCollector collector(job_digits);
+    collector.ReserveFor(layout);
     bool fed = false;
     const Judging judging{
         [&] {
