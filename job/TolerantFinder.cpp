@@ -605,65 +605,52 @@ void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc&
         const LineEntity& lineA = LineOf(la);
         const Point midA = Mid(lineA.start, lineA.end);
         const int own = lineCell[static_cast<std::size_t>(a)];
-        // The circle must lie within tolerance of A's midpoint: without
-        // one, A's partners need not be looked for. Of a group of circles
-        // only the first free one can be taken.
-        near.clear();
-        around(span, own, false, [&](int begin, int end) {
-            for (int k = begin; k < end;) {
-                // A crowded cell's entities, asked for a few ahead.
-                if (k + 8 < end)
-                    __builtin_prefetch(items[static_cast<std::size_t>(k + 8)].entity);
-                ++tests;
-                const Item& item = items[static_cast<std::size_t>(k)];
-                int take = k;
-                if (item.flags >> 1 != 0) {
-                    const int g = (item.flags >> 1) - 1;
-                    k = groups[static_cast<std::size_t>(g)].end;
-                    take = firstFree(g, -1);
-                    if (take < 0)
-                        continue;
-                } else {
-                    ++k;
-                    if ((item.flags & 1) != 0)
-                        continue;
+        // Every free candidate in the cells around A, one pair test each: a
+        // plain item itself when it is free and after `after` (-1: any), a
+        // group of copies its first such member (the others pass and fail
+        // the same tests).
+        const auto eachCandidate = [&](bool ofLines, int after, auto&& visit) {
+            around(span, own, ofLines, [&](int begin, int end) {
+                for (int k = begin; k < end;) {
+                    // A crowded cell's entities, asked for a few ahead.
+                    if (k + 8 < end)
+                        __builtin_prefetch(items[static_cast<std::size_t>(k + 8)].entity);
+                    ++tests;
+                    const Item& item = items[static_cast<std::size_t>(k)];
+                    int take = k;
+                    if (item.flags >> 1 != 0) {
+                        const int g = (item.flags >> 1) - 1;
+                        k = groups[static_cast<std::size_t>(g)].end;
+                        take = firstFree(g, after);
+                        if (take < 0)
+                            continue;
+                    } else {
+                        ++k;
+                        if (item.index <= after || (item.flags & 1) != 0)
+                            continue;
+                    }
+                    visit(take);
                 }
-                if (within(CentreOf(items[static_cast<std::size_t>(take)]), midA))
-                    near.emplace_back(items[static_cast<std::size_t>(take)].index, take);
-            }
+            });
+        };
+        // The circle must lie within tolerance of A's midpoint: without
+        // one, A's partners need not be looked for.
+        near.clear();
+        eachCandidate(false, -1, [&](int take) {
+            if (within(CentreOf(items[static_cast<std::size_t>(take)]), midA))
+                near.emplace_back(items[static_cast<std::size_t>(take)].index, take);
         });
         if (near.empty()) {
             if (group >= 0)
                 groups[static_cast<std::size_t>(group)].failed = true;
             continue;
         }
-        // Of a group of lines only the first free one after A can be the
-        // first partner: the others pass and fail the same tests.
+        // Partners come after A in file order.
         partners.clear();
-        around(span, own, true, [&](int begin, int end) {
-            for (int k = begin; k < end;) {
-                // A crowded cell's entities, asked for a few ahead.
-                if (k + 8 < end)
-                    __builtin_prefetch(items[static_cast<std::size_t>(k + 8)].entity);
-                ++tests;
-                const Item& item = items[static_cast<std::size_t>(k)];
-                int take = k;
-                if (item.flags >> 1 != 0) {
-                    const int g = (item.flags >> 1) - 1;
-                    k = groups[static_cast<std::size_t>(g)].end;
-                    take = firstFree(g, la.index);
-                    if (take < 0)
-                        continue;
-                } else {
-                    ++k;
-                    if (item.index <= la.index || (item.flags & 1) != 0)
-                        continue;
-                }
-                const LineEntity& lb = LineOf(items[static_cast<std::size_t>(take)]);
-                if (TolerantNotParallel(lineA.start, lineA.end, lb.start, lb.end) &&
-                    within(midA, Mid(lb.start, lb.end)))
-                    partners.emplace_back(items[static_cast<std::size_t>(take)].index, take);
-            }
+        eachCandidate(true, la.index, [&](int take) {
+            const LineEntity& lb = LineOf(items[static_cast<std::size_t>(take)]);
+            if (TolerantNotParallel(lineA.start, lineA.end, lb.start, lb.end) && within(midA, Mid(lb.start, lb.end)))
+                partners.emplace_back(items[static_cast<std::size_t>(take)].index, take);
         });
         // Each partner in file order takes the first circle in file order
         // within tolerance of it; the circles asked of it are those up to
