@@ -55,19 +55,25 @@ struct Found {
     FinderBudget budget;
 };
 
-Found SearchIn(const Figs& figs, const Search& search, std::int64_t limit = -1)
+// The figures into list, in their order, circles of the given radius.
+void Fill(EntityList& list, const Figs& figs, double radius)
 {
-    EntityList list;
     for (const Fig& f : figs) {
         if (f.line) {
             list.Append(new LineEntity(f.a, f.b));
         } else {
             auto* c = new CircleEntity;
             c->centre = f.a;
-            c->radius = 0.5;
+            c->radius = radius;
             list.Append(c);
         }
     }
+}
+
+Found SearchIn(const Figs& figs, const Search& search, std::int64_t limit = -1)
+{
+    EntityList list;
+    Fill(list, figs, 0.5);
     Found found;
     found.budget.limit = limit;
     GenericList* points = ListCreate(sizeof(Point), nullptr);
@@ -244,15 +250,7 @@ TEST(FinderPiles, WithoutABudgetTheDefaultOneStillApplies)
 {
     const Figs figs = Crowded(12000, {}, {});
     EntityList list;
-    for (const Fig& f : figs) {
-        if (f.line) {
-            list.Append(new LineEntity(f.a, f.b));
-        } else {
-            auto* c = new CircleEntity;
-            c->centre = f.a;
-            list.Append(c);
-        }
-    }
+    Fill(list, figs, 0.0);
     GenericList* points = ListCreate(sizeof(Point), nullptr);
     CQvo1Doc doc;
     // Ends (the test's own time limit would catch a quadratic search of
