@@ -20,6 +20,26 @@ void ReadInto(const std::string& path, EntityList& list)
     reader.Close();
 }
 
+// One timed search of list (taken and freed here, untimed), by the exact
+// rule when tolerance is 0; the crosshairs it found. Called with the timing
+// paused, returns with it resumed.
+std::size_t TimedSearch(benchmark::State& state, EntityList* list, double tolerance, FinderBudget& budget)
+{
+    GenericList* points = ListCreate(sizeof(Point), nullptr);
+    CQvo1Doc doc;
+    state.ResumeTiming();
+    if (tolerance > 0.0)
+        FindCrosshairsTolerant(*list, points, doc, tolerance, &budget);
+    else
+        FindCrosshairsMeasured(*list, points, doc, nullptr, &budget);
+    state.PauseTiming();
+    const auto found = static_cast<std::size_t>(ListCount(points));
+    ListDestroy(points);
+    delete list;
+    state.ResumeTiming();
+    return found;
+}
+
 // The exact rule (tolerance 0) or the tolerant one at 1e-9 of the largest
 // coordinate, as drawings read by the full reader get it.
 void RunFinder(benchmark::State& state, bool tolerant)
@@ -37,18 +57,7 @@ void RunFinder(benchmark::State& state, bool tolerant)
         auto* list = new EntityList;
         ReadInto(path, *list);
         entities = list->count;
-        GenericList* points = ListCreate(sizeof(Point), nullptr);
-        CQvo1Doc doc;
-        state.ResumeTiming();
-        if (tolerant)
-            FindCrosshairsTolerant(*list, points, doc, 1e-9 * largest, &budget);
-        else
-            FindCrosshairsMeasured(*list, points, doc, nullptr, &budget);
-        state.PauseTiming();
-        found = static_cast<std::size_t>(ListCount(points));
-        ListDestroy(points);
-        delete list;
-        state.ResumeTiming();
+        found = TimedSearch(state, list, tolerant ? 1e-9 * largest : 0.0, budget);
     }
     state.counters["crosshairs"] = static_cast<double>(found);
     // How far below its budget the search stays.
@@ -118,18 +127,7 @@ void BM_FinderPile(benchmark::State& state)
         line(*list, 20, -1, 20, 1);
         circle(*list, 20, 0);
         entities = list->count;
-        GenericList* points = ListCreate(sizeof(Point), nullptr);
-        CQvo1Doc doc;
-        state.ResumeTiming();
-        if (tolerant)
-            FindCrosshairsTolerant(*list, points, doc, 1e-9, &budget);
-        else
-            FindCrosshairsMeasured(*list, points, doc, nullptr, &budget);
-        state.PauseTiming();
-        found = static_cast<std::size_t>(ListCount(points));
-        ListDestroy(points);
-        delete list;
-        state.ResumeTiming();
+        found = TimedSearch(state, list, tolerant ? 1e-9 : 0.0, budget);
     }
     state.counters["crosshairs"] = static_cast<double>(found);
     state.counters["pair_tests"] = static_cast<double>(budget.tests);
