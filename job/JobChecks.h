@@ -68,14 +68,16 @@ public:
     // The result; the collector is spent.
     JobCheckResult Finish();
 
+    // Every block's written position, in the order given (not a number
+    // included): the index tells the block.
     struct Place {
         double x, y;
-        int block;
     };
 
 private:
     JobCheckResult result_;
     std::vector<Place> places_;
+    std::vector<int> numbers_;  // the block numbers, when they did not run 1, 2, 3...
     std::size_t expected_ = 0;  // the blocks ReserveFor counted
     double largest2_ = 0.0;
 };

@@ -305,7 +305,9 @@ __attribute__((no_sanitize_address)) int TakeLastHandle(void* arg)
     if (fd > 0)
         syscall(SYS_close_range, 0u, static_cast<unsigned>(fd - 1), 0u);
     syscall(SYS_close_range, static_cast<unsigned>(fd) + 1, ~0u, 0u);
-    const struct timespec pause{0, kTakerPollNanoseconds};
+    const struct timespec pause {
+        0, kTakerPollNanoseconds
+    };
     for (int poll = 0; poll < kTakerPolls && __atomic_load_n(&shared->callerClosed, __ATOMIC_ACQUIRE) == 0; ++poll)
         syscall(SYS_nanosleep, &pause, nullptr);
     syscall(SYS_close, fd);
