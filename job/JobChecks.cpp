@@ -77,12 +77,12 @@ std::uint64_t Mix(std::uint64_t x, std::uint64_t y)
 // list order, since places are in list order. Places that are not a number
 // hold no position. blockOf gives a place's block number.
 template <typename BlockOf>
-void FindShared(const std::vector<Place>& places, const BlockOf& blockOf, JobCheckResult& result)
+void FindShared(const LargeVector<Place>& places, const BlockOf& blockOf, JobCheckResult& result)
 {
     std::size_t size = 16;
     while (size < places.size() * 2)
         size *= 2;
-    std::vector<int> table(size, -1);  // index of the first place at a position
+    LargeVector<int> table(size, -1);  // index of the first place at a position
     std::vector<int> groupOf;          // a first place's group in result.shared, once one is shared
     // The slots of the places a few ahead are fetched while this one is
     // placed: a table of a large job is far beyond the caches, and one miss

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry/LargePageAllocator.h"
 #include "geometry/Point.h"
 
 class LayoutType;
@@ -76,9 +77,9 @@ public:
 
 private:
     JobCheckResult result_;
-    std::vector<Place> places_;
-    std::vector<int> numbers_;  // the block numbers, when they did not run 1, 2, 3...
-    std::size_t expected_ = 0;  // the blocks ReserveFor counted
+    LargeVector<Place> places_;  // a large job's: large pages, fewer faults
+    std::vector<int> numbers_;   // the block numbers, when they did not run 1, 2, 3...
+    std::size_t expected_ = 0;   // the blocks ReserveFor counted
     double largest2_ = 0.0;
 };
 
