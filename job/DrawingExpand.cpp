@@ -146,11 +146,17 @@ public:
     bool Put(const Item& it) override
     {
         EntityArena& arena = result_.loose.arena;
+        double& largest = result_.largest;
+        const auto take = [&largest](const Point& p) {
+            largest = std::max({largest, std::fabs(p.x), std::fabs(p.y)});
+        };
         Entity* e = nullptr;
         try {
             switch (it.kind) {
             case ItemKind::Line:
                 e = arena.Make<LineEntity>(it.a, it.b);
+                take(it.a);
+                take(it.b);
                 break;
             case ItemKind::Arc: {
                 auto* arc = arena.Make<ArcEntity>();
@@ -159,6 +165,7 @@ public:
                 arc->start_angle = it.start;
                 arc->end_angle = it.end;
                 e = arc;
+                take(it.a);
                 break;
             }
             case ItemKind::Circle: {
@@ -166,6 +173,7 @@ public:
                 circle->centre = it.a;
                 circle->radius = it.radius;
                 e = circle;
+                take(it.a);
                 break;
             }
             case ItemKind::Text:

@@ -23,6 +23,9 @@ struct ExpandOptions {
 
 struct ExpandResult {
     EntityList loose;               // figures for the finder, in file order
+    // The largest coordinate magnitude of loose's lines (both ends), arcs and
+    // circles (centres), taken as they are made, in that order.
+    double largest = 0.0;
     std::vector<Point> blockMarks;  // crosshairs given by mark blocks, in insert order
     std::int64_t blockDefinitions = 0;
     // Entities of the file (model space, or a block the expansion reached)

@@ -118,7 +118,9 @@ void ImportWithFullReader(std::FILE* stream, CQvo1Doc& doc, const ImportOptions&
 
     // Tolerant by default: the full reader's drawings come from CAD programs
     // that compute their marks' coordinates.
-    const double tolerance = options.tolerance ? *options.tolerance : DefaultTolerance(expanded.loose);
+    // The figures' largest coordinate was taken as they were made (the
+    // same as a walk over them would find, without one more pass).
+    const double tolerance = options.tolerance ? *options.tolerance : DefaultTolerance(expanded.largest);
     FindAndOrder(expanded.loose, expanded.blockMarks, doc, tolerance, options.pairTestLimit, result);
 }
 

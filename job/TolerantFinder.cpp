@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "geometry/EntityList.h"
+#include "geometry/LargePageAllocator.h"
 #include "job/ExactKey.h"
 #include "job/GenericList.h"
 #include "job/Qvo1Doc.h"
@@ -179,7 +180,7 @@ public:
         }
     }
 
-    std::vector<Cell>& Cells() { return cells_; }
+    LargeVector<Cell>& Cells() { return cells_; }
     const Cell& At(int c) const { return cells_[static_cast<std::size_t>(c)]; }
 
 private:
@@ -201,9 +202,9 @@ private:
     }
 
     double cell_;
-    std::vector<std::uint64_t> slots_;
+    LargeVector<std::uint64_t> slots_;
     std::size_t mask_ = 0;
-    std::vector<Cell> cells_;
+    LargeVector<Cell> cells_;
 };
 
 // A cell of more items of one kind than this is searched for copies.
@@ -343,8 +344,8 @@ void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc&
 
     // Each item's cell; a cell counts its circles in start and its lines in
     // lines. The slots of a batch are asked for before the batch goes in.
-    std::vector<int> lineCell(lineCount), circleCell(circleCount);
-    std::vector<Cell>& cells = grid.Cells();
+    LargeVector<int> lineCell(lineCount), circleCell(circleCount);
+    LargeVector<Cell>& cells = grid.Cells();
     {
         struct Pending {
             std::int64_t x;
@@ -405,16 +406,25 @@ void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc&
         crowded[c] = static_cast<char>((circles > kCrowded ? 1 : 0) | (lines > kCrowded ? 2 : 0));
         anyCrowded = anyCrowded || crowded[c] != 0;
     }
-    const std::unique_ptr<Item[]> items(new Item[static_cast<std::size_t>(total)]);
-    std::vector<int> linePlace(lineCount);
+    // Every item is written before it is read: no zeroing.
+    const auto freeItems = [total](Item* p) { LargePageAllocator<Item>().deallocate(p, static_cast<std::size_t>(total)); };
+    const std::unique_ptr<Item[], decltype(freeItems)> items(
+        LargePageAllocator<Item>().allocate(static_cast<std::size_t>(total)), freeItems);
+    LargeVector<int> linePlace(lineCount);
     std::vector<std::pair<int, int>> crowdedLines;  // (place, line)
     {
         // In two steps, so that the writes stay near each other: first into
         // buckets of neighbouring cells, in file order (flags holding the
         // line, or ~ the circle), then each bucket, a few thousand items,
         // into its cells.
-        const std::size_t buckets = std::max<std::size_t>(1, static_cast<std::size_t>(total) / 4096);
-        const std::size_t width = (cells.size() + buckets - 1) / buckets;
+        // A bucket's width in cells is a power of two: a shift, not a
+        // division, per item.
+        const std::size_t wanted = std::max<std::size_t>(1, static_cast<std::size_t>(total) / 4096);
+        int shift = 0;
+        while ((std::size_t{1} << shift) * wanted < cells.size())
+            ++shift;
+        const std::size_t width = std::size_t{1} << shift;
+        const std::size_t buckets = (cells.size() + width - 1) / width;
         std::vector<int> next(buckets + 1);
         for (std::size_t b = 0; b < buckets; ++b)
             next[b] = b * width < cells.size() ? cells[b * width].start : total;
@@ -423,12 +433,12 @@ void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc&
         std::size_t l = 0, c = 0;
         walk(
             [&](const LineEntity& e, int index) {
-                const int place = next[static_cast<std::size_t>(lineCell[l]) / width]++;
+                const int place = next[static_cast<std::size_t>(lineCell[l]) >> shift]++;
                 items[static_cast<std::size_t>(place)] = Item{&e, index, static_cast<int>(l)};
                 ++l;
             },
             [&](const CircleEntity& e, int index) {
-                const int place = next[static_cast<std::size_t>(circleCell[c]) / width]++;
+                const int place = next[static_cast<std::size_t>(circleCell[c]) >> shift]++;
                 items[static_cast<std::size_t>(place)] = Item{&e, index, ~static_cast<int>(c)};
                 ++c;
             });
@@ -452,7 +462,7 @@ void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc&
             }
         }
     }
-    std::vector<int>().swap(circleCell);
+    LargeVector<int>().swap(circleCell);
     int ended = 0;
     for (Cell& at : cells) {
         const int lines = at.start;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -690,3 +692,78 @@ TEST_F(ExpandBounds, LeftOutFiguresOfAMarkBlockAreTakenOnce)
 }
 
 }  // namespace
+
+namespace {
+
+// The largest magnitude as a plain walk over the finished list finds it.
+double LargestByWalk(const EntityList& list)
+{
+    double largest = 0.0;
+    const auto take = [&largest](const Point& p) { largest = std::max({largest, std::fabs(p.x), std::fabs(p.y)}); };
+    for (const Entity* e = list.head; e != nullptr; e = e->next) {
+        if (const auto* line = dynamic_cast<const LineEntity*>(e)) {
+            take(line->start);
+            take(line->end);
+        } else if (const auto* circle = dynamic_cast<const CircleEntity*>(e)) {
+            take(circle->centre);
+        } else if (const auto* arc = dynamic_cast<const ArcEntity*>(e)) {
+            take(arc->centre);
+        }
+    }
+    return largest;
+}
+
+}  // namespace
+
+// The expansion takes the figures' largest coordinate as it makes them; the
+// tolerance of a drawing hangs on it, so it must be the walk's bit for bit,
+// whichever kind holds the largest and whatever the rest (texts, left-out
+// figures, a scale, inserts, polylines, infinities) do.
+TEST(DrawingExpand, LargestCoordinateIsTheWalksOverTheFigures)
+{
+    const std::vector<std::pair<const char*, std::function<void(DrawingBuilder&)>>> drawings = {
+        {"a line's end", [](DrawingBuilder& b) { b.Put(M, b.Line(1, 2, -3e5, 4)); }},
+        {"a circle among lines",
+         [](DrawingBuilder& b) {
+             b.Put(M, b.Line(1, 2, 3, 4));
+             b.Put(M, b.Circle(0.5, -7e3, 1e9));
+         }},
+        {"an arc's centre, not its radius", [](DrawingBuilder& b) { b.Put(M, b.Arc(-12, 3, 1e12, 0, 90)); }},
+        {"a text far off counts nothing",
+         [](DrawingBuilder& b) {
+             b.Put(M, b.Text(1e20, -1e20));
+             b.Put(M, b.Line(0, 0, 5, 5));
+         }},
+        {"a polyline's segments and bulge arcs",
+         [](DrawingBuilder& b) {
+             b.Put(M, b.Poly(RawKind::LwPolyline, {{0, 0, 0}, {1e4, 0, 1}, {1e4, -2e4, 0}}, 1));
+         }},
+        {"inserted, turned and scaled",
+         [](DrawingBuilder& b) {
+             const int blk = b.Block("B", Point(1, 1));
+             b.Put(blk, b.Line(0.1, 0.7, 0.3, 9.5));
+             b.Put(blk, b.Circle(-4, 2, 1));
+             b.Put(M, b.Insert("B", -1e6 + 0.3, 2.7, 33, 3, 3));
+             b.Put(M, b.Line(1, 1, 2, 2));
+         }},
+        {"an infinite end", [](DrawingBuilder& b) {
+             b.Put(M, b.Line(1, 2, 3, 4));
+             b.Put(M, b.Line(1, -INFINITY, 3, 4));
+             b.Put(M, b.Circle(8, 9, 1));
+         }}};
+    for (const double scale : {1.0, 0.1, 25.4}) {
+        for (const auto& [name, build] : drawings) {
+            SCOPED_TRACE(std::string(name) + ", scale " + std::to_string(scale));
+            DrawingBuilder b;
+            build(b);
+            ExpandOptions options;
+            options.scale = scale;
+            ExpandResult r;
+            ExpandDrawing(b.d, options, r);
+            ASSERT_GT(r.loose.count, 0);
+            const double walked = LargestByWalk(r.loose);
+            EXPECT_GT(walked, 0.0);
+            EXPECT_EQ(std::memcmp(&walked, &r.largest, sizeof walked), 0) << walked << " " << r.largest;
+        }
+    }
+}
