@@ -147,9 +147,7 @@ public:
     {
         EntityArena& arena = result_.loose.arena;
         double& largest = result_.largest;
-        const auto take = [&largest](const Point& p) {
-            largest = std::max({largest, std::fabs(p.x), std::fabs(p.y)});
-        };
+        const auto take = [&largest](const Point& p) { largest = std::max({largest, std::fabs(p.x), std::fabs(p.y)}); };
         Entity* e = nullptr;
         try {
             switch (it.kind) {

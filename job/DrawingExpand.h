@@ -22,7 +22,7 @@ struct ExpandOptions {
 };
 
 struct ExpandResult {
-    EntityList loose;               // figures for the finder, in file order
+    EntityList loose;  // figures for the finder, in file order
     // The largest coordinate magnitude of loose's lines (both ends), arcs and
     // circles (centres), taken as they are made, in that order.
     double largest = 0.0;

@@ -407,7 +407,9 @@ void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc&
         anyCrowded = anyCrowded || crowded[c] != 0;
     }
     // Every item is written before it is read: no zeroing.
-    const auto freeItems = [total](Item* p) { LargePageAllocator<Item>().deallocate(p, static_cast<std::size_t>(total)); };
+    const auto freeItems = [total](Item* p) {
+        LargePageAllocator<Item>().deallocate(p, static_cast<std::size_t>(total));
+    };
     const std::unique_ptr<Item[], decltype(freeItems)> items(
         LargePageAllocator<Item>().allocate(static_cast<std::size_t>(total)), freeItems);
     LargeVector<int> linePlace(lineCount);
