@@ -588,6 +588,11 @@ void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc&
             }
         }
     };
+    // The walks are done: the kinds become the marks of what was used (in
+    // file order, set as each crosshair is taken), so that the list is
+    // trimmed without a pass over the items.
+    std::vector<char>& used = kinds;
+    std::fill(used.begin(), used.end(), 0);
     for (int a = 0; a < kAhead && a < lines; ++a)
         prepare(a);
     for (int a = 0; a < lines && !exhausted; ++a) {
@@ -709,6 +714,9 @@ void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc&
             la.flags |= 1;
             lb.flags |= 1;
             circle.flags |= 1;
+            used[static_cast<std::size_t>(la.index)] = 1;
+            used[static_cast<std::size_t>(lb.index)] = 1;
+            used[static_cast<std::size_t>(circle.index)] = 1;
             Point p = CentreOf(circle);
             ListAppend(points, &p);
             doc.WidenExtents(p);
@@ -719,14 +727,9 @@ void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc&
             groups[static_cast<std::size_t>(group)].failed = true;
     }
 
-    // What was used leaves the list: the kinds become the marks of it.
-    std::fill(kinds.begin(), kinds.end(), 0);
-    for (int k = 0; k < total; ++k) {
-        if ((items[static_cast<std::size_t>(k)].flags & 1) != 0)
-            kinds[static_cast<std::size_t>(items[static_cast<std::size_t>(k)].index)] = 1;
-    }
+    // What was used leaves the list.
     std::size_t position = 0;
-    entities.RemoveIf([&](const Entity&) { return kinds[position++] != 0; });
+    entities.RemoveIf([&](const Entity&) { return used[position++] != 0; });
     if (budget != nullptr) {
         budget->tests = tests;
         budget->exhausted = exhausted;
