@@ -742,7 +742,12 @@ void Expander::EmitItem(Item it, const Transform2D& t, Sink& sink)
 void Expander::EmitPrimitive(const RawEntity& e, std::uint32_t owner, std::uint32_t index, const Transform2D& t,
                              Sink& sink)
 {
-    const Transform2D placed = (UsesOcs(e.kind) && OcsOf(e) == Ocs::MirrorX) ? Compose(t, Transform2D::MirrorX()) : t;
+    // Most entities lie in the plane itself: t as it stands, not a copy.
+    Transform2D mirrored;
+    const bool mirror = UsesOcs(e.kind) && OcsOf(e) == Ocs::MirrorX;
+    if (mirror)
+        mirrored = Compose(t, Transform2D::MirrorX());
+    const Transform2D& placed = mirror ? mirrored : t;
     Item it;
     it.block = owner;
     it.index = index;

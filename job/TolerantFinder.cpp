@@ -305,10 +305,15 @@ void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc&
     kinds.reserve(static_cast<std::size_t>(std::max(entities.count, 0)));
     std::size_t lineCount = 0, circleCount = 0;
     double bound = 0.0;
+    const std::type_info& lineType = typeid(LineEntity);
+    const std::type_info& circleType = typeid(CircleEntity);
     for (Entity* e = entities.head; e != nullptr; e = e->next) {
         const std::type_info& type = typeid(*e);
+        // The same type_info object answers at once, without comparing
+        // names; another object (from another library) still compares.
+        const bool line = &type == &lineType || (&type != &circleType && type == lineType);
         char kind = kNone;
-        if (type == typeid(LineEntity)) {
+        if (line) {
             const auto* l = static_cast<const LineEntity*>(e);
             const Point mid = Mid(l->start, l->end);
             if (IsFinite(mid)) {
@@ -316,7 +321,7 @@ void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc&
                 ++lineCount;
                 bound = std::max({bound, std::fabs(mid.x), std::fabs(mid.y)});
             }
-        } else if (type == typeid(CircleEntity)) {
+        } else if (&type == &circleType || type == circleType) {
             const auto* c = static_cast<const CircleEntity*>(e);
             if (IsFinite(c->centre)) {
                 kind = kCircle;
