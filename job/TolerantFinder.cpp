@@ -418,6 +418,7 @@ void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc&
     const std::unique_ptr<Item[], decltype(freeItems)> items(
         LargePageAllocator<Item>().allocate(static_cast<std::size_t>(total)), freeItems);
     LargeVector<int> linePlace(lineCount);
+    LargeVector<int> lineIndex(lineCount);          // each line's place in the list
     std::vector<std::pair<int, int>> crowdedLines;  // (place, line)
     {
         // In two steps, so that the writes stay near each other: first into
@@ -442,6 +443,7 @@ void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc&
             [&](const LineEntity& e, int index) {
                 const int place = next[static_cast<std::size_t>(lineCell[l]) >> shift]++;
                 items[static_cast<std::size_t>(place)] = Item{&e, index, static_cast<int>(l)};
+                lineIndex[l] = index;
                 ++l;
             },
             [&](const CircleEntity& e, int index) {
@@ -567,7 +569,19 @@ void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc&
     // of the other cells they touch, whose spans wait here.
     constexpr int kAhead = 8;
     std::array<Span, kAhead> spans;
+    // The walks are done: the kinds become the marks of what was used, set
+    // as each crosshair is taken (with its items' flags). A used line is
+    // then passed over in the list's order, its item not read (half the
+    // lines of a drawing of marks are used by the time their turn comes),
+    // and the list is trimmed without a pass over the items.
+    std::vector<char>& used = kinds;
+    std::fill(used.begin(), used.end(), 0);
+    const auto usedLine = [&](int a) {
+        return used[static_cast<std::size_t>(lineIndex[static_cast<std::size_t>(a)])] != 0;
+    };
     const auto prepare = [&](int a) {
+        if (usedLine(a))
+            return;
         const Item& item = items[static_cast<std::size_t>(linePlace[static_cast<std::size_t>(a)])];
         if ((item.flags & 1) != 0 || (item.flags > 1 && groups[static_cast<std::size_t>((item.flags >> 1) - 1)].failed))
             return;
@@ -593,27 +607,27 @@ void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc&
             }
         }
     };
-    // The walks are done: the kinds become the marks of what was used (in
-    // file order, set as each crosshair is taken), so that the list is
-    // trimmed without a pass over the items.
-    std::vector<char>& used = kinds;
-    std::fill(used.begin(), used.end(), 0);
     for (int a = 0; a < kAhead && a < lines; ++a)
         prepare(a);
     for (int a = 0; a < lines && !exhausted; ++a) {
-        if (a + 3 * kAhead < lines) {
+        if (a + 3 * kAhead < lines && !usedLine(a + 3 * kAhead)) {
             const auto far = static_cast<std::size_t>(a + 3 * kAhead);
             __builtin_prefetch(&items[static_cast<std::size_t>(linePlace[far])]);
             __builtin_prefetch(&grid.At(lineCell[far]));
         }
-        if (a + 2 * kAhead < lines) {
+        if (a + 2 * kAhead < lines && !usedLine(a + 2 * kAhead)) {
             const auto far = static_cast<std::size_t>(a + 2 * kAhead);
             __builtin_prefetch(&LineOf(items[static_cast<std::size_t>(linePlace[far])]).end);
+        }
+        if (usedLine(a)) {
+            if (a + kAhead < lines)
+                prepare(a + kAhead);
+            continue;
         }
         const int placeA = linePlace[static_cast<std::size_t>(a)];
         Item& la = items[static_cast<std::size_t>(placeA)];
         const int group = (la.flags >> 1) - 1;
-        const bool skip = (la.flags & 1) != 0 || (group >= 0 && groups[static_cast<std::size_t>(group)].failed);
+        const bool skip = group >= 0 && groups[static_cast<std::size_t>(group)].failed;
         // Its span, taken before the next line's replaces it.
         const Span span = spans[static_cast<std::size_t>(a % kAhead)];
         if (a + kAhead < lines)
