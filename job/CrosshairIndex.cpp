@@ -370,11 +370,11 @@ public:
     void Run(GenericList* points, CQvo1Doc& doc);
 
 private:
-    void Collect();
-    void BuildKeys();
+    [[gnu::noinline]] void Collect();
+    [[gnu::noinline]] void BuildKeys();
     void AddToClass(int i);
-    void BuildClasses();
-    void BuildMidpointGrid(LengthClass& c);
+    [[gnu::noinline]] void BuildClasses();
+    [[gnu::noinline]] void BuildMidpointGrid(LengthClass& c);
     void BuildLineWindow(LengthClass& c);
     std::vector<int> LinesOf(const LengthClass& c) const;
     const std::vector<int>& KeysOf(LengthClass& c) const;
@@ -421,7 +421,7 @@ private:
         c.lineRuns.segments.push_back(Seg(line));
     }
     void TakeCircleOf(int key);
-    void RemoveTaken();
+    [[gnu::noinline]] void RemoveTaken();
 
     // The line at position pos of set.
     Segment SegAt(const LineRuns& set, int pos) const
@@ -480,6 +480,8 @@ private:
     LineRuns runs_;      // run k: the eligible lines of key k
     LineRuns wildRuns_;  // one run: the eligible lines beyond 2^400
     int namedKeys_ = 0;  // keys 0..namedKeys_-1 are some line's midpoint
+    int eligible_ = 0;   // lines whose midpoint is a circle centre
+    int distinctCentres_ = 0;
     // Every eligible line, for a line beyond 2^400 (built at its first query).
     LineRuns eligibleRuns_;
     bool eligibleBuilt_ = false;
@@ -493,55 +495,77 @@ private:
 // it needs to know. A NaN centre equals no point, so such a circle is none.
 enum class Kind { kOther, kLine, kCircle };
 
-Kind KindOf(const Entity& e)
-{
-    const std::type_info& type = typeid(e);
-    if (type == typeid(LineEntity))
-        return Kind::kLine;
-    if (type == typeid(CircleEntity)) {
-        const auto& circle = static_cast<const CircleEntity&>(e);
-        if (!std::isnan(circle.centre.x) && !std::isnan(circle.centre.y))
-            return Kind::kCircle;
+// The kind of each entity, by its exact type. Comparing type_info objects
+// may compare their names as strings, once per entity; a drawing holds a
+// handful of types, so each type_info met is compared once and its kind
+// remembered by its address (a type seen through two type_info objects is
+// compared once for each).
+class KindOf {
+public:
+    Kind operator()(const Entity& e)
+    {
+        const std::type_info* type = &typeid(e);
+        TypeKind kind = type == last_ ? lastKind_ : Lookup(type);
+        if (kind == TypeKind::kLine)
+            return Kind::kLine;
+        if (kind == TypeKind::kCircle) {
+            const auto& circle = static_cast<const CircleEntity&>(e);
+            if (!std::isnan(circle.centre.x) && !std::isnan(circle.centre.y))
+                return Kind::kCircle;
+        }
+        return Kind::kOther;
     }
-    return Kind::kOther;
-}
 
+private:
+    enum class TypeKind : unsigned char { kOther, kLine, kCircle };
+
+    TypeKind Lookup(const std::type_info* type)
+    {
+        TypeKind kind = TypeKind::kOther;
+        bool known = false;
+        for (std::size_t i = 0; i < count_; ++i) {
+            if (types_[i] == type) {
+                kind = kinds_[i];
+                known = true;
+                break;
+            }
+        }
+        if (!known) {
+            if (*type == typeid(LineEntity))
+                kind = TypeKind::kLine;
+            else if (*type == typeid(CircleEntity))
+                kind = TypeKind::kCircle;
+            if (count_ < types_.size()) {
+                types_[count_] = type;
+                kinds_[count_] = kind;
+                ++count_;
+            }
+        }
+        last_ = type;
+        lastKind_ = kind;
+        return kind;
+    }
+
+    const std::type_info* last_ = nullptr;
+    TypeKind lastKind_ = TypeKind::kOther;
+    std::array<const std::type_info*, 8> types_{};
+    std::array<TypeKind, 8> kinds_{};
+    std::size_t count_ = 0;
+};
+
+// Two walks over the list: the first counts the lines and takes the circle
+// centres, the second takes the lines and, with every circle centre known,
+// looks each line's midpoint up while its entity is at hand, so no walk
+// reads the lines' ends again.
 void Finder::Collect()
 {
-    // Counted first, so that every vector is allocated once at its size.
+    KindOf kindOf;
     std::size_t lineCount = 0;
-    std::size_t circleCount = 0;
     for (const Entity* e = entities_.head; e != nullptr; e = e->next) {
-        switch (KindOf(*e)) {
+        switch (kindOf(*e)) {
         case Kind::kLine:
             ++lineCount;
             break;
-        case Kind::kCircle:
-            ++circleCount;
-            break;
-        case Kind::kOther:
-            break;
-        }
-    }
-    lines_.reserve(lineCount);
-    lineState_.reserve(lineCount);
-    centres_.reserve(circleCount);
-    for (const Entity* e = entities_.head; e != nullptr; e = e->next) {
-        switch (KindOf(*e)) {
-        case Kind::kLine: {
-            const auto* line = static_cast<const LineEntity*>(e);
-            lines_.push_back(line);
-            auto state = static_cast<unsigned char>(kDead);
-            if (!IsModerate(line->start) || !IsModerate(line->end)) {
-                state |= kWild;
-            } else {
-                bound_ = std::max(bound_, SegmentMagnitude(Segment{line->start, line->end}));
-                if (line->start == line->end)
-                    state |= kZero;
-            }
-            lineState_.push_back(state);
-            break;
-        }
         case Kind::kCircle:
             centres_.push_back(static_cast<const CircleEntity*>(e)->centre);
             break;
@@ -549,7 +573,64 @@ void Finder::Collect()
             break;
         }
     }
-    lineKey_.assign(lines_.size(), -1);
+    lines_.reserve(lineCount);
+    lineState_.reserve(lineCount);
+    lineKey_.reserve(lineCount);
+    lineClass_.assign(lineCount, -1);
+
+    // A centre is first named by the first circle centred there: the map
+    // takes a centre's bits to that circle. It holds the bits themselves,
+    // so that a lookup reads one slot, not the centre as well: it lives
+    // only while the keys are built, when the finder holds less than in its
+    // pass. What a lookup a few ahead will read is asked of the memory early.
+    const int circles = static_cast<int>(centres_.size());
+    const auto keyOf = [](const Point& p) { return PairKey{ExactBits(p.x), ExactBits(p.y)}; };
+    PairKeyMap table(centres_.size());
+    circleKey_.resize(centres_.size());
+    for (int i = 0; i < circles; ++i) {
+        if (i + 16 < circles)
+            table.Prefetch(keyOf(centres_[At(i + 16)]));
+        circleKey_[At(i)] = table.Insert(keyOf(centres_[At(i)]), i);
+    }
+    distinctCentres_ = static_cast<int>(table.Size());
+
+    // The entity some sixteen ahead gets its midpoint's slot asked for.
+    constexpr int kAhead = 16;
+    const Entity* ahead = entities_.head;
+    for (int k = 0; k < kAhead && ahead != nullptr; ++k)
+        ahead = ahead->next;
+    KindOf aheadKind;
+    for (const Entity* e = entities_.head; e != nullptr; e = e->next) {
+        if (ahead != nullptr) {
+            if (aheadKind(*ahead) == Kind::kLine) {
+                const auto* l = static_cast<const LineEntity*>(ahead);
+                table.Prefetch(keyOf(Point((l->start.x + l->end.x) * 0.5, (l->start.y + l->end.y) * 0.5)));
+            }
+            ahead = ahead->next;
+        }
+        if (kindOf(*e) != Kind::kLine)
+            continue;
+        const auto* line = static_cast<const LineEntity*>(e);
+        const int i = static_cast<int>(lines_.size());
+        lines_.push_back(line);
+        auto state = static_cast<unsigned char>(kDead);
+        if (!IsModerate(line->start) || !IsModerate(line->end)) {
+            state |= kWild;
+        } else {
+            bound_ = std::max(bound_, SegmentMagnitude(Segment{line->start, line->end}));
+            if (line->start == line->end)
+                state |= kZero;
+        }
+        lineState_.push_back(state);
+        const Point m((line->start.x + line->end.x) * 0.5, (line->start.y + line->end.y) * 0.5);
+        const int key = std::isnan(m.x) || std::isnan(m.y) ? -1 : table.Find(keyOf(m));
+        lineKey_.push_back(key);
+        if (key < 0)
+            continue;
+        ++eligible_;
+        if ((state & (kWild | kZero)) == 0)
+            AddToClass(i);
+    }
     slack_ = 16.0 * kEps * bound_ * bound_ * (1.0 + 0x1p-20) + 0x1p-1070;
 }
 
@@ -581,65 +662,45 @@ void Finder::AddToClass(int i)
 
 void Finder::BuildKeys()
 {
-    // A centre is first named by the first circle centred there: the map
-    // takes a centre's bits to that circle. It holds the bits themselves,
-    // so that a lookup reads one slot, not the centre as well: it lives
-    // only while the keys are built, when the finder holds less than in its
-    // pass. What a lookup a few ahead will read is asked of the memory early.
     const int circles = static_cast<int>(centres_.size());
-    const auto keyOf = [](const Point& p) { return PairKey{ExactBits(p.x), ExactBits(p.y)}; };
-    PairKeyMap table(centres_.size());
-    circleKey_.resize(centres_.size());
-    lineClass_.assign(lines_.size(), -1);
-    for (int i = 0; i < circles; ++i) {
-        if (i + 16 < circles)
-            table.Prefetch(keyOf(centres_[At(i + 16)]));
-        circleKey_[At(i)] = table.Insert(keyOf(centres_[At(i)]), i);
-    }
     const int n = static_cast<int>(lines_.size());
-    int eligible = 0;
-    for (int i = 0; i < n; ++i) {
-        if (i + 16 < n)
-            table.Prefetch(keyOf(Mid(i + 16)));
-        const Point m = Mid(i);
-        if (std::isnan(m.x) || std::isnan(m.y))
-            continue;
-        lineKey_[At(i)] = table.Find(keyOf(m));
-        if (lineKey_[At(i)] < 0)
-            continue;
-        ++eligible;
-        if (!Is(i, kWild | kZero))
-            AddToClass(i);
-    }
-    table = PairKeyMap();
+    const int eligible = eligible_;
     // Final numbers follow the first eligible line of each key in file
     // order: the pass asks for keys in about that order, so their records,
     // circles and runs are read from memory nearly front to back. Keys that
     // no line can name come last, in circle order.
+    // The walk over the lines also frees them from the running (a line
+    // is dead until its midpoint names a key) and gathers those beyond
+    // 2^400; the one over the circles numbers the keys no line names, places
+    // each centre and counts each key's circles.
     std::vector<int> number(centres_.size(), -1);
     int next = 0;
-    for (int& k : lineKey_) {
+    wildRuns_.runs.StartRun();
+    for (int i = 0; i < n; ++i) {
+        int& k = lineKey_[At(i)];
         if (k < 0)
             continue;
         if (number[At(k)] < 0)
             number[At(k)] = next++;
         k = number[At(k)];
+        lineState_[At(i)] &= static_cast<unsigned char>(~kDead);
+        if (Is(i, kWild))
+            wildRuns_.runs.Add(i);
     }
+    wildRuns_.runs.Seal();
     namedKeys_ = next;
+    keys_.assign(At(distinctCentres_), KeyRecord{Point(), 0, 0});
     for (int i = 0; i < circles; ++i) {
-        if (circleKey_[At(i)] == i && number[At(i)] < 0)
-            number[At(i)] = next++;
-    }
-    keys_.assign(At(next), KeyRecord{Point(), 0, 0});
-    for (int i = 0; i < circles; ++i) {
-        if (circleKey_[At(i)] == i)
+        int& k = circleKey_[At(i)];
+        if (k == i) {
+            if (number[At(i)] < 0)
+                number[At(i)] = next++;
             keys_[At(number[At(i)])].centre = centres_[At(i)];
-    }
-    std::vector<Point>().swap(centres_);
-    for (int& k : circleKey_) {
+        }
         k = number[At(k)];
         ++keys_[At(k)].circlesLeft;
     }
+    std::vector<Point>().swap(centres_);
     std::vector<int>().swap(number);
 
     // Eligible lines by key, in file order within each; and beyond 2^400.
@@ -650,15 +711,6 @@ void Finder::BuildKeys()
         [this](int line, int pos) { runs_.entities[At(pos)] = lines_[At(line)]; });
     for (int k = 0; k < keyCount; ++k)
         keys_[At(k)].runCursor = runs_.runs.Begin(k);
-    wildRuns_.runs.StartRun();
-    for (int i = 0; i < n; ++i) {
-        if (lineKey_[At(i)] < 0)
-            continue;
-        lineState_[At(i)] &= static_cast<unsigned char>(~kDead);
-        if (Is(i, kWild))
-            wildRuns_.runs.Add(i);
-    }
-    wildRuns_.runs.Seal();
 }
 
 void Finder::BuildClasses()
@@ -1213,8 +1265,9 @@ void Finder::RemoveTaken()
     }
     int line = 0;
     int circle = 0;
+    KindOf kindOf;
     entities_.RemoveIf([&](const Entity& e) {
-        switch (KindOf(e)) {
+        switch (kindOf(e)) {
         case Kind::kLine:
             return Is(line++, kUsed);
         case Kind::kCircle:
