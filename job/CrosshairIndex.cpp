@@ -397,6 +397,29 @@ private:
         return CellSpan{std::floor((m.x - r) / c.cell), std::floor((m.x + r) / c.cell), std::floor((m.y - r) / c.cell),
                         std::floor((m.y + r) / c.cell)};
     }
+    // Line a's midpoint window over class ci (its half-width and the cells
+    // it spans), for a line along (vx, vy) with midpoint m. The prefetch
+    // ahead of the pass works it out first; the query, a few lines later,
+    // reads it back instead of dividing again.
+    struct Window {
+        double r;
+        CellSpan span;
+    };
+    Window WindowOf(int a, std::size_t ci, const Point& m, double vx, double vy) const
+    {
+        const LengthClass& c = classes_[ci];
+        if (ci >= kCachedClasses) {
+            const double r = MidpointWindow(c, vx, vy);
+            return Window{r, SpanOf(c, m, r)};
+        }
+        WindowSlot& slot = windows_[(At(a) & (kWindowRing - 1)) * kCachedClasses + ci];
+        if (slot.line != a) {
+            const double r = MidpointWindow(c, vx, vy);
+            slot.window = Window{r, SpanOf(c, m, r)};
+            slot.line = a;
+        }
+        return slot.window;
+    }
     // The first position in c.grouped of the keys in cell (x, y), or -1.
     int CellFirst(const LengthClass& c, std::int64_t x, std::int64_t y) const
     {
@@ -486,6 +509,16 @@ private:
     LineRuns eligibleRuns_;
     bool eligibleBuilt_ = false;
     std::vector<LengthClass> classes_;
+
+    // The windows of the lines the prefetch has looked at and the pass has
+    // yet to ask about (at most 3 * 8 + 1 of them), for the first classes.
+    static constexpr std::size_t kCachedClasses = 2;
+    static constexpr std::size_t kWindowRing = 32;
+    struct WindowSlot {
+        int line = -1;
+        Window window{};
+    };
+    mutable std::array<WindowSlot, kWindowRing * kCachedClasses> windows_{};
 
     double bound_ = 0.0;  // G: every coordinate of a moderate line
     double slack_ = 0.0;  // d: the error of one computed area
@@ -966,7 +999,15 @@ bool Finder::Exact(int a, const LengthClass& c) const
     const double m = std::max(SegmentMagnitude(g), c.magnitude);
     if (e >= 1000)
         return true;  // only zeros
-    return e >= -537 && m < std::ldexp(1.0, e + 25);
+    if (e < -537)
+        return false;
+    if (e + 25 > 1023)
+        return true;  // m is at most 2^401
+    // 2^(e + 25), a normal double, made from its exponent bits.
+    const auto power = static_cast<std::uint64_t>(e + 25 + 1023) << 52;
+    double limit;
+    std::memcpy(&limit, &power, sizeof limit);
+    return m < limit;
 }
 
 // (I): the half-width of the square around A's midpoint (A along (vx, vy))
@@ -1123,10 +1164,12 @@ int Finder::PartnerOf(int a, Point& p, int& bestKey)
     const Point m((q.s.x + q.e.x) * 0.5, (q.s.y + q.e.y) * 0.5);
     const int own = lineKey_[At(a)];
 
-    for (LengthClass& c : classes_) {
+    for (std::size_t ci = 0; ci < classes_.size(); ++ci) {
+        LengthClass& c = classes_[ci];
         // (I) midpoints within tau (|u| + |v|) / 2, widened for the rounding
         // of both midpoints and of the window's own arithmetic.
-        const double r = MidpointWindow(c, vx, vy);
+        const Window window = WindowOf(a, ci, m, vx, vy);
+        const double r = window.r;
         auto visitKey = [&](int id) {
             ++tests_;
             KeyRecord& k = keys_[At(id)];
@@ -1156,7 +1199,7 @@ int Finder::PartnerOf(int a, Point& p, int& bestKey)
                     return;
             }
         };
-        const CellSpan span = SpanOf(c, m, r);
+        const CellSpan& span = window.span;
         const double x0 = span.x0, x1 = span.x1, y0 = span.y0, y1 = span.y1;
         if (span.Cells() > static_cast<double>(c.keyCount)) {
             for (int k : KeysOf(c))
@@ -1329,8 +1372,9 @@ private:
         const double vx = q.e.x - q.s.x;
         const double vy = q.e.y - q.s.y;
         const Point m = f_.Mid(a);
-        for (const LengthClass& c : f_.classes_) {
-            const Finder::CellSpan span = Finder::SpanOf(c, m, f_.MidpointWindow(c, vx, vy));
+        for (std::size_t ci = 0; ci < f_.classes_.size(); ++ci) {
+            const LengthClass& c = f_.classes_[ci];
+            const Finder::CellSpan span = f_.WindowOf(a, ci, m, vx, vy).span;
             if (span.One() || !(span.Cells() <= kFewCells))
                 continue;
             for (auto ix = static_cast<std::int64_t>(span.x0); ix <= static_cast<std::int64_t>(span.x1); ++ix) {
