@@ -264,6 +264,63 @@ private:
     std::size_t mask_ = 0;
 };
 
+// The circle centres by their bits, while the keys are built: open
+// addressing over slots that hold only the bits (16 bytes, four to a cache
+// line), a centre standing for itself by its slot, which never moves (the
+// table is sized once for every circle). An empty slot holds NaN bits,
+// which no centre has.
+class CentreTable {
+public:
+    explicit CentreTable(std::size_t expected)
+    {
+        std::size_t capacity = 16;
+        while (capacity < expected + expected / 2 + 1)
+            capacity <<= 1;
+        slots_.assign(capacity, PairKey{kEmpty, kEmpty});
+        mask_ = capacity - 1;
+    }
+
+    std::size_t Capacity() const { return slots_.size(); }
+    std::size_t Size() const { return size_; }
+
+    // The slot of key, which goes in if it is new.
+    int Insert(const PairKey& key)
+    {
+        for (std::size_t i = Hash(key) & mask_;; i = (i + 1) & mask_) {
+            PairKey& s = slots_[i];
+            if (s.a == kEmpty && s.b == kEmpty) {
+                s = key;
+                ++size_;
+                return static_cast<int>(i);
+            }
+            if (s == key)
+                return static_cast<int>(i);
+        }
+    }
+
+    // The slot of key, or -1 when it is not in.
+    int Find(const PairKey& key) const
+    {
+        for (std::size_t i = Hash(key) & mask_;; i = (i + 1) & mask_) {
+            const PairKey& s = slots_[i];
+            if (s == key)
+                return static_cast<int>(i);
+            if (s.a == kEmpty && s.b == kEmpty)
+                return -1;
+        }
+    }
+
+    [[gnu::always_inline]] void Prefetch(const PairKey& key) const { __builtin_prefetch(&slots_[Hash(key) & mask_]); }
+
+private:
+    static constexpr std::uint64_t kEmpty = 0x7FF8000000000001ull;  // a NaN
+    static std::size_t Hash(const PairKey& k) { return HashPair(k.a, k.b); }
+
+    std::vector<PairKey> slots_;
+    std::size_t mask_ = 0;
+    std::size_t size_ = 0;
+};
+
 // One circle centre (a key) with what a query needs of it, in 24 bytes.
 // Its eligible lines are run number key of runs_, which holds the run's
 // ends.
@@ -505,6 +562,7 @@ private:
     int namedKeys_ = 0;  // keys 0..namedKeys_-1 are some line's midpoint
     int eligible_ = 0;   // lines whose midpoint is a circle centre
     int distinctCentres_ = 0;
+    int centreSlots_ = 0;
     // Every eligible line, for a line beyond 2^400 (built at its first query).
     LineRuns eligibleRuns_;
     bool eligibleBuilt_ = false;
@@ -611,21 +669,22 @@ void Finder::Collect()
     lineKey_.reserve(lineCount);
     lineClass_.assign(lineCount, -1);
 
-    // A centre is first named by the first circle centred there: the map
-    // takes a centre's bits to that circle. It holds the bits themselves,
-    // so that a lookup reads one slot, not the centre as well: it lives
-    // only while the keys are built, when the finder holds less than in its
-    // pass. What a lookup a few ahead will read is asked of the memory early.
+    // Circles and lines name centres by their slot in a table of centre
+    // bits. It holds the bits themselves, so that a lookup reads one slot,
+    // not the centre as well: it lives only while the keys are built, when
+    // the finder holds less than in its pass. What a lookup a few ahead will
+    // read is asked of the memory early.
     const int circles = static_cast<int>(centres_.size());
     const auto keyOf = [](const Point& p) { return PairKey{ExactBits(p.x), ExactBits(p.y)}; };
-    PairKeyMap table(centres_.size());
+    CentreTable table(centres_.size());
     circleKey_.resize(centres_.size());
     for (int i = 0; i < circles; ++i) {
         if (i + 16 < circles)
             table.Prefetch(keyOf(centres_[At(i + 16)]));
-        circleKey_[At(i)] = table.Insert(keyOf(centres_[At(i)]), i);
+        circleKey_[At(i)] = table.Insert(keyOf(centres_[At(i)]));
     }
     distinctCentres_ = static_cast<int>(table.Size());
+    centreSlots_ = static_cast<int>(table.Capacity());
 
     // The entity some sixteen ahead gets its midpoint's slot asked for.
     constexpr int kAhead = 16;
@@ -706,7 +765,7 @@ void Finder::BuildKeys()
     // is dead until its midpoint names a key) and gathers those beyond
     // 2^400; the one over the circles numbers the keys no line names, places
     // each centre and counts each key's circles.
-    std::vector<int> number(centres_.size(), -1);
+    std::vector<int> number(At(centreSlots_), -1);
     int next = 0;
     wildRuns_.runs.StartRun();
     for (int i = 0; i < n; ++i) {
@@ -725,13 +784,13 @@ void Finder::BuildKeys()
     keys_.assign(At(distinctCentres_), KeyRecord{Point(), 0, 0});
     for (int i = 0; i < circles; ++i) {
         int& k = circleKey_[At(i)];
-        if (k == i) {
-            if (number[At(i)] < 0)
-                number[At(i)] = next++;
-            keys_[At(number[At(i)])].centre = centres_[At(i)];
-        }
+        if (number[At(k)] < 0)
+            number[At(k)] = next++;
         k = number[At(k)];
-        ++keys_[At(k)].circlesLeft;
+        // A key's centre is that of its first circle.
+        KeyRecord& record = keys_[At(k)];
+        if (record.circlesLeft++ == 0)
+            record.centre = centres_[At(i)];
     }
     std::vector<Point>().swap(centres_);
     std::vector<int>().swap(number);
