@@ -72,7 +72,10 @@ void LayoutType::RemoveAll()
             chunk = own;
             run = 0;
         }
-        block->~ImageBlock();
+        // A block whose plate holds its codes itself has nothing to give
+        // back: its end is its chunk's count going down.
+        if (!block->plate.CellsInline())
+            block->~ImageBlock();
         ++run;
         block = following;
     }
@@ -166,13 +169,16 @@ void LayoutType::SetStart(ImageBlock* block)
     start_block = block;
 }
 
-void LayoutType::ResetSequence()
+int LayoutType::ResetSequence()
 {
     start_block = first_block;
     anchor_block = nullptr;
+    int count = 0;
     for (ImageBlock* b = first_block; b != nullptr; b = b->list_next) {
         b->path_prev = b->list_prev;
         b->path_next = b->list_next;
+        ++count;
     }
     current = nullptr;
+    return count;
 }

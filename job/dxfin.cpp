@@ -7,6 +7,7 @@
 #include <array>
 #include <cinttypes>
 #include <memory>
+#include <typeinfo>
 
 #include "dxf/DxfReader.h"
 #include "dxf/ErrorLog.h"
@@ -21,13 +22,16 @@ namespace {
 // The four kinds the basic reader yields, counted as the file has them.
 constexpr std::array<const char*, 4> kBasicKinds = {"LINE", "ARC", "CIRCLE", "TEXT"};
 
+// The exact type: nothing derives from the three, and a million entities
+// are asked.
 int BasicKind(const Entity& e)
 {
-    if (dynamic_cast<const LineEntity*>(&e) != nullptr)
+    const std::type_info& type = typeid(e);
+    if (type == typeid(LineEntity))
         return 0;
-    if (dynamic_cast<const ArcEntity*>(&e) != nullptr)
+    if (type == typeid(ArcEntity))
         return 1;
-    if (dynamic_cast<const CircleEntity*>(&e) != nullptr)
+    if (type == typeid(CircleEntity))
         return 2;
     return 3;
 }
