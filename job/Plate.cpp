@@ -31,4 +31,3 @@ Plate::~Plate()
     if (cells != inline_)
         delete[] cells;
 }
-
