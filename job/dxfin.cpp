@@ -7,7 +7,6 @@
 #include <array>
 #include <cinttypes>
 #include <memory>
-#include <typeinfo>
 
 #include "dxf/DxfReader.h"
 #include "dxf/ErrorLog.h"
@@ -22,16 +21,13 @@ namespace {
 // The four kinds the basic reader yields, counted as the file has them.
 constexpr std::array<const char*, 4> kBasicKinds = {"LINE", "ARC", "CIRCLE", "TEXT"};
 
-// The exact type: nothing derives from the three, and a million entities
-// are asked.
 int BasicKind(const Entity& e)
 {
-    const std::type_info& type = typeid(e);
-    if (type == typeid(LineEntity))
+    if (typeid(e) == typeid(LineEntity))  // exact types: nothing derives from them
         return 0;
-    if (type == typeid(ArcEntity))
+    if (typeid(e) == typeid(ArcEntity))
         return 1;
-    if (type == typeid(CircleEntity))
+    if (typeid(e) == typeid(CircleEntity))
         return 2;
     return 3;
 }
