@@ -4,16 +4,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
+
+#include "geometry/ArenaPages.h"
 
 // A chunk is aligned to its own size, so a block finds its chunk from its
 // address alone and ImageBlock carries nothing for it.
 struct BlockChunk {
-    // A huge page where the system has them: a layout of a million blocks
+    // A large page where the system has them: a layout of a million blocks
     // then takes a hundred page faults instead of fifty thousand.
-    static constexpr std::size_t kBytes = std::size_t{1} << 21;
+    static constexpr std::size_t kBytes = kLargePage;
     static constexpr std::size_t kFirst = 64;  // the header's room, blocks after it
 
     std::size_t live;  // blocks not yet ended, plus one while a layout fills it
@@ -24,9 +23,7 @@ struct BlockChunk {
         void* memory = ::operator new (kBytes, std::align_val_t{kBytes}, std::nothrow);
         if (memory == nullptr)
             return nullptr;
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-        madvise(memory, kBytes, MADV_HUGEPAGE);
-#endif
+        AdviseLargePages(memory, kBytes);
         auto* chunk = new (memory) BlockChunk;
         chunk->live = 1;
         chunk->used = kFirst;

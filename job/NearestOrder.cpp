@@ -11,6 +11,7 @@
 #include <numeric>
 #include <utility>
 
+#include "geometry/LargePageAllocator.h"
 #include "job/GenericList.h"
 #include "job/ImageBlock.h"
 #include "job/LayoutType.h"
@@ -173,13 +174,13 @@ private:
 // members' size and the digits wider than a byte, so there are fewer passes
 // over less memory. The places are made again from the keys, bit for bit,
 // which is why a -0 (whose key is that of +0) takes the general sort.
-bool SortByPlaceCompact(std::vector<Member>& members, const KeyBits& bitsX, const KeyBits& bitsY)
+bool SortByPlaceCompact(LargeVector<Member>& members, const KeyBits& bitsX, const KeyBits& bitsY)
 {
     const int keyBits = bitsX.Bits() + bitsY.Bits();
     const std::size_t n = members.size();
     if (keyBits > 32 || n > std::size_t{INT_MAX})
         return false;
-    std::vector<std::uint64_t> records(n);
+    LargeVector<std::uint64_t> records(n);
     for (std::size_t i = 0; i < n; ++i) {
         const Member& m = members[i];
         const std::uint64_t key = (bitsX.Gather(OrderKey(m.x)) << bitsY.Bits()) | bitsY.Gather(OrderKey(m.y));
@@ -195,7 +196,7 @@ bool SortByPlaceCompact(std::vector<Member>& members, const KeyBits& bitsX, cons
             for (int p = 0; p < passes; ++p)
                 ++counts[(static_cast<std::size_t>(p) << digitBits) + ((r >> (32 + p * digitBits)) & digitMask)];
         }
-        std::vector<std::uint64_t> buffer(n);
+        LargeVector<std::uint64_t> buffer(n);
         for (int p = 0; p < passes; ++p) {
             std::uint32_t* const c = counts.data() + (static_cast<std::size_t>(p) << digitBits);
             std::uint32_t sum = 0;
@@ -224,7 +225,7 @@ bool SortByPlaceCompact(std::vector<Member>& members, const KeyBits& bitsX, cons
 // sort of the keys, a byte a pass, which reads the records front to back
 // instead of comparing them at random. A byte that all members share (most
 // of them, on drawings of round coordinates) costs no pass.
-void SortByPlace(std::vector<Member>& members)
+void SortByPlace(LargeVector<Member>& members)
 {
     const std::size_t n = members.size();
     if (n < 2)
@@ -258,7 +259,7 @@ void SortByPlace(std::vector<Member>& members)
         for (std::size_t d = 0; d < digits.size(); ++d)
             ++counts[d][Digit(m, digits[d])];
     }
-    std::vector<Member> buffer(n);
+    LargeVector<Member> buffer(n);
     for (std::size_t d = 0; d < digits.size(); ++d) {
         std::uint32_t sum = 0;
         for (std::uint32_t& c : counts[d]) {
@@ -275,7 +276,7 @@ void SortByPlace(std::vector<Member>& members)
 class Orderer {
 public:
     // members: every point with its index, in index order.
-    Orderer(std::vector<Member> members, const Point& corner) : r_(corner), members_(std::move(members)) {}
+    Orderer(LargeVector<Member> members, const Point& corner) : r_(corner), members_(std::move(members)) {}
 
     // Calls emit(index, point) for each point in the order, the point copied
     // from the sorted members (read in the order of the walk, not of the
@@ -323,27 +324,27 @@ private:
     }
 
     Point r_;
-    std::vector<Member> members_;  // by group, indexes ascending within one
-    std::vector<Group> groups_;    // sorted by (x, y)
+    LargeVector<Member> members_;  // by group, indexes ascending within one
+    LargeVector<Group> groups_;    // sorted by (x, y)
     std::vector<double> columnX_;
     std::vector<int> columnStart_;
     std::vector<int> columnAlive_;
-    std::vector<int> tree_;  // group ids in tree order
+    LargeVector<int> tree_;  // group ids in tree order
     // By group, apart from the groups, so that making a node reads little:
     // the deepest node made that holds it, and whether it has ended.
-    std::vector<int> leaf_;
-    std::vector<std::uint8_t> ended_;
+    LargeVector<int> leaf_;
+    LargeVector<std::uint8_t> ended_;
     // For the splits: the groups' places in tree order, beside
     // tree_, so that the partitions and bounds read plain arrays front to
     // back; and room for the back half of a split along y.
-    std::vector<double> px_;
-    std::vector<double> py_;
-    std::vector<double> asideX_;
-    std::vector<double> asideY_;
-    std::vector<int> asideG_;
-    std::vector<double> ys_;  // the values a split along y selects from
-    std::vector<Node> nodes_;
-    std::vector<Liveness> liveness_;
+    LargeVector<double> px_;
+    LargeVector<double> py_;
+    LargeVector<double> asideX_;
+    LargeVector<double> asideY_;
+    LargeVector<int> asideG_;
+    LargeVector<double> ys_;  // the values a split along y selects from
+    LargeVector<Node> nodes_;
+    LargeVector<Liveness> liveness_;
 };
 
 void Orderer::BuildGroups()
@@ -639,7 +640,7 @@ bool IsFinite(const Point& p)
 
 int TakeMember(void* userData, void* element)
 {
-    auto& members = *static_cast<std::vector<Member>*>(userData);
+    auto& members = *static_cast<LargeVector<Member>*>(userData);
     const auto& p = *static_cast<const Point*>(element);
     members.push_back(Member{p.x, p.y, static_cast<int>(members.size())});
     return 0;
@@ -657,7 +658,7 @@ std::vector<int> NearestOrder(const std::vector<Point>& points, const Point& cor
     const bool finite = IsFinite(corner) && std::all_of(points.begin(), points.end(), IsFinite);
     if (!finite)
         return PlainOrder(points, corner);
-    std::vector<Member> members(points.size());
+    LargeVector<Member> members(points.size());
     for (std::size_t i = 0; i < points.size(); ++i)
         members[i] = Member{points[i].x, points[i].y, static_cast<int>(i)};
     std::vector<int> order;
@@ -670,7 +671,7 @@ void AppendInNearestOrder(GenericList* points, const Point& corner, ImageBlock& 
 {
     // The points straight into the records the order sorts, and out of the
     // list before the order's own arrays are made.
-    std::vector<Member> members;
+    LargeVector<Member> members;
     members.reserve(static_cast<std::size_t>(ListCount(points)));
     ListVisit(points, TakeMember, &members);
     ListVisit(points, RemoveEvery, nullptr);
@@ -683,7 +684,7 @@ void AppendInNearestOrder(GenericList* points, const Point& corner, ImageBlock& 
     if (finite) {
         // The blocks are made once the order's arrays are gone: the layout
         // is the largest thing the import makes, and they would add to it.
-        std::vector<Point> placed;
+        LargeVector<Point> placed;
         placed.reserve(members.size());
         Orderer(std::move(members), corner).Run([&placed](int, const Point& p) { placed.push_back(p); });
         for (const Point& p : placed)
