@@ -200,7 +200,5 @@ Entity* DxfReader::NextEntity(EntityArena& arena)
     arena_ = &arena;
     Entity* e = NextEntity();
     arena_ = nullptr;
-    if (e == nullptr)
-        arena.StopPreparing();  // reading is over: no chunk need wait ready
     return e;
 }

@@ -4,16 +4,3 @@
 // keeps ordinary pages there.
 void AdviseLargePages(void*, std::size_t)
 {}
-
-// The arena makes its own chunks there.
-ChunkPreparer* StartChunkPreparer()
-{
-    return nullptr;
-}
-
-void* TakePreparedChunk(ChunkPreparer&)
-{
-    return nullptr;
-}
-
-void StopChunkPreparer(ChunkPreparer*) {}

@@ -35,29 +35,8 @@ EntityArena::~EntityArena()
     Release();
 }
 
-// The first large chunk starts the thread that makes the next ones ready,
-// so small drawings never start it.
-void* EntityArena::PreparedChunk()
-{
-    if (preparer_ == nullptr && !preparerFailed_) {
-        preparer_ = StartChunkPreparer();
-        preparerFailed_ = preparer_ == nullptr;
-    }
-    return preparer_ != nullptr ? TakePreparedChunk(*preparer_) : nullptr;
-}
-
-void EntityArena::StopPreparing()
-{
-    StopChunkPreparer(preparer_);
-    preparer_ = nullptr;
-    preparerFailed_ = true;
-}
-
 void EntityArena::Release()
 {
-    StopChunkPreparer(preparer_);
-    preparer_ = nullptr;
-    preparerFailed_ = false;
     while (chunks_ != nullptr) {
         Chunk* chunk = chunks_;
         chunks_ = chunk->previous;
@@ -85,12 +64,8 @@ void* EntityArena::Take(std::size_t size)
         Chunk* chunk = nullptr;
         if (IsLarge(chunkSize)) {
             chunkSize = RoundUp(chunkSize, kLargePage);
-            if (chunkSize == kLargePage)
-                chunk = static_cast<Chunk*>(PreparedChunk());
-            if (chunk == nullptr) {
-                chunk = static_cast<Chunk*>(::operator new (chunkSize, std::align_val_t{kLargePage}));
-                AdviseLargePages(chunk, chunkSize);
-            }
+            chunk = static_cast<Chunk*>(::operator new (chunkSize, std::align_val_t{kLargePage}));
+            AdviseLargePages(chunk, chunkSize);
         } else {
             chunk = static_cast<Chunk*>(::operator new(chunkSize));
         }

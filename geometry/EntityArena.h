@@ -6,8 +6,6 @@
 
 #include "geometry/Entity.h"
 
-class ChunkPreparer;
-
 // Memory for the entities of one drawing, taken in large chunks and given
 // back all at once when the arena ends, instead of one allocation per
 // entity. An entity made here may be deleted as any other (a finder taking
@@ -32,25 +30,18 @@ public:
 
     // Gives every chunk back; the entities made here must be gone already.
     void Release();
-    // The reading into the arena is over: the chunk made ready ahead, and the
-    // thread that made it, are given back; later chunks are made in place.
-    void StopPreparing();
 
     // Bytes taken from the system so far.
     std::size_t Reserved() const { return reserved_; }
 
 private:
     void* Take(std::size_t size);
-    // A large chunk made ready ahead (ArenaPages.h), or null.
-    void* PreparedChunk();
 
     struct Chunk;
     Chunk* chunks_ = nullptr;  // the newest; each links the one before
     unsigned char* at_ = nullptr;
     unsigned char* end_ = nullptr;
     std::size_t reserved_ = 0;
-    ChunkPreparer* preparer_ = nullptr;
-    bool preparerFailed_ = false;
 };
 
 // An entity made in arena, or on the heap when there is none.
