@@ -372,10 +372,12 @@ bool DxfReader::ReadPlainFields(const CodeTable& table, double* fields)
         const DxfValueType type = FastValueTypeOf(static_cast<std::int32_t>(code));
         if (type == DxfValueType::Real) {
             double real = 0.0;
-            const char* const end = ScanPlainReal(value, real);
-            // It stops at the first CR or LF: the line's own end, or a CR just before it.
-            if (end == nullptr || (end != valueEnd && end + 1 != valueEnd))
-                break;
+            if (!ReadPlainDigits(value, valueEnd, real)) {
+                const char* const end = ScanPlainReal(value, real);
+                // It stops at the first CR or LF: the line's own end, or a CR just before it.
+                if (end == nullptr || (end != valueEnd && end + 1 != valueEnd))
+                    break;
+            }
             if (field >= 0)
                 fields[field] = real;
         } else if (type != DxfValueType::Text || field != kIgnoredCode) {
