@@ -123,8 +123,8 @@ std::string Pair(std::mt19937& random, const char* code, const std::string& valu
 {
     static const char* const kOddCodes[] = {"  ", " ", "0", "00", "         ", "\t"};
     static const char* const kOddValues[] = {
-        "1e3", "+2", " 3", ".5", "5.", "-0", "12345678", "1.12345678", "1234567.1234567", "0x10", "abc",
-        "",    "-",  "7 ", "1.5\r", "2.5\rz", "2.5\r\r", "nan"};
+        "1e3",  "+2",  " 3", ".5", "5.", "-0",    "12345678", "1.12345678", "1234567.1234567",
+        "0x10", "abc", "",   "-",  "7 ", "1.5\r", "2.5\rz",   "2.5\r\r",    "nan"};
     std::string pair;
     const unsigned odd = random() % 40;
     if (odd == 0)
@@ -170,11 +170,19 @@ std::string RandomEntities(std::mt19937& random, int count)
             body += Pair(random, "0", "ARC") + Pair(random, "10", Number(random)) + Pair(random, "40", Number(random)) +
                     Pair(random, "50", Number(random)) + Pair(random, "51", Number(random));
         } else if (kind < 98) {
-            body += Pair(random, "0", "TEXT") + Pair(random, "1", "MARK") + Pair(random, "72", "1") + Pair(random, "10", "4");
+            body += Pair(random, "0", "TEXT") + Pair(random, "1", "MARK") + Pair(random, "72", "1") +
+                    Pair(random, "10", "4");
         } else {
-            static const char* const kRare[] = {"62\n1\n", "100\nAcDbLine\n", "5\n2F\n", "39\n1.5\n", "1071\n3\n",
-                                                "0\nPOINT\n", "999\nnote\n", "8\n\n",
-                                                "0\nAKINDOFTWENTYLETTERS\n", "0\r\nLINEWITHALONGERNAME\r\n"};
+            static const char* const kRare[] = {"62\n1\n",
+                                                "100\nAcDbLine\n",
+                                                "5\n2F\n",
+                                                "39\n1.5\n",
+                                                "1071\n3\n",
+                                                "0\nPOINT\n",
+                                                "999\nnote\n",
+                                                "8\n\n",
+                                                "0\nAKINDOFTWENTYLETTERS\n",
+                                                "0\r\nLINEWITHALONGERNAME\r\n"};
             body += kRare[random() % std::size(kRare)];
         }
     }
