@@ -9,7 +9,13 @@
 #include <map>
 #include <tuple>
 
+#include "platform/Process.h"
+
 namespace {
+
+// The programs set the allocator so before they start; a benchmark of their
+// phases must run under the same setting, or its peak is another heap's.
+const bool g_allocatorAsInThePrograms = (ReturnLargeAllocations(), true);
 
 struct Files {
     std::map<std::tuple<int, int, bool, bool>, std::string> paths;
