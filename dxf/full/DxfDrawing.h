@@ -182,6 +182,44 @@ public:
         c.zNonZero = e.zNonZero;
     }
 
+    // The entities of other after these, each put as push_back puts it once
+    // its line is moved by lineShift, its layer and block name are taken
+    // through names (index 0, no name, staying 0) and a polyline's vertices
+    // moved by vertexShift.
+    void AppendMoved(const RawEntities& other, std::int64_t lineShift, const std::vector<std::uint32_t>& names,
+                     std::uint32_t vertexShift)
+    {
+        // The plain ones in one copy, then mended where they lie; the
+        // others (and plain ones that the shifts may make whole: they are
+        // left unused) put one by one.
+        const auto base = static_cast<std::uint32_t>(plain_.size());
+        plain_.insert(plain_.end(), other.plain_.begin(), other.plain_.end());
+        for (std::size_t i = base; i < plain_.size(); ++i) {
+            plain_[i].line += lineShift;
+            plain_[i].layer = names[plain_[i].layer];
+        }
+        index_.reserve(index_.size() + other.index_.size());
+        for (std::size_t i = 0; i < other.index_.size(); ++i) {
+            const std::uint32_t at = other.index_[i];
+            if ((at & kWhole) == 0) {
+                const RawKind kind = other.plain_[at].kind;
+                if (kind == RawKind::Line || kind == RawKind::Circle || kind == RawKind::Arc || kind == RawKind::Text) {
+                    index_.push_back(base + at);
+                    continue;
+                }
+            }
+            RawEntity scratch;
+            bool fresh = true;
+            RawEntity e = other.At(i, scratch, fresh);
+            e.line += lineShift;
+            e.layer = names[e.layer];
+            e.name = names[e.name];
+            if (e.kind == RawKind::LwPolyline || e.kind == RawKind::Polyline)
+                e.firstVertex += vertexShift;
+            push_back(e);
+        }
+    }
+
 private:
     static constexpr std::uint32_t kWhole = 0x80000000u;  // index_ points into whole_
     struct Plain {
@@ -229,6 +267,13 @@ struct ReadReport {
     int level = 0;          // 0 warning, else error
     std::int64_t line = 0;  // drawing line (ASCII) or byte offset (binary)
     std::string text;
+};
+
+// What became of a split read of the ENTITIES section.
+enum class SplitOutcome : std::uint8_t {
+    None,      // not split
+    Joined,    // read in two halves, the second one taken
+    FellBack,  // the second half was thrown away and read again in turn
 };
 
 struct DxfDrawing {

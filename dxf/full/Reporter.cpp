@@ -39,6 +39,9 @@ void Reporter::Publish(std::int64_t position)
 
 void Reporter::Add(int level, std::int64_t line, std::string text)
 {
+    spoke_ = true;
+    if (silent_)
+        return;
     Publish(line);
     LOG_PROBLEM(level, "Drawing %s %" PRId64 ": %s", drawing_.binary ? "byte" : "line", line, text.c_str());
     drawing_.reports.push_back({level, line, std::move(text)});
@@ -46,6 +49,9 @@ void Reporter::Add(int level, std::int64_t line, std::string text)
 
 void Reporter::Warning(std::int64_t line, const char* format, ...)
 {
+    spoke_ = true;
+    if (silent_)
+        return;
     va_list args;
     va_start(args, format);
     std::string text = Format(format, args);
@@ -55,6 +61,9 @@ void Reporter::Warning(std::int64_t line, const char* format, ...)
 
 void Reporter::Error(std::int64_t line, const char* format, ...)
 {
+    spoke_ = true;
+    if (silent_)
+        return;
     va_list args;
     va_start(args, format);
     std::string text = Format(format, args);
@@ -64,6 +73,9 @@ void Reporter::Error(std::int64_t line, const char* format, ...)
 
 void Reporter::Repeated(Repeating kind, std::int64_t line, const char* format, ...)
 {
+    spoke_ = true;
+    if (silent_)
+        return;
     if (repeats_[static_cast<int>(kind)]++ >= kLogged)
         return;
     va_list args;
