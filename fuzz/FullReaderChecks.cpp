@@ -1,5 +1,6 @@
 #include "fuzz/FullReaderChecks.h"
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
