@@ -1,12 +1,11 @@
 #include "dxf/full/InputBuffer.h"
 
 #include <sys/stat.h>
-#if !defined(_WIN32)
-#include <unistd.h>
-#endif
 
 #include <algorithm>
 #include <cstring>
+
+#include "platform/PositionalRead.h"
 
 namespace dxf_full {
 
@@ -22,14 +21,13 @@ InputBuffer::InputBuffer(std::FILE* stream, std::size_t initialSize) : file_(str
     const int fd = fileno(file_);
     if (fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
         streamSize_ = static_cast<std::int64_t>(st.st_size);
-#if !defined(_WIN32)
         // Nothing of the stream is read yet: its position is Offset(0).
-        const off_t at = ftello(file_);
-        if (at >= 0) {
-            positionalFd_ = fd;
-            base_ = static_cast<std::int64_t>(at);
+        const std::int64_t at = StreamOffset(file_);
+        const int positional = PositionalDescriptor(file_);
+        if (at >= 0 && positional >= 0) {
+            positionalFd_ = positional;
+            base_ = at;
         }
-#endif
     }
 }
 
@@ -47,30 +45,18 @@ std::size_t InputBuffer::Read(char* to, std::size_t wanted)
 {
     if (fd_ < 0)
         return std::fread(to, 1, wanted, file_);
-#if !defined(_WIN32)
-    std::size_t got = 0;
-    while (got < wanted) {
-        const ssize_t n = pread(fd_, to + got, wanted - got, static_cast<off_t>(fileOffset_));
-        if (n < 0) {
-            readError_ = true;
-            break;
-        }
-        if (n == 0)
-            break;
-        got += static_cast<std::size_t>(n);
-        fileOffset_ += n;
+    const std::int64_t got = ReadAt(fd_, to, wanted, fileOffset_);
+    if (got < 0) {
+        readError_ = true;
+        return 0;
     }
-    return got;
-#else
-    readError_ = true;
-    return 0;
-#endif
+    fileOffset_ += got;
+    return static_cast<std::size_t>(got);
 }
 
 bool InputBuffer::JumpTo(std::int64_t offset)
 {
-#if !defined(_WIN32)
-    if (positionalFd_ < 0 || offset < 0 || fseeko(file_, static_cast<off_t>(base_ + offset), SEEK_SET) != 0)
+    if (positionalFd_ < 0 || offset < 0 || !SeekStream(file_, base_ + offset))
         return false;
     pos_ = 0;
     len_ = 0;
@@ -78,10 +64,6 @@ bool InputBuffer::JumpTo(std::int64_t offset)
     eof_ = false;
     Seal();
     return true;
-#else
-    (void)offset;
-    return false;
-#endif
 }
 
 void InputBuffer::Allocate(std::size_t capacity)

@@ -39,9 +39,6 @@ void Reporter::Publish(std::int64_t position)
 
 void Reporter::Add(int level, std::int64_t line, std::string text)
 {
-    spoke_ = true;
-    if (silent_)
-        return;
     Publish(line);
     LOG_PROBLEM(level, "Drawing %s %" PRId64 ": %s", drawing_.binary ? "byte" : "line", line, text.c_str());
     drawing_.reports.push_back({level, line, std::move(text)});

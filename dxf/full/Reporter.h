@@ -26,7 +26,7 @@ public:
 
     // A reporter that sends nothing on and keeps nothing, for a read that
     // may be thrown away (and runs beside the one that logs): it only
-    // remembers whether anything at all was reported.
+    // remembers whether anything at all was reported (Finish is not for it).
     static Reporter Silent(DxfDrawing& drawing)
     {
         Reporter r(drawing);

@@ -16,9 +16,7 @@
 // need the counts of the first), stops without its ENDSEC, or cannot be
 // read; and when the stream cannot be moved past it.
 
-#if !defined(_WIN32)
-#include <unistd.h>
-#endif
+#include "platform/PositionalRead.h"
 
 namespace dxf_full {
 
@@ -109,9 +107,6 @@ inline std::int64_t FindEntityStart(const char* window, std::size_t size, std::s
 template <class Source>
 void DrawingParser<Source>::StartSecondHalf()
 {
-#if defined(_WIN32)
-    return;  // no reads by position
-#else
     InputBuffer& in = src_.Input();
     const int fd = in.PositionalFd();
     const std::int64_t at = src_.BytePosition();
@@ -124,15 +119,10 @@ void DrawingParser<Source>::StartSecondHalf()
     constexpr std::size_t kWindow = std::size_t{1} << 16;
     std::vector<char> window(kWindow + 1);
     const std::int64_t from = std::max<std::int64_t>(middle - 1, at);
-    std::size_t got = 0;
-    while (got < kWindow) {
-        const ssize_t n = pread(fd, window.data() + got, kWindow - got, static_cast<off_t>(in.Base() + from) + got);
-        if (n <= 0)
-            break;
-        got += static_cast<std::size_t>(n);
-    }
-    if (got < 2)
+    const std::int64_t read = ReadAt(fd, window.data(), kWindow, in.Base() + from);
+    if (read < 2)
         return;
+    const auto got = static_cast<std::size_t>(read);
     std::size_t end = 0;
     const std::int64_t found = split_detail::FindEntityStart(window.data() + 1, got - 1, end);
     if (found < 0)
@@ -152,7 +142,6 @@ void DrawingParser<Source>::StartSecondHalf()
         return;  // no thread: read as ever
     }
     half_ = std::move(half);
-#endif
 }
 
 template <class Source>

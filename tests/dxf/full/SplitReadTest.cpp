@@ -25,15 +25,15 @@ bool SameBits(double a, double b)
 void ExpectSameEntity(const dxf_full::RawEntity& a, const dxf_full::RawEntity& b, const std::string& where)
 {
     EXPECT_TRUE(a.kind == b.kind && a.layer == b.layer && a.name == b.name && a.line == b.line &&
-                SameBits(a.a.x, b.a.x) && SameBits(a.a.y, b.a.y) && SameBits(a.b.x, b.b.x) &&
-                SameBits(a.b.y, b.b.y) && SameBits(a.radius, b.radius) && SameBits(a.startAngle, b.startAngle) &&
+                SameBits(a.a.x, b.a.x) && SameBits(a.a.y, b.a.y) && SameBits(a.b.x, b.b.x) && SameBits(a.b.y, b.b.y) &&
+                SameBits(a.radius, b.radius) && SameBits(a.startAngle, b.startAngle) &&
                 SameBits(a.endAngle, b.endAngle) && SameBits(a.extrusionX, b.extrusionX) &&
                 SameBits(a.extrusionY, b.extrusionY) && SameBits(a.extrusionZ, b.extrusionZ) &&
                 SameBits(a.scaleX, b.scaleX) && SameBits(a.scaleY, b.scaleY) && SameBits(a.rotation, b.rotation) &&
                 a.columns == b.columns && a.rows == b.rows && SameBits(a.columnSpacing, b.columnSpacing) &&
                 SameBits(a.rowSpacing, b.rowSpacing) && a.firstVertex == b.firstVertex &&
-                a.vertexCount == b.vertexCount && a.polylineFlags == b.polylineFlags &&
-                a.paperSpace == b.paperSpace && a.zNonZero == b.zNonZero)
+                a.vertexCount == b.vertexCount && a.polylineFlags == b.polylineFlags && a.paperSpace == b.paperSpace &&
+                a.zNonZero == b.zNonZero)
         << where << ": entity of line " << a.line << " against line " << b.line;
 }
 
@@ -124,24 +124,43 @@ DxfPairs RandomEntities(std::mt19937& random, int count)
         case 0:
         case 1:
         case 2:
-            pairs.insert(pairs.end(), {{0, "LINE"}, {8, layer()}, {10, number()}, {20, number()}, {11, number()},
-                                       {21, number()}});
+            pairs.insert(pairs.end(),
+                         {{0, "LINE"}, {8, layer()}, {10, number()}, {20, number()}, {11, number()}, {21, number()}});
             break;
         case 3:
         case 4:
-            pairs.insert(pairs.end(), {{0, "CIRCLE"}, {5, "1A"}, {100, "AcDbEntity"}, {8, layer()}, {10, number()},
-                                       {20, number()}, {30, "0.0"}, {40, "1.0"}});
+            pairs.insert(pairs.end(), {{0, "CIRCLE"},
+                                       {5, "1A"},
+                                       {100, "AcDbEntity"},
+                                       {8, layer()},
+                                       {10, number()},
+                                       {20, number()},
+                                       {30, "0.0"},
+                                       {40, "1.0"}});
             break;
         case 5:
             pairs.insert(pairs.end(), {{0, "ARC"}, {10, number()}, {20, number()}, {40, "2"}, {50, "0"}, {51, "90"}});
             break;
         case 6:
-            pairs.insert(pairs.end(), {{0, "LWPOLYLINE"}, {8, layer()}, {90, "2"}, {10, number()}, {20, number()},
-                                       {10, number()}, {20, number()}, {42, "0.5"}});
+            pairs.insert(pairs.end(), {{0, "LWPOLYLINE"},
+                                       {8, layer()},
+                                       {90, "2"},
+                                       {10, number()},
+                                       {20, number()},
+                                       {10, number()},
+                                       {20, number()},
+                                       {42, "0.5"}});
             break;
         case 7:
-            pairs.insert(pairs.end(), {{0, "POLYLINE"}, {66, "1"}, {0, "VERTEX"}, {10, number()}, {20, number()},
-                                       {0, "VERTEX"}, {10, number()}, {20, number()}, {0, "SEQEND"}});
+            pairs.insert(pairs.end(), {{0, "POLYLINE"},
+                                       {66, "1"},
+                                       {0, "VERTEX"},
+                                       {10, number()},
+                                       {20, number()},
+                                       {0, "VERTEX"},
+                                       {10, number()},
+                                       {20, number()},
+                                       {0, "SEQEND"}});
             break;
         case 8:
             pairs.insert(pairs.end(),
