@@ -74,14 +74,16 @@ std::uint64_t Mix(std::uint64_t x, std::uint64_t y)
 // Equal written positions by one pass over an open-addressing table of the
 // places (no sort: an array of a few hundred thousand blocks costs a few
 // milliseconds this way). Groups come out by their first block, each in
-// list order, since places are in list order.
-void FindShared(const std::vector<Place>& places, JobCheckResult& result)
+// list order, since places are in list order. Places that are not a number
+// hold no position. blockOf gives a place's block number.
+template <typename BlockOf>
+void FindShared(const LargeVector<Place>& places, const BlockOf& blockOf, JobCheckResult& result)
 {
     std::size_t size = 16;
     while (size < places.size() * 2)
         size *= 2;
-    std::vector<int> table(size, -1);             // index of the first place at a position
-    std::vector<int> groupOf(places.size(), -1);  // a first place's group in result.shared
+    LargeVector<int> table(size, -1);  // index of the first place at a position
+    std::vector<int> groupOf;          // a first place's group in result.shared, once one is shared
     // The slots of the places a few ahead are fetched while this one is
     // placed: a table of a large job is far beyond the caches, and one miss
     // after the other would cost most of the time.
@@ -100,6 +102,8 @@ void FindShared(const std::vector<Place>& places, JobCheckResult& result)
             slots[i % kAhead] = ahead;
             __builtin_prefetch(&table[ahead]);
         }
+        if (std::isnan(p.x) || std::isnan(p.y))
+            continue;
         for (;; slot = (slot + 1) & (size - 1)) {
             const int first = table[slot];
             if (first < 0) {
@@ -108,13 +112,15 @@ void FindShared(const std::vector<Place>& places, JobCheckResult& result)
             }
             const Place& q = places[static_cast<std::size_t>(first)];
             if (q.x == p.x && q.y == p.y) {
+                if (groupOf.empty())
+                    groupOf.assign(places.size(), -1);
                 int& group = groupOf[static_cast<std::size_t>(first)];
                 if (group < 0) {
                     group = static_cast<int>(result.shared.size());
-                    result.shared.push_back({Point(q.x, q.y), {q.block}});
+                    result.shared.push_back({Point(q.x, q.y), {blockOf(static_cast<std::size_t>(first))}});
                     ++result.sharedBlocks;
                 }
-                result.shared[static_cast<std::size_t>(group)].blocks.push_back(p.block);
+                result.shared[static_cast<std::size_t>(group)].blocks.push_back(blockOf(i));
                 ++result.sharedBlocks;
                 break;
             }
@@ -150,9 +156,18 @@ void JobCheckCollector::Add(int number, const Point& intended, const Point& writ
             result_.outside.reserve(expected_);
         result_.outside.push_back({number, written});
     }
+    // The place's index gives its number while the numbers run 1, 2, 3...
+    // as every walk gives them; only other numbers are kept apart.
+    if (numbers_.empty() && static_cast<std::size_t>(number) != places_.size() + 1) {
+        numbers_.reserve(places_.size() + 1);
+        for (std::size_t i = 0; i < places_.size(); ++i)
+            numbers_.push_back(static_cast<int>(i + 1));
+    }
+    if (!numbers_.empty())
+        numbers_.push_back(number);
+    places_.push_back({written.x, written.y});
     if (std::isnan(written.x) || std::isnan(written.y))
         return;
-    places_.push_back({written.x, written.y, number});
     if (!std::isfinite(intended.x) || !std::isfinite(intended.y))
         return;
     // Squares order the moves as the distances do; the root is taken once,
@@ -185,8 +200,14 @@ JobCheckResult JobCheckCollector::Finish()
         result_.largestMove =
             std::hypot(result_.movedTo.x - result_.movedFrom.x, result_.movedTo.y - result_.movedFrom.y);
     }
-    FindShared(places_, result_);
+    if (numbers_.empty())
+        FindShared(
+            places_, [](std::size_t i) { return static_cast<int>(i + 1); }, result_);
+    else
+        FindShared(
+            places_, [this](std::size_t i) { return numbers_[i]; }, result_);
     places_ = {};
+    numbers_ = {};
     return std::move(result_);
 }
 

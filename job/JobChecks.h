@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry/LargePageAllocator.h"
 #include "geometry/Point.h"
 
 class LayoutType;
@@ -68,15 +69,17 @@ public:
     // The result; the collector is spent.
     JobCheckResult Finish();
 
+    // Every block's written position, in the order given (not a number
+    // included): the index tells the block.
     struct Place {
         double x, y;
-        int block;
     };
 
 private:
     JobCheckResult result_;
-    std::vector<Place> places_;
-    std::size_t expected_ = 0;  // the blocks ReserveFor counted
+    LargeVector<Place> places_;  // a large job's: large pages, fewer faults
+    std::vector<int> numbers_;   // the block numbers, when they did not run 1, 2, 3...
+    std::size_t expected_ = 0;   // the blocks ReserveFor counted
     double largest2_ = 0.0;
 };
 

@@ -97,6 +97,14 @@ HeldFile HoldFile(const std::string& path);
 // otherwise, or when no such process can be started, it is closed here.
 void ReleaseHeldFile(HeldFile& held, bool replaced);
 
+#ifdef __linux__
+// For tests: called by ReleaseHeldFile of a replaced file once this process
+// has closed its own handle and before the process that took the last one
+// may close it (takerPid names that process). Null: nothing is called.
+using HandOverWatch = void (*)(int takerPid);
+void SetHandOverWatch(HandOverWatch watch);
+#endif
+
 // Forces a folder's entries (a rename into it) onto the disk. On Windows
 // RenameOver writes through already, so this has nothing left to do.
 int SyncFolder(const std::string& folder);

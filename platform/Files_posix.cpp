@@ -10,6 +10,7 @@
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/syscall.h>
+#include <time.h>
 #endif
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -274,18 +276,40 @@ struct Taker {
 constexpr std::size_t kTakerStack = 64 * 1024;
 std::mutex g_takersLock;
 std::vector<Taker> g_takers;
+HandOverWatch g_handOverWatch = nullptr;
+
+// What the caller and a taker share, at the low end of the taker's stack
+// (which grows down from the other end).
+struct TakerShared {
+    int fd;
+    int callerClosed;  // set once the caller's own handle is closed
+};
+
+// How long a taker waits for the caller's close: a caller killed before it
+// gets there must not leave the taker behind for good. Polled, as sleeping
+// is a call that cannot fail here (every signal is blocked).
+constexpr long kTakerPollNanoseconds = 100'000;
+constexpr int kTakerPolls = 20'000;  // 2 s and more
 
 // Runs in the taker, which shares the caller's memory but has a copy of its
-// descriptors: only system calls, on its own stack, touching nothing the
-// caller may change. Every other descriptor goes first (a reader of the
-// caller's output must not wait for the taker), then the held one, which
-// frees the file.
+// descriptors: only system calls that cannot fail (a failing one would set
+// the caller's errno from another process), on its own stack, touching
+// nothing the caller may change. Every other descriptor goes first (a reader
+// of the caller's output must not wait for the taker). The held one is
+// closed last of all handles of the file, after the caller's, so the
+// freeing happens here: whichever close comes last frees it.
 __attribute__((no_sanitize_address)) int TakeLastHandle(void* arg)
 {
-    const int fd = static_cast<int>(reinterpret_cast<std::intptr_t>(arg));
+    TakerShared* const shared = static_cast<TakerShared*>(arg);
+    const int fd = shared->fd;
     if (fd > 0)
         syscall(SYS_close_range, 0u, static_cast<unsigned>(fd - 1), 0u);
     syscall(SYS_close_range, static_cast<unsigned>(fd) + 1, ~0u, 0u);
+    const struct timespec pause {
+        0, kTakerPollNanoseconds
+    };
+    for (int poll = 0; poll < kTakerPolls && __atomic_load_n(&shared->callerClosed, __ATOMIC_ACQUIRE) == 0; ++poll)
+        syscall(SYS_nanosleep, &pause, nullptr);
     syscall(SYS_close, fd);
     return 0;
 }
@@ -303,19 +327,20 @@ void CollectEndedTakers()
     }
 }
 
-// Hands fd to a new process that closes it, so that freeing the file's
-// blocks waits for the disk there and not here. The process shares this
-// one's memory (nothing is copied, where a fork would copy the page tables
-// of a large conversion) and outlives it if need be; it sends no signal
-// when it ends. False when none could be started.
+// Hands fd to a new process that closes it after this one has closed its
+// own, so that freeing the file's blocks waits for the disk there and not
+// here. The process shares this one's memory (nothing is copied, where a
+// fork would copy the page tables of a large conversion) and outlives it if
+// need be; it sends no signal when it ends. False (fd still open) when none
+// could be started; true when fd is closed here and the taker told so.
 bool HandOver(int fd)
 {
-    // The taker's calls must not fail: they would set this thread's errno
-    // from another process. Kernels before 5.9 lack close_range (closing
-    // nothing open succeeds).
+    // Kernels before 5.9 lack close_range (closing nothing open succeeds).
     static const bool closeRange = syscall(SYS_close_range, ~0u - 1, ~0u - 1, 0u) == 0;
     if (!closeRange)
         return false;
+    // Held until the taker is told: an ended taker's stack, which holds what
+    // it shares, is unmapped under this lock.
     const std::lock_guard<std::mutex> lock(g_takersLock);
     CollectEndedTakers();
     void* const stack =
@@ -328,23 +353,34 @@ bool HandOver(int fd)
         munmap(stack, kTakerStack);
         return false;
     }
+    TakerShared* const shared = new (stack) TakerShared{fd, 0};
     // The taker starts with every signal blocked: a handler of this
     // program must never run on its stack.
     sigset_t all, old;
     sigfillset(&all);
     pthread_sigmask(SIG_SETMASK, &all, &old);
-    const pid_t pid = clone(TakeLastHandle, static_cast<char*>(stack) + kTakerStack, CLONE_VM,
-                            reinterpret_cast<void*>(static_cast<std::intptr_t>(fd)));
+    const pid_t pid = clone(TakeLastHandle, static_cast<char*>(stack) + kTakerStack, CLONE_VM, shared);
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
     if (pid < 0) {
         munmap(stack, kTakerStack);
         return false;
     }
     g_takers.push_back({pid, stack});
+    // The taker holds a handle of its own and waits: this close frees nothing.
+    close(fd);
+    if (g_handOverWatch != nullptr)
+        g_handOverWatch(pid);
+    __atomic_store_n(&shared->callerClosed, 1, __ATOMIC_RELEASE);
     return true;
 }
 
 }  // namespace
+
+void SetHandOverWatch(HandOverWatch watch)
+{
+    const std::lock_guard<std::mutex> lock(g_takersLock);
+    g_handOverWatch = watch;
+}
 #endif
 
 void ReleaseHeldFile(HeldFile& held, bool replaced)
@@ -354,11 +390,8 @@ void ReleaseHeldFile(HeldFile& held, bool replaced)
     if (fd < 0)
         return;
 #ifdef __linux__
-    // The taker has a handle of its own now: this close frees nothing.
-    if (replaced && HandOver(fd)) {
-        close(fd);
+    if (replaced && HandOver(fd))
         return;
-    }
 #else
     (void)replaced;
 #endif
