@@ -118,6 +118,7 @@ private:
     void ReadBlock();
     bool ReadEntities();
     bool ReadEntityList();
+    void ReserveEntities();
     bool SkipSection();
 
     // The split read of the ENTITIES section (SplitEntities.h).
@@ -485,8 +486,10 @@ bool DrawingParser<Source>::ReadEntities()
     // A second ENTITIES section must end as well.
     entitiesEnded_ = false;
     if constexpr (Source::kTextValues) {
-        if (splitThreshold_ >= 0 && !secondHalf_ && d_.modelSpace.empty())
+        if (splitThreshold_ >= 0 && !secondHalf_ && d_.modelSpace.empty()) {
+            ReserveEntities();
             StartSecondHalf();
+        }
     }
     const bool ended = ReadEntityList();
     if constexpr (Source::kTextValues) {
@@ -498,7 +501,7 @@ bool DrawingParser<Source>::ReadEntities()
 }
 
 template <class Source>
-bool DrawingParser<Source>::ReadEntityList()
+void DrawingParser<Source>::ReserveEntities()
 {
     if (d_.modelSpace.empty()) {
         // No entity takes fewer than some 40 bytes of the file: room for
@@ -509,6 +512,12 @@ bool DrawingParser<Source>::ReadEntityList()
         if (rest > 0)
             d_.modelSpace.reserve(static_cast<std::size_t>(std::min<std::int64_t>(rest / 40, kMostReserved)));
     }
+}
+
+template <class Source>
+bool DrawingParser<Source>::ReadEntityList()
+{
+    ReserveEntities();
     while (status_ == PairStatus::Ok) {
         if (cur_.code != 0) {
             rep_.Repeated(Repeating::StrayPair, cur_.line, "Group code %d outside an entity skipped", cur_.code);

@@ -15,6 +15,12 @@
 // the section first, the second half reports anything (its reports would
 // need the counts of the first), stops without its ENDSEC, or cannot be
 // read; and when the stream cannot be moved past it.
+//
+// The second half writes its plain entities straight into the room the
+// reading thread reserved, from a point the reading thread's own plain
+// entities do not reach (past it they are kept whole), and starts with the
+// names known so far: taking it over copies its entity indexes only, and
+// its lines are moved as they are read back.
 
 #include "platform/PositionalRead.h"
 
@@ -31,6 +37,8 @@ struct DrawingParser<Source>::Half {
     std::int64_t start = 0;    // reader's offset of the first entity's code line
     std::int64_t joinEnd = 0;  // reader's offset just after that entity's first pair
     int fd = -1;
+    std::size_t lentFrom = 0;    // plain entry where the lent room starts
+    std::size_t namesKnown = 0;  // names the second half started with (0: kNoName alone)
     std::string modelHandle;
     std::string paperHandle;
 
@@ -113,9 +121,9 @@ void DrawingParser<Source>::StartSecondHalf()
     const std::int64_t rest = in.StreamSize() - at;
     if (fd < 0 || rest < 2 || rest < splitThreshold_)
         return;
-    // The reading thread also takes the second half over at the join: its
-    // half is the smaller one.
-    const std::int64_t middle = at + rest * 15 / 32;
+    // Halfway: with nothing copied at the join, both halves then end at
+    // about the same time (measured against 15/32 and 17/32 of the rest).
+    const std::int64_t middle = at + rest / 2;
     constexpr std::size_t kWindow = std::size_t{1} << 16;
     std::vector<char> window(kWindow + 1);
     const std::int64_t from = std::max<std::int64_t>(middle - 1, at);
@@ -134,11 +142,21 @@ void DrawingParser<Source>::StartSecondHalf()
     half->fd = fd;
     half->modelHandle = modelHandle_;
     half->paperHandle = paperHandle_;
-    half->drawing.names.emplace_back(kNoName);
+    half->namesKnown = d_.names.size();
+    if (d_.names.empty())
+        half->drawing.names.emplace_back(kNoName);
+    else
+        half->drawing.names = d_.names;
+    // The reserved room shared as the bytes are.
+    half->lentFrom = static_cast<std::size_t>(static_cast<double>(d_.modelSpace.Room()) *
+                                              static_cast<double>(half->start - at) / static_cast<double>(rest));
+    if (!d_.modelSpace.Lend(half->drawing.modelSpace, half->lentFrom))
+        return;
     Half& h = *half;
     try {
         h.thread = std::thread([&h] { ReadSecondHalf(h); });
     } catch (...) {
+        d_.modelSpace.EndLoan();
         return;  // no thread: read as ever
     }
     half_ = std::move(half);
@@ -172,7 +190,9 @@ void DrawingParser<Source>::ReadSecondHalf(Half& h)
 template <class Source>
 void DrawingParser<Source>::DropSecondHalf()
 {
+    // Its thread is gone before the lent room is written again.
     half_.reset();
+    d_.modelSpace.EndLoan();
     if (splitOutcome_ != nullptr)
         *splitOutcome_ = SplitOutcome::FellBack;
 }
@@ -195,11 +215,24 @@ bool DrawingParser<Source>::JoinSecondHalf()
         DropSecondHalf();
         return false;
     }
-    const DxfDrawing& second = h.drawing;
-    std::vector<std::uint32_t> names(second.names.size(), 0);
-    for (std::size_t i = 1; i < second.names.size(); ++i)
-        names[i] = names_.Intern(second.names[i]);
-    d_.modelSpace.AppendMoved(second.modelSpace, lineShift, names, static_cast<std::uint32_t>(d_.vertices.size()));
+    DxfDrawing& second = h.drawing;
+    // The second half's names in this read's table (names new to it in the
+    // order it met them); left empty when each keeps its index.
+    std::vector<std::uint32_t> names(second.names.size());
+    bool same = h.namesKnown != 0;
+    for (std::size_t i = 0; i < second.names.size(); ++i) {
+        if (i < h.namesKnown)
+            names[i] = static_cast<std::uint32_t>(i);
+        else if (i == 0)
+            names[i] = 0;  // kNoName
+        else
+            names[i] = names_.Intern(second.names[i]);
+        same = same && names[i] == i;
+    }
+    if (same)
+        names.clear();
+    d_.modelSpace.TakeOver(second.modelSpace, h.lentFrom, lineShift, names,
+                           static_cast<std::uint32_t>(d_.vertices.size()));
     d_.vertices.insert(d_.vertices.end(), second.vertices.begin(), second.vertices.end());
     for (std::size_t i = 0; i < kindCounts_.size(); ++i)
         kindCounts_[i] += h.kindCounts[i];

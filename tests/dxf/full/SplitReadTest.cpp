@@ -247,3 +247,146 @@ TEST_F(SplitRead, ManyWarningsInTheSecondHalfStayInOrder)
 }
 
 }  // namespace
+
+namespace {
+
+// Lines and circles on the given layers (layer "" leaves code 8 out).
+DxfPairs PlainEntities(int count, const std::vector<std::string>& layers)
+{
+    DxfPairs pairs;
+    for (int i = 0; i < count; ++i) {
+        const std::string& layer = layers[static_cast<std::size_t>(i) * layers.size() / count];
+        pairs.push_back({0, i % 3 == 0 ? "CIRCLE" : "LINE"});
+        if (!layer.empty())
+            pairs.push_back({8, layer});
+        pairs.insert(pairs.end(), {{10, std::to_string(i)}, {20, "2.5"}, {i % 3 == 0 ? 40 : 11, "1"}});
+    }
+    return pairs;
+}
+
+TEST_F(SplitRead, NamesKnownNewOrNoneAtTheSplitGiveTheSameRead)
+{
+    const DxfPairs section = {{0, "SECTION"}, {2, "ENTITIES"}};
+    const DxfPairs end = {{0, "ENDSEC"}, {0, "EOF"}};
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        // Every name known before the section: the indexes are kept.
+        {"layer 0 only", AsciiDxf(DrawingPairs(PlainEntities(600, {"0"})))},
+        // Names first met in the second half, and one met by both.
+        {"new names late", AsciiDxf(DrawingPairs(PlainEntities(600, {"0", "A", "B", "0", "C", "A"})))},
+        // No name before the section, none or some in it.
+        {"no tables, no layer", AsciiDxf(Concat({section, PlainEntities(600, {""}), end}))},
+        {"no tables, layers", AsciiDxf(Concat({section, PlainEntities(600, {"X", "", "Y", "X"}), end}))},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Compare(c.bytes, c.what), dxf_full::SplitOutcome::Joined) << c.what;
+}
+
+// Entity i of a made-up run: plain lines and circles mostly, now and then
+// a polyline (its vertices moved at the take-over) or a whole one.
+dxf_full::RawEntity Made(int i, std::uint32_t layer, std::uint32_t firstVertex)
+{
+    dxf_full::RawEntity e;
+    e.kind = i % 3 == 0 ? dxf_full::RawKind::Circle : dxf_full::RawKind::Line;
+    e.layer = layer;
+    e.line = 10 + 6 * i;
+    e.a = {i * 1.5, -i * 0.25};
+    e.b = {i * 2.0, 3.0};
+    e.radius = i % 3 == 0 ? 0.5 : 0.0;
+    if (i % 17 == 5) {
+        e.kind = dxf_full::RawKind::LwPolyline;
+        e.firstVertex = firstVertex;  // 0 in the second run: plain there
+    }
+    if (i % 23 == 7) {
+        e.kind = dxf_full::RawKind::Insert;
+        e.name = layer;
+        e.scaleX = 2.0;
+    }
+    return e;
+}
+
+TEST(RawEntitiesLoan, TakenOverRunReadsAsIfPushedInOrder)
+{
+    const struct {
+        std::size_t room, lentFrom;
+        int first, second;
+        bool remap;
+    } cases[] = {
+        {400, 200, 150, 180, false},  // a gap between the runs
+        {400, 200, 200, 200, true},   // both runs fill their room
+        {100, 40, 90, 120, true},     // both runs overflow their room: kept whole beyond it
+        {400, 200, 0, 50, false},     // an empty first run
+        {400, 200, 60, 0, true},      // an empty second run
+    };
+    for (const auto& c : cases) {
+        const std::string where = "case lent from " + std::to_string(c.lentFrom) + " first " +
+                                  std::to_string(c.first) + " second " + std::to_string(c.second);
+        dxf_full::RawEntities reference;
+        dxf_full::RawEntities mine;
+        mine.reserve(c.room);
+        dxf_full::RawEntities lent;
+        ASSERT_TRUE(mine.Lend(lent, c.lentFrom)) << where;
+        const std::int64_t lineShift = 1000;
+        const std::uint32_t vertexShift = 7;
+        const std::vector<std::uint32_t> names = c.remap ? std::vector<std::uint32_t>{0, 5, 3, 4}
+                                                         : std::vector<std::uint32_t>{};
+        for (int i = 0; i < c.first; ++i) {
+            mine.push_back(Made(i, static_cast<std::uint32_t>(i % 4), 1));
+            reference.push_back(Made(i, static_cast<std::uint32_t>(i % 4), 1));
+        }
+        for (int i = 0; i < c.second; ++i) {
+            const auto layer = static_cast<std::uint32_t>(i % 4);
+            lent.push_back(Made(i, layer, 0));
+            dxf_full::RawEntity e = Made(i, c.remap ? names[layer] : layer, vertexShift);
+            if (e.kind != dxf_full::RawKind::LwPolyline)
+                e.firstVertex = 0;
+            e.line += lineShift;
+            reference.push_back(e);
+        }
+        mine.TakeOver(lent, c.lentFrom, lineShift, names, vertexShift);
+        // Entities put after the run, past the room too.
+        for (int i = 0; i < 300; ++i) {
+            mine.push_back(Made(i, 1, 2));
+            reference.push_back(Made(i, 1, 2));
+        }
+        const dxf_full::RawEntities copied = mine;
+        dxf_full::RawEntities taken = copied;
+        dxf_full::RawEntities moved(std::move(taken));
+        dxf_full::RawEntities assigned;
+        assigned = copied;
+        assigned = std::move(moved);
+        for (const dxf_full::RawEntities* got : std::vector<const dxf_full::RawEntities*>{&mine, &copied, &assigned}) {
+            ASSERT_EQ(got->size(), reference.size()) << where;
+            for (std::size_t i = 0; i < reference.size(); ++i)
+                ExpectSameEntity((*got)[i], reference[i], where + " entity " + std::to_string(i));
+        }
+    }
+}
+
+TEST(RawEntitiesLoan, EndedLoanLeavesTheRoomToItsOwner)
+{
+    dxf_full::RawEntities mine;
+    mine.reserve(100);
+    {
+        dxf_full::RawEntities lent;
+        ASSERT_TRUE(mine.Lend(lent, 10));
+        for (int i = 0; i < 30; ++i)
+            lent.push_back(Made(i, 2, 0));
+        // A second loan, or one beyond the room, is refused.
+        dxf_full::RawEntities other;
+        EXPECT_FALSE(mine.Lend(other, 100));
+    }
+    mine.EndLoan();
+    dxf_full::RawEntities reference;
+    for (int i = 0; i < 250; ++i) {
+        mine.push_back(Made(i, 1, 3));
+        reference.push_back(Made(i, 1, 3));
+    }
+    ASSERT_EQ(mine.size(), reference.size());
+    for (std::size_t i = 0; i < reference.size(); ++i)
+        ExpectSameEntity(mine[i], reference[i], "entity " + std::to_string(i));
+}
+
+}  // namespace
