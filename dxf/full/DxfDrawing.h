@@ -250,8 +250,8 @@ public:
     // vertices moved by vertexShift. The plain ones stay where they were
     // written (lines moved as read), so nothing is copied but their indexes
     // and the few others; the room between is left unused.
-    void TakeOver(RawEntities& other, std::size_t from, std::int64_t lineShift,
-                  const std::vector<std::uint32_t>& names, std::uint32_t vertexShift)
+    void TakeOver(RawEntities& other, std::size_t from, std::int64_t lineShift, const std::vector<std::uint32_t>& names,
+                  std::uint32_t vertexShift)
     {
         plainLimit_ = kNoLimit;
         if (plainSize_ < from) {

@@ -321,8 +321,8 @@ TEST(RawEntitiesLoan, TakenOverRunReadsAsIfPushedInOrder)
         {400, 200, 60, 0, true},      // an empty second run
     };
     for (const auto& c : cases) {
-        const std::string where = "case lent from " + std::to_string(c.lentFrom) + " first " +
-                                  std::to_string(c.first) + " second " + std::to_string(c.second);
+        const std::string where = "case lent from " + std::to_string(c.lentFrom) + " first " + std::to_string(c.first) +
+                                  " second " + std::to_string(c.second);
         dxf_full::RawEntities reference;
         dxf_full::RawEntities mine;
         mine.reserve(c.room);
@@ -330,8 +330,8 @@ TEST(RawEntitiesLoan, TakenOverRunReadsAsIfPushedInOrder)
         ASSERT_TRUE(mine.Lend(lent, c.lentFrom)) << where;
         const std::int64_t lineShift = 1000;
         const std::uint32_t vertexShift = 7;
-        const std::vector<std::uint32_t> names = c.remap ? std::vector<std::uint32_t>{0, 5, 3, 4}
-                                                         : std::vector<std::uint32_t>{};
+        const std::vector<std::uint32_t> names =
+            c.remap ? std::vector<std::uint32_t>{0, 5, 3, 4} : std::vector<std::uint32_t>{};
         for (int i = 0; i < c.first; ++i) {
             mine.push_back(Made(i, static_cast<std::uint32_t>(i % 4), 1));
             reference.push_back(Made(i, static_cast<std::uint32_t>(i % 4), 1));
