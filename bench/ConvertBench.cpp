@@ -47,8 +47,8 @@ int KeepPoint(void* userData, void* element)
 }
 
 // The conversion's step from the found crosshairs to the layout: the point
-// list in the finder's order put in exposure order, one block each, and the
-// layout freed again, as the converter does at its end.
+// list in the finder's order put in exposure order, one block each, the path
+// reset and counted, and the layout freed again, as the converter does.
 void BM_OrderBlocks(benchmark::State& state)
 {
     const std::string& path =
@@ -75,7 +75,7 @@ void BM_OrderBlocks(benchmark::State& state)
         auto* layout = new LayoutType;
         AppendInNearestOrder(points, corner, templateBlock, *layout);
         ListDestroy(points);
-        benchmark::DoNotOptimize(layout->last_block);
+        benchmark::DoNotOptimize(layout->ResetSequence());
         delete layout;
     }
     state.counters["points/s"] =

@@ -140,6 +140,10 @@ bool WriteProtected(const std::string& path)
 
 void ApplyOverrides(const BlockOverrides& o, LayoutType& layout)
 {
+    // Most runs change nothing: then no block is visited.
+    const bool anyControl = std::any_of(std::begin(o.control), std::end(o.control), [](auto c) { return c != 0; });
+    if (!o.vac_time && !o.exp_time && !o.step && !o.size && !o.steps && !o.sequence && !anyControl)
+        return;
     for (layout.Rewind(); ImageBlock* b = layout.GetCurrent(); layout.MoveNext()) {
         if (o.vac_time)
             b->vac_time = *o.vac_time;
@@ -201,8 +205,7 @@ void ReadOne(const ConverterOptions& options, const std::string& input, CQvo1Doc
     doc.layout.RemoveAll();
     o.import = input == "-" ? ImportDrawingStream(stdin, doc, import) : ImportDrawingFile(input, doc, import);
     o.read = true;
-    doc.layout.ResetSequence();
-    o.blocks = doc.layout.GetCount();
+    o.blocks = doc.layout.ResetSequence();
     doc.layout_ready = o.blocks >= 2 ? 1 : 0;
     if (options.offset) {
         global_offset_x = options.offset->x;

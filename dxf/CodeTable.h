@@ -9,6 +9,9 @@
 // Every code an entity kind accepts is below this.
 inline constexpr std::size_t kCodeTableSize = 80;
 using CodeTable = std::array<std::int8_t, kCodeTableSize>;
+// A table's entries besides a field's index: a code read and dropped, and a
+// code that ends the reading of entities.
+inline constexpr int kIgnoredCode = -1, kRejectedCode = -2;
 
 // rules: {code, field} pairs, codes below kCodeTableSize; unlisted codes get
 // `rejected`.

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "dxf/CodeTable.h"
+
 class Entity;
 class EntityArena;
 struct DxfEntityKind;  // the accepted codes of one entity kind (entites.cpp)
@@ -86,6 +88,11 @@ private:
         return true;
     }
     inline bool ReadPlainPair(DxfToken& token);
+    // ReadKind's quick way (token.cpp): the usual pairs of an entity's body
+    // straight into fields by the kind's table, up to the first pair of another
+    // form, which is left unread. True: the code-0 pair that ends the entity
+    // was read too and kept for the next NextEntity.
+    bool ReadPlainFields(const CodeTable& table, double* fields);
     // PushBack into the empty slot, which never reports.
     void KeepForNext(const DxfToken& token)
     {

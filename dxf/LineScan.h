@@ -7,6 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // The C library's fgets into a 200-byte buffer takes at most 199 bytes; a
 // longer line comes in pieces and each piece counts as a line.
@@ -77,4 +80,26 @@ inline LinePiece TakeLineFeed(const char* text, LinePiece piece)
             piece.length = kMaxPiece + 1;
     }
     return piece;
+}
+
+// Bit i set where block[i] is a line feed, for the 64 bytes at block: the
+// ends of a run of short lines found all at once, so that where each line
+// begins no longer waits on the reading of the line before it.
+inline std::uint64_t LineFeedMask(const char* block)
+{
+#if defined(__SSE2__)
+    const __m128i feed = _mm_set1_epi8('\n');
+    std::uint64_t mask = 0;
+    for (int i = 0; i < 4; ++i) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * i));
+        const auto bits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, feed)));
+        mask |= std::uint64_t{bits} << (16 * i);
+    }
+    return mask;
+#else
+    std::uint64_t mask = 0;
+    for (int i = 0; i < 64; ++i)
+        mask |= std::uint64_t{block[i] == '\n'} << i;
+    return mask;
+#endif
 }

@@ -92,3 +92,30 @@ inline bool ReadRealValue(const char* line, std::size_t length, const char* read
         return true;
     return ParseReal(line, line + length, value);
 }
+
+// A value line [p, end) of digits alone, one to seven of them, as
+// ScanPlainReal reads it (the end known, so no search for it); false for any
+// other line, value untouched. At least eight bytes must be readable at p.
+inline bool ReadPlainDigits(const char* p, const char* end, double& value)
+{
+    const std::ptrdiff_t n = end - p;
+    if constexpr (std::endian::native != std::endian::little) {
+        return false;
+    } else {
+        if (n < 1 || n > 7)
+            return false;
+        std::uint64_t word;
+        std::memcpy(&word, p, sizeof word);
+        const std::uint64_t x = word ^ 0x3030303030303030u;
+        const std::uint64_t kept = ~std::uint64_t{0} >> (8 * (8 - n));
+        const std::uint64_t other = (((x & 0x7F7F7F7F7F7F7F7Fu) + 0x7676767676767676u) | x) & 0x8080808080808080u;
+        if ((other & kept) != 0)
+            return false;
+        std::uint64_t d = x << (8 * (8 - n));
+        d = (d * 10 + (d >> 8)) & 0x00FF00FF00FF00FFu;
+        d = (d * 100 + (d >> 16)) & 0x0000FFFF0000FFFFu;
+        d = (d * 10000 + (d >> 32)) & 0xFFFFFFFFu;
+        value = static_cast<double>(d);
+        return true;
+    }
+}

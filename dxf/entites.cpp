@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int kIgnored = -1, kRejected = -2;
+constexpr int kIgnored = kIgnoredCode, kRejected = kRejectedCode;
 constexpr int kMaxFields = 5;
 
 // One accepted group code of a kind: the field its real value goes to, or
@@ -165,15 +165,15 @@ Entity* DxfReader::ReadCircle()
     return ReadKind(kCircle);
 }
 
-// An entity ends where the next code-0 token begins; that token is pushed
-// back for the next NextEntity. Anything the kind does not know drops the
-// entity and ends the reading of entities. A code given twice keeps its last
-// value; a field whose code never came stays 0. The slot is empty here, as
-// the read just before emptied it, so the push-back never reports and costs
-// a copy of the token only.
+// An entity ends where the next code-0 token begins, pushed back for the next
+// NextEntity (the slot is empty here, so that never reports). Anything the kind
+// does not know drops the entity and ends the reading. A code given twice keeps
+// its last value; a field whose code never came stays 0. The usual pairs first.
 Entity* DxfReader::ReadKind(const DxfEntityKind& kind)
 {
     double fields[kMaxFields] = {};
+    if (ReadPlainFields(kind.fields, fields))
+        return kind.make(fields, arena_);
     for (;;) {
         DxfToken token;
         if (ReadToken(token) != 0)

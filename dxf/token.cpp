@@ -275,3 +275,118 @@ inline bool DxfReader::ReadPlainPair(DxfToken& token)
     bufPos_ = static_cast<std::size_t>(next - buf_.get());
     return true;
 }
+
+// The usual pairs of an entity's body, each read as ReadPlainPair reads it
+// and taken as ReadKind takes it, with no token in between: a million
+// entities are some eight million such pairs. The line ends come from a mask
+// of 64 bytes at a time, so each pair's reading is independent of the one
+// before. The first pair of any other form (a code the kind rejects or beyond
+// its table, an integer, a value of another form, a long line, a pair near
+// the buffer's end) stops it, unread, for ReadKind's own loop.
+bool DxfReader::ReadPlainFields(const CodeTable& table, double* fields)
+{
+    constexpr std::size_t kReach = 2 * (kMaxPiece + 1) + kPlainRealReach;
+    // Longer lines may be pieces of a longer one: left to ReadToken.
+    constexpr std::ptrdiff_t kLongest = kMaxPiece - 2;
+    if (pushedFull_ || bufLen_ - bufPos_ < kReach)
+        return false;
+    const char* const base = buf_.get();
+    const char* const last = base + (bufLen_ - kReach);  // the last start with a whole pair's reach
+    const char* const lastBlock = base + (bufLen_ - 64);
+    const char* p = base + bufPos_;
+    const char* block = p;
+    std::uint64_t feeds = LineFeedMask(block);
+    // The next line end of the mask, or null when it lies beyond the buffer.
+    auto nextEnd = [&]() -> const char* {
+        while (feeds == 0) {
+            block += 64;
+            if (block > lastBlock)
+                return nullptr;
+            feeds = LineFeedMask(block);
+        }
+        const char* end = block + std::countr_zero(feeds);
+        feeds &= feeds - 1;
+        return end;
+    };
+    std::int64_t pairs = 0;
+    bool ended = false;
+    while (p <= last) {
+        const char* const codeEnd = nextEnd();
+        if (codeEnd == nullptr || codeEnd - p > kLongest)
+            break;
+        std::uint32_t code = 0;
+        const std::ptrdiff_t codeLength = codeEnd - p;
+        const auto d0 = static_cast<std::uint32_t>(static_cast<unsigned char>(p[0]) - '0');
+        const auto d1 = static_cast<std::uint32_t>(static_cast<unsigned char>(p[1]) - '0');
+        if (codeLength == 1 && d0 < 10) {
+            code = d0;
+        } else if (codeLength == 2 && d0 < 10 && d1 < 10) {
+            code = d0 * 10 + d1;
+        } else {
+            // Blanks, more digits, a CR: as ReadPlainPair reads them.
+            const char* q = p;
+            int blanks = 0;
+            for (; *q == ' '; ++q) {
+                if (++blanks > 8)
+                    break;
+            }
+            if (blanks > 8)
+                break;
+            const char* const digits = q;
+            while (q - digits < 4 && IsDigit(*q))
+                code = code * 10 + static_cast<std::uint32_t>(*q++ - '0');
+            if (q == digits)
+                break;
+            if (*q == '\r')
+                ++q;
+            if (q != codeEnd)
+                break;
+        }
+        const char* const value = codeEnd + 1;
+        if (code == 0) {
+            // The next entity's kind: kept as ReadPlainPair would give it.
+            const LinePiece piece = TakeLineFeed(value, ScanPiece(value));
+            std::size_t length = piece.length;
+            if (length > 0 && value[length - 1] == '\n')
+                --length;
+            if (length > 0 && value[length - 1] == '\r')
+                --length;
+            const std::size_t kept = std::min(length, sizeof pushed_.value.text - 1);
+            std::memcpy(pushed_.value.text, value, kept);
+            pushed_.value.text[kept] = '\0';
+            pushed_.code = 0;
+            pushedFull_ = true;
+            p = value + piece.bytes;
+            ++pairs;
+            ended = true;
+            break;
+        }
+        if (code >= kCodeTableSize)
+            break;
+        const int field = table[code];
+        if (field == kRejectedCode)
+            break;
+        const char* const valueEnd = nextEnd();
+        if (valueEnd == nullptr || valueEnd - value > kLongest)
+            break;
+        const DxfValueType type = FastValueTypeOf(static_cast<std::int32_t>(code));
+        if (type == DxfValueType::Real) {
+            double real = 0.0;
+            if (!ReadPlainDigits(value, valueEnd, real)) {
+                const char* const end = ScanPlainReal(value, real);
+                // It stops at the first CR or LF: the line's own end, or a CR just before it.
+                if (end == nullptr || (end != valueEnd && end + 1 != valueEnd))
+                    break;
+            }
+            if (field >= 0)
+                fields[field] = real;
+        } else if (type != DxfValueType::Text || field != kIgnoredCode) {
+            break;
+        }
+        p = valueEnd + 1;
+        ++pairs;
+    }
+    bufPos_ = static_cast<std::size_t>(p - base);
+    lines_ += 2 * pairs;
+    return ended;
+}

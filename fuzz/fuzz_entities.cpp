@@ -1,6 +1,7 @@
 // Section and entity readers together: open over the bytes, then take every
 // entity NextEntity yields.
 #include <memory>
+#include <vector>
 
 #include "dxf/DxfReader.h"
 #include "fuzz/FuzzInput.h"
@@ -12,11 +13,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+namespace {
+
+void ReadAll(const std::uint8_t* data, std::size_t size)
 {
     DxfReader reader(OpenInput(data, size), true);
     if (!reader.IsOpen())
-        return 0;
+        return;
 
     std::int64_t entities = 0;
     while (std::unique_ptr<Entity> e{reader.NextEntity()}) {
@@ -27,5 +30,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     FUZZ_CHECK(reader.LinesRead() <= static_cast<std::int64_t>(size));
     reader.Close();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    ReadAll(data, size);
+    // With blank lines after the input, every pair of it is read where the
+    // quick way through an entity's usual pairs may take it.
+    std::vector<std::uint8_t> padded(data, data + size);
+    padded.insert(padded.end(), 640, '\n');
+    ReadAll(padded.data(), padded.size());
     return 0;
 }

@@ -96,7 +96,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+namespace {
+
+void CompareWithModel(const std::uint8_t* data, std::size_t size)
 {
     std::vector<PlainFigure> figures;
     std::int64_t lines = 0;
@@ -126,5 +128,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::fprintf(stderr, "log of the reader:\n%s\nlog of the model:\n%s\n", Visible(log).c_str(),
                      Visible(model.log).c_str());
     FUZZ_CHECK(WithoutSourceLines(log) == WithoutSourceLines(model.log));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    CompareWithModel(data, size);
+    // The reader takes an entity's usual pairs its quick way only where a few
+    // hundred bytes follow them: the same bytes again with blank lines after
+    // them, so that every pair of the input is within that reach.
+    std::vector<std::uint8_t> padded(data, data + size);
+    padded.insert(padded.end(), 640, '\n');
+    CompareWithModel(padded.data(), padded.size());
     return 0;
 }

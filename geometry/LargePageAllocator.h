@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <new>
 #include <vector>
 
@@ -26,7 +27,7 @@ struct LargePageAllocator {
     {
         if (!IsLarge(n))
             return std::allocator<T>().allocate(n);
-        if (n > static_cast<std::size_t>(-1) / sizeof(T) - kLargePage)
+        if (n > (static_cast<std::size_t>(PTRDIFF_MAX) - kLargePage) / sizeof(T))
             throw std::bad_array_new_length();
         const std::size_t bytes = (n * sizeof(T) + kLargePage - 1) / kLargePage * kLargePage;
         void* memory = ::operator new (bytes, std::align_val_t{kLargePage});

@@ -264,6 +264,63 @@ private:
     std::size_t mask_ = 0;
 };
 
+// The circle centres by their bits, while the keys are built: open
+// addressing over slots that hold only the bits (16 bytes, four to a cache
+// line), a centre standing for itself by its slot, which never moves (the
+// table is sized once for every circle). An empty slot holds NaN bits,
+// which no centre has.
+class CentreTable {
+public:
+    explicit CentreTable(std::size_t expected)
+    {
+        std::size_t capacity = 16;
+        while (capacity < expected + expected / 2 + 1)
+            capacity <<= 1;
+        slots_.assign(capacity, PairKey{kEmpty, kEmpty});
+        mask_ = capacity - 1;
+    }
+
+    std::size_t Capacity() const { return slots_.size(); }
+    std::size_t Size() const { return size_; }
+
+    // The slot of key, which goes in if it is new.
+    int Insert(const PairKey& key)
+    {
+        for (std::size_t i = Hash(key) & mask_;; i = (i + 1) & mask_) {
+            PairKey& s = slots_[i];
+            if (s.a == kEmpty && s.b == kEmpty) {
+                s = key;
+                ++size_;
+                return static_cast<int>(i);
+            }
+            if (s == key)
+                return static_cast<int>(i);
+        }
+    }
+
+    // The slot of key, or -1 when it is not in.
+    int Find(const PairKey& key) const
+    {
+        for (std::size_t i = Hash(key) & mask_;; i = (i + 1) & mask_) {
+            const PairKey& s = slots_[i];
+            if (s == key)
+                return static_cast<int>(i);
+            if (s.a == kEmpty && s.b == kEmpty)
+                return -1;
+        }
+    }
+
+    [[gnu::always_inline]] void Prefetch(const PairKey& key) const { __builtin_prefetch(&slots_[Hash(key) & mask_]); }
+
+private:
+    static constexpr std::uint64_t kEmpty = 0x7FF8000000000001ull;  // a NaN
+    static std::size_t Hash(const PairKey& k) { return HashPair(k.a, k.b); }
+
+    std::vector<PairKey> slots_;
+    std::size_t mask_ = 0;
+    std::size_t size_ = 0;
+};
+
 // One circle centre (a key) with what a query needs of it, in 24 bytes.
 // Its eligible lines are run number key of runs_, which holds the run's
 // ends.
@@ -370,11 +427,11 @@ public:
     void Run(GenericList* points, CQvo1Doc& doc);
 
 private:
-    void Collect();
-    void BuildKeys();
+    [[gnu::noinline]] void Collect();
+    [[gnu::noinline]] void BuildKeys();
     void AddToClass(int i);
-    void BuildClasses();
-    void BuildMidpointGrid(LengthClass& c);
+    [[gnu::noinline]] void BuildClasses();
+    [[gnu::noinline]] void BuildMidpointGrid(LengthClass& c);
     void BuildLineWindow(LengthClass& c);
     std::vector<int> LinesOf(const LengthClass& c) const;
     const std::vector<int>& KeysOf(LengthClass& c) const;
@@ -396,6 +453,29 @@ private:
     {
         return CellSpan{std::floor((m.x - r) / c.cell), std::floor((m.x + r) / c.cell), std::floor((m.y - r) / c.cell),
                         std::floor((m.y + r) / c.cell)};
+    }
+    // Line a's midpoint window over class ci (its half-width and the cells
+    // it spans), for a line along (vx, vy) with midpoint m. The prefetch
+    // ahead of the pass works it out first; the query, a few lines later,
+    // reads it back instead of dividing again.
+    struct Window {
+        double r;
+        CellSpan span;
+    };
+    Window WindowOf(int a, std::size_t ci, const Point& m, double vx, double vy) const
+    {
+        const LengthClass& c = classes_[ci];
+        if (ci >= kCachedClasses) {
+            const double r = MidpointWindow(c, vx, vy);
+            return Window{r, SpanOf(c, m, r)};
+        }
+        WindowSlot& slot = windows_[(At(a) & (kWindowRing - 1)) * kCachedClasses + ci];
+        if (slot.line != a) {
+            const double r = MidpointWindow(c, vx, vy);
+            slot.window = Window{r, SpanOf(c, m, r)};
+            slot.line = a;
+        }
+        return slot.window;
     }
     // The first position in c.grouped of the keys in cell (x, y), or -1.
     int CellFirst(const LengthClass& c, std::int64_t x, std::int64_t y) const
@@ -421,7 +501,7 @@ private:
         c.lineRuns.segments.push_back(Seg(line));
     }
     void TakeCircleOf(int key);
-    void RemoveTaken();
+    [[gnu::noinline]] void RemoveTaken();
 
     // The line at position pos of set.
     Segment SegAt(const LineRuns& set, int pos) const
@@ -480,10 +560,23 @@ private:
     LineRuns runs_;      // run k: the eligible lines of key k
     LineRuns wildRuns_;  // one run: the eligible lines beyond 2^400
     int namedKeys_ = 0;  // keys 0..namedKeys_-1 are some line's midpoint
+    int eligible_ = 0;   // lines whose midpoint is a circle centre
+    int distinctCentres_ = 0;
+    int centreSlots_ = 0;
     // Every eligible line, for a line beyond 2^400 (built at its first query).
     LineRuns eligibleRuns_;
     bool eligibleBuilt_ = false;
     std::vector<LengthClass> classes_;
+
+    // The windows of the lines the prefetch has looked at and the pass has
+    // yet to ask about (at most 3 * 8 + 1 of them), for the first classes.
+    static constexpr std::size_t kCachedClasses = 2;
+    static constexpr std::size_t kWindowRing = 32;
+    struct WindowSlot {
+        int line = -1;
+        Window window{};
+    };
+    mutable std::array<WindowSlot, kWindowRing * kCachedClasses> windows_{};
 
     double bound_ = 0.0;  // G: every coordinate of a moderate line
     double slack_ = 0.0;  // d: the error of one computed area
@@ -493,55 +586,77 @@ private:
 // it needs to know. A NaN centre equals no point, so such a circle is none.
 enum class Kind { kOther, kLine, kCircle };
 
-Kind KindOf(const Entity& e)
-{
-    const std::type_info& type = typeid(e);
-    if (type == typeid(LineEntity))
-        return Kind::kLine;
-    if (type == typeid(CircleEntity)) {
-        const auto& circle = static_cast<const CircleEntity&>(e);
-        if (!std::isnan(circle.centre.x) && !std::isnan(circle.centre.y))
-            return Kind::kCircle;
+// The kind of each entity, by its exact type. Comparing type_info objects
+// may compare their names as strings, once per entity; a drawing holds a
+// handful of types, so each type_info met is compared once and its kind
+// remembered by its address (a type seen through two type_info objects is
+// compared once for each).
+class KindOf {
+public:
+    Kind operator()(const Entity& e)
+    {
+        const std::type_info* type = &typeid(e);
+        TypeKind kind = type == last_ ? lastKind_ : Lookup(type);
+        if (kind == TypeKind::kLine)
+            return Kind::kLine;
+        if (kind == TypeKind::kCircle) {
+            const auto& circle = static_cast<const CircleEntity&>(e);
+            if (!std::isnan(circle.centre.x) && !std::isnan(circle.centre.y))
+                return Kind::kCircle;
+        }
+        return Kind::kOther;
     }
-    return Kind::kOther;
-}
 
+private:
+    enum class TypeKind : unsigned char { kOther, kLine, kCircle };
+
+    TypeKind Lookup(const std::type_info* type)
+    {
+        TypeKind kind = TypeKind::kOther;
+        bool known = false;
+        for (std::size_t i = 0; i < count_; ++i) {
+            if (types_[i] == type) {
+                kind = kinds_[i];
+                known = true;
+                break;
+            }
+        }
+        if (!known) {
+            if (*type == typeid(LineEntity))
+                kind = TypeKind::kLine;
+            else if (*type == typeid(CircleEntity))
+                kind = TypeKind::kCircle;
+            if (count_ < types_.size()) {
+                types_[count_] = type;
+                kinds_[count_] = kind;
+                ++count_;
+            }
+        }
+        last_ = type;
+        lastKind_ = kind;
+        return kind;
+    }
+
+    const std::type_info* last_ = nullptr;
+    TypeKind lastKind_ = TypeKind::kOther;
+    std::array<const std::type_info*, 8> types_{};
+    std::array<TypeKind, 8> kinds_{};
+    std::size_t count_ = 0;
+};
+
+// Two walks over the list: the first counts the lines and takes the circle
+// centres, the second takes the lines and, with every circle centre known,
+// looks each line's midpoint up while its entity is at hand, so no walk
+// reads the lines' ends again.
 void Finder::Collect()
 {
-    // Counted first, so that every vector is allocated once at its size.
+    KindOf kindOf;
     std::size_t lineCount = 0;
-    std::size_t circleCount = 0;
     for (const Entity* e = entities_.head; e != nullptr; e = e->next) {
-        switch (KindOf(*e)) {
+        switch (kindOf(*e)) {
         case Kind::kLine:
             ++lineCount;
             break;
-        case Kind::kCircle:
-            ++circleCount;
-            break;
-        case Kind::kOther:
-            break;
-        }
-    }
-    lines_.reserve(lineCount);
-    lineState_.reserve(lineCount);
-    centres_.reserve(circleCount);
-    for (const Entity* e = entities_.head; e != nullptr; e = e->next) {
-        switch (KindOf(*e)) {
-        case Kind::kLine: {
-            const auto* line = static_cast<const LineEntity*>(e);
-            lines_.push_back(line);
-            auto state = static_cast<unsigned char>(kDead);
-            if (!IsModerate(line->start) || !IsModerate(line->end)) {
-                state |= kWild;
-            } else {
-                bound_ = std::max(bound_, SegmentMagnitude(Segment{line->start, line->end}));
-                if (line->start == line->end)
-                    state |= kZero;
-            }
-            lineState_.push_back(state);
-            break;
-        }
         case Kind::kCircle:
             centres_.push_back(static_cast<const CircleEntity*>(e)->centre);
             break;
@@ -549,7 +664,65 @@ void Finder::Collect()
             break;
         }
     }
-    lineKey_.assign(lines_.size(), -1);
+    lines_.reserve(lineCount);
+    lineState_.reserve(lineCount);
+    lineKey_.reserve(lineCount);
+    lineClass_.assign(lineCount, -1);
+
+    // Circles and lines name centres by their slot in a table of centre
+    // bits. It holds the bits themselves, so that a lookup reads one slot,
+    // not the centre as well: it lives only while the keys are built, when
+    // the finder holds less than in its pass. What a lookup a few ahead will
+    // read is asked of the memory early.
+    const int circles = static_cast<int>(centres_.size());
+    const auto keyOf = [](const Point& p) { return PairKey{ExactBits(p.x), ExactBits(p.y)}; };
+    CentreTable table(centres_.size());
+    circleKey_.resize(centres_.size());
+    for (int i = 0; i < circles; ++i) {
+        if (i + 16 < circles)
+            table.Prefetch(keyOf(centres_[At(i + 16)]));
+        circleKey_[At(i)] = table.Insert(keyOf(centres_[At(i)]));
+    }
+    distinctCentres_ = static_cast<int>(table.Size());
+    centreSlots_ = static_cast<int>(table.Capacity());
+
+    // The entity some sixteen ahead gets its midpoint's slot asked for.
+    constexpr int kAhead = 16;
+    const Entity* ahead = entities_.head;
+    for (int k = 0; k < kAhead && ahead != nullptr; ++k)
+        ahead = ahead->next;
+    KindOf aheadKind;
+    for (const Entity* e = entities_.head; e != nullptr; e = e->next) {
+        if (ahead != nullptr) {
+            if (aheadKind(*ahead) == Kind::kLine) {
+                const auto* l = static_cast<const LineEntity*>(ahead);
+                table.Prefetch(keyOf(Point((l->start.x + l->end.x) * 0.5, (l->start.y + l->end.y) * 0.5)));
+            }
+            ahead = ahead->next;
+        }
+        if (kindOf(*e) != Kind::kLine)
+            continue;
+        const auto* line = static_cast<const LineEntity*>(e);
+        const int i = static_cast<int>(lines_.size());
+        lines_.push_back(line);
+        auto state = static_cast<unsigned char>(kDead);
+        if (!IsModerate(line->start) || !IsModerate(line->end)) {
+            state |= kWild;
+        } else {
+            bound_ = std::max(bound_, SegmentMagnitude(Segment{line->start, line->end}));
+            if (line->start == line->end)
+                state |= kZero;
+        }
+        lineState_.push_back(state);
+        const Point m((line->start.x + line->end.x) * 0.5, (line->start.y + line->end.y) * 0.5);
+        const int key = std::isnan(m.x) || std::isnan(m.y) ? -1 : table.Find(keyOf(m));
+        lineKey_.push_back(key);
+        if (key < 0)
+            continue;
+        ++eligible_;
+        if ((state & (kWild | kZero)) == 0)
+            AddToClass(i);
+    }
     slack_ = 16.0 * kEps * bound_ * bound_ * (1.0 + 0x1p-20) + 0x1p-1070;
 }
 
@@ -581,65 +754,45 @@ void Finder::AddToClass(int i)
 
 void Finder::BuildKeys()
 {
-    // A centre is first named by the first circle centred there: the map
-    // takes a centre's bits to that circle. It holds the bits themselves,
-    // so that a lookup reads one slot, not the centre as well: it lives
-    // only while the keys are built, when the finder holds less than in its
-    // pass. What a lookup a few ahead will read is asked of the memory early.
     const int circles = static_cast<int>(centres_.size());
-    const auto keyOf = [](const Point& p) { return PairKey{ExactBits(p.x), ExactBits(p.y)}; };
-    PairKeyMap table(centres_.size());
-    circleKey_.resize(centres_.size());
-    lineClass_.assign(lines_.size(), -1);
-    for (int i = 0; i < circles; ++i) {
-        if (i + 16 < circles)
-            table.Prefetch(keyOf(centres_[At(i + 16)]));
-        circleKey_[At(i)] = table.Insert(keyOf(centres_[At(i)]), i);
-    }
     const int n = static_cast<int>(lines_.size());
-    int eligible = 0;
-    for (int i = 0; i < n; ++i) {
-        if (i + 16 < n)
-            table.Prefetch(keyOf(Mid(i + 16)));
-        const Point m = Mid(i);
-        if (std::isnan(m.x) || std::isnan(m.y))
-            continue;
-        lineKey_[At(i)] = table.Find(keyOf(m));
-        if (lineKey_[At(i)] < 0)
-            continue;
-        ++eligible;
-        if (!Is(i, kWild | kZero))
-            AddToClass(i);
-    }
-    table = PairKeyMap();
+    const int eligible = eligible_;
     // Final numbers follow the first eligible line of each key in file
     // order: the pass asks for keys in about that order, so their records,
     // circles and runs are read from memory nearly front to back. Keys that
     // no line can name come last, in circle order.
-    std::vector<int> number(centres_.size(), -1);
+    // The walk over the lines also frees them from the running (a line
+    // is dead until its midpoint names a key) and gathers those beyond
+    // 2^400; the one over the circles numbers the keys no line names, places
+    // each centre and counts each key's circles.
+    std::vector<int> number(At(centreSlots_), -1);
     int next = 0;
-    for (int& k : lineKey_) {
+    wildRuns_.runs.StartRun();
+    for (int i = 0; i < n; ++i) {
+        int& k = lineKey_[At(i)];
         if (k < 0)
             continue;
         if (number[At(k)] < 0)
             number[At(k)] = next++;
         k = number[At(k)];
+        lineState_[At(i)] &= static_cast<unsigned char>(~kDead);
+        if (Is(i, kWild))
+            wildRuns_.runs.Add(i);
     }
+    wildRuns_.runs.Seal();
     namedKeys_ = next;
+    keys_.assign(At(distinctCentres_), KeyRecord{Point(), 0, 0});
     for (int i = 0; i < circles; ++i) {
-        if (circleKey_[At(i)] == i && number[At(i)] < 0)
-            number[At(i)] = next++;
-    }
-    keys_.assign(At(next), KeyRecord{Point(), 0, 0});
-    for (int i = 0; i < circles; ++i) {
-        if (circleKey_[At(i)] == i)
-            keys_[At(number[At(i)])].centre = centres_[At(i)];
+        int& k = circleKey_[At(i)];
+        if (number[At(k)] < 0)
+            number[At(k)] = next++;
+        k = number[At(k)];
+        // A key's centre is that of its first circle.
+        KeyRecord& record = keys_[At(k)];
+        if (record.circlesLeft++ == 0)
+            record.centre = centres_[At(i)];
     }
     std::vector<Point>().swap(centres_);
-    for (int& k : circleKey_) {
-        k = number[At(k)];
-        ++keys_[At(k)].circlesLeft;
-    }
     std::vector<int>().swap(number);
 
     // Eligible lines by key, in file order within each; and beyond 2^400.
@@ -650,15 +803,6 @@ void Finder::BuildKeys()
         [this](int line, int pos) { runs_.entities[At(pos)] = lines_[At(line)]; });
     for (int k = 0; k < keyCount; ++k)
         keys_[At(k)].runCursor = runs_.runs.Begin(k);
-    wildRuns_.runs.StartRun();
-    for (int i = 0; i < n; ++i) {
-        if (lineKey_[At(i)] < 0)
-            continue;
-        lineState_[At(i)] &= static_cast<unsigned char>(~kDead);
-        if (Is(i, kWild))
-            wildRuns_.runs.Add(i);
-    }
-    wildRuns_.runs.Seal();
 }
 
 void Finder::BuildClasses()
@@ -914,7 +1058,15 @@ bool Finder::Exact(int a, const LengthClass& c) const
     const double m = std::max(SegmentMagnitude(g), c.magnitude);
     if (e >= 1000)
         return true;  // only zeros
-    return e >= -537 && m < std::ldexp(1.0, e + 25);
+    if (e < -537)
+        return false;
+    if (e + 25 > 1023)
+        return true;  // m is at most 2^401
+    // 2^(e + 25), a normal double, made from its exponent bits.
+    const auto power = static_cast<std::uint64_t>(e + 25 + 1023) << 52;
+    double limit;
+    std::memcpy(&limit, &power, sizeof limit);
+    return m < limit;
 }
 
 // (I): the half-width of the square around A's midpoint (A along (vx, vy))
@@ -1071,10 +1223,12 @@ int Finder::PartnerOf(int a, Point& p, int& bestKey)
     const Point m((q.s.x + q.e.x) * 0.5, (q.s.y + q.e.y) * 0.5);
     const int own = lineKey_[At(a)];
 
-    for (LengthClass& c : classes_) {
+    for (std::size_t ci = 0; ci < classes_.size(); ++ci) {
+        LengthClass& c = classes_[ci];
         // (I) midpoints within tau (|u| + |v|) / 2, widened for the rounding
         // of both midpoints and of the window's own arithmetic.
-        const double r = MidpointWindow(c, vx, vy);
+        const Window window = WindowOf(a, ci, m, vx, vy);
+        const double r = window.r;
         auto visitKey = [&](int id) {
             ++tests_;
             KeyRecord& k = keys_[At(id)];
@@ -1104,7 +1258,7 @@ int Finder::PartnerOf(int a, Point& p, int& bestKey)
                     return;
             }
         };
-        const CellSpan span = SpanOf(c, m, r);
+        const CellSpan& span = window.span;
         const double x0 = span.x0, x1 = span.x1, y0 = span.y0, y1 = span.y1;
         if (span.Cells() > static_cast<double>(c.keyCount)) {
             for (int k : KeysOf(c))
@@ -1213,8 +1367,9 @@ void Finder::RemoveTaken()
     }
     int line = 0;
     int circle = 0;
+    KindOf kindOf;
     entities_.RemoveIf([&](const Entity& e) {
-        switch (KindOf(e)) {
+        switch (kindOf(e)) {
         case Kind::kLine:
             return Is(line++, kUsed);
         case Kind::kCircle:
@@ -1276,8 +1431,9 @@ private:
         const double vx = q.e.x - q.s.x;
         const double vy = q.e.y - q.s.y;
         const Point m = f_.Mid(a);
-        for (const LengthClass& c : f_.classes_) {
-            const Finder::CellSpan span = Finder::SpanOf(c, m, f_.MidpointWindow(c, vx, vy));
+        for (std::size_t ci = 0; ci < f_.classes_.size(); ++ci) {
+            const LengthClass& c = f_.classes_[ci];
+            const Finder::CellSpan span = f_.WindowOf(a, ci, m, vx, vy).span;
             if (span.One() || !(span.Cells() <= kFewCells))
                 continue;
             for (auto ix = static_cast<std::int64_t>(span.x0); ix <= static_cast<std::int64_t>(span.x1); ++ix) {

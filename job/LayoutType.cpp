@@ -5,10 +5,14 @@
 #include <cstdint>
 #include <new>
 
+#include "geometry/ArenaPages.h"
+
 // A chunk is aligned to its own size, so a block finds its chunk from its
 // address alone and ImageBlock carries nothing for it.
 struct BlockChunk {
-    static constexpr std::size_t kBytes = std::size_t{1} << 20;
+    // A large page where the system has them: a layout of a million blocks
+    // then takes a hundred page faults instead of fifty thousand.
+    static constexpr std::size_t kBytes = kLargePage;
     static constexpr std::size_t kFirst = 64;  // the header's room, blocks after it
 
     std::size_t live;  // blocks not yet ended, plus one while a layout fills it
@@ -19,6 +23,7 @@ struct BlockChunk {
         void* memory = ::operator new (kBytes, std::align_val_t{kBytes}, std::nothrow);
         if (memory == nullptr)
             return nullptr;
+        AdviseLargePages(memory, kBytes);
         auto* chunk = new (memory) BlockChunk;
         chunk->live = 1;
         chunk->used = kFirst;
@@ -72,7 +77,10 @@ void LayoutType::RemoveAll()
             chunk = own;
             run = 0;
         }
-        block->~ImageBlock();
+        // A block whose plate holds its codes itself has nothing to give
+        // back: its end is its chunk's count going down.
+        if (!block->plate.CellsInline())
+            block->~ImageBlock();
         ++run;
         block = following;
     }
@@ -166,13 +174,16 @@ void LayoutType::SetStart(ImageBlock* block)
     start_block = block;
 }
 
-void LayoutType::ResetSequence()
+int LayoutType::ResetSequence()
 {
     start_block = first_block;
     anchor_block = nullptr;
+    int count = 0;
     for (ImageBlock* b = first_block; b != nullptr; b = b->list_next) {
         b->path_prev = b->list_prev;
         b->path_next = b->list_next;
+        ++count;
     }
     current = nullptr;
+    return count;
 }

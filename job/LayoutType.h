@@ -35,7 +35,9 @@ public:
     ImageBlock* HitTest(const Point& p, double tolerance);
     void LinkTo(ImageBlock* target);
     void SetStart(ImageBlock* block);
-    void ResetSequence();
+    // The path in list order, from the first block; gives the number of
+    // blocks (as GetCount), found on the same walk.
+    int ResetSequence();
     // Writes the whole job file; jobPath is the full path of the file.
     void WriteJob(const char* jobPath, std::FILE* stream);
 

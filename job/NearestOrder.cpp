@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <numeric>
 #include <utility>
 
+#include "geometry/LargePageAllocator.h"
 #include "job/GenericList.h"
 #include "job/ImageBlock.h"
 #include "job/LayoutType.h"
@@ -91,11 +93,139 @@ unsigned Digit(const Member& m, int digit)
                      : static_cast<unsigned>(OrderKey(m.x) >> (8 * (digit - 8))) & 0xFFu;
 }
 
+// The value whose OrderKey is key (of both zeros, +0).
+double FromOrderKey(std::uint64_t key)
+{
+    const std::uint64_t bits = (key >> 63) != 0 ? key & ~(std::uint64_t{1} << 63) : ~key;
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
+// The bits of the keys that differ between members, gathered side by side
+// (a byte of the key at a time, through tables), and spread out again:
+// every other bit of a key is that of all the keys.
+class KeyBits {
+public:
+    KeyBits(std::uint64_t all, std::uint64_t differ) : all_(all & ~differ)
+    {
+        for (int b = 0; b < 8; ++b) {
+            const unsigned mask = static_cast<unsigned>(differ >> (8 * b)) & 0xFFu;
+            if (mask == 0)
+                continue;
+            Part& part = parts_[count_++];
+            part.byte = b;
+            part.shift = bits_;
+            part.bits = std::popcount(mask);
+            bits_ += part.bits;
+            for (unsigned v = 0; v < 256; ++v) {
+                unsigned gathered = 0;
+                int k = 0;
+                for (int bit = 0; bit < 8; ++bit) {
+                    if ((mask >> bit) & 1u) {
+                        gathered |= ((v >> bit) & 1u) << k;
+                        ++k;
+                    }
+                }
+                part.gather[v] = static_cast<std::uint8_t>(gathered);
+                if ((v & ~mask) == 0)
+                    part.spread[gathered] = static_cast<std::uint8_t>(v);
+            }
+        }
+    }
+    int Bits() const { return bits_; }
+    std::uint64_t Gather(std::uint64_t key) const
+    {
+        std::uint64_t field = 0;
+        for (int i = 0; i < count_; ++i) {
+            const Part& part = parts_[i];
+            field |= std::uint64_t{part.gather[(key >> (8 * part.byte)) & 0xFFu]} << part.shift;
+        }
+        return field;
+    }
+    std::uint64_t Spread(std::uint64_t field) const
+    {
+        std::uint64_t key = all_;
+        for (int i = 0; i < count_; ++i) {
+            const Part& part = parts_[i];
+            const unsigned gathered = static_cast<unsigned>(field >> part.shift) & ((1u << part.bits) - 1u);
+            key |= std::uint64_t{part.spread[gathered]} << (8 * part.byte);
+        }
+        return key;
+    }
+
+private:
+    struct Part {
+        int byte = 0;
+        int shift = 0;
+        int bits = 0;
+        std::array<std::uint8_t, 256> gather{};
+        std::array<std::uint8_t, 256> spread{};
+    };
+    std::uint64_t all_;
+    std::array<Part, 8> parts_;
+    int count_ = 0;
+    int bits_ = 0;
+};
+
+// A sort of SortByPlace's order on 8-byte records: the differing bits of x
+// and y gathered side by side above the index. Drawings of round coordinates on a
+// grid need 32 bits or fewer for both; the records are a third of the
+// members' size and the digits wider than a byte, so there are fewer passes
+// over less memory. The places are made again from the keys, bit for bit,
+// which is why a -0 (whose key is that of +0) takes the general sort.
+bool SortByPlaceCompact(LargeVector<Member>& members, const KeyBits& bitsX, const KeyBits& bitsY)
+{
+    const int keyBits = bitsX.Bits() + bitsY.Bits();
+    const std::size_t n = members.size();
+    if (keyBits > 32 || n > std::size_t{INT_MAX})
+        return false;
+    LargeVector<std::uint64_t> records(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const Member& m = members[i];
+        const std::uint64_t key = (bitsX.Gather(OrderKey(m.x)) << bitsY.Bits()) | bitsY.Gather(OrderKey(m.y));
+        records[i] = (key << 32) | static_cast<std::uint32_t>(m.index);
+    }
+    constexpr int kMostDigitBits = 11;
+    const int passes = (keyBits + kMostDigitBits - 1) / kMostDigitBits;
+    if (passes > 0) {
+        const int digitBits = (keyBits + passes - 1) / passes;
+        const std::uint64_t digitMask = (std::uint64_t{1} << digitBits) - 1;
+        std::vector<std::uint32_t> counts(static_cast<std::size_t>(passes) << digitBits);
+        for (const std::uint64_t r : records) {
+            for (int p = 0; p < passes; ++p)
+                ++counts[(static_cast<std::size_t>(p) << digitBits) + ((r >> (32 + p * digitBits)) & digitMask)];
+        }
+        LargeVector<std::uint64_t> buffer(n);
+        for (int p = 0; p < passes; ++p) {
+            std::uint32_t* const c = counts.data() + (static_cast<std::size_t>(p) << digitBits);
+            std::uint32_t sum = 0;
+            for (std::size_t d = 0; d <= digitMask; ++d) {
+                const std::uint32_t here = c[d];
+                c[d] = sum;
+                sum += here;
+            }
+            const int shift = 32 + p * digitBits;
+            for (const std::uint64_t r : records)
+                buffer[c[(r >> shift) & digitMask]++] = r;
+            records.swap(buffer);
+        }
+    }
+    const std::uint64_t yMask = (std::uint64_t{1} << bitsY.Bits()) - 1;
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint64_t r = records[i];
+        const std::uint64_t key = r >> 32;
+        members[i] = Member{FromOrderKey(bitsX.Spread(key >> bitsY.Bits())), FromOrderKey(bitsY.Spread(key & yMask)),
+                            static_cast<int>(static_cast<std::uint32_t>(r))};
+    }
+    return true;
+}
+
 // Members (given in index order) by x, then y, then index: a stable radix
 // sort of the keys, a byte a pass, which reads the records front to back
 // instead of comparing them at random. A byte that all members share (most
 // of them, on drawings of round coordinates) costs no pass.
-void SortByPlace(std::vector<Member>& members)
+void SortByPlace(LargeVector<Member>& members)
 {
     const std::size_t n = members.size();
     if (n < 2)
@@ -103,6 +233,7 @@ void SortByPlace(std::vector<Member>& members)
     // The bytes that differ between members: those set in some key and
     // clear in another.
     std::uint64_t anyX = 0, allX = ~std::uint64_t{0}, anyY = 0, allY = ~std::uint64_t{0};
+    bool negativeZero = false;
     for (const Member& m : members) {
         const std::uint64_t kx = OrderKey(m.x);
         const std::uint64_t ky = OrderKey(m.y);
@@ -110,9 +241,13 @@ void SortByPlace(std::vector<Member>& members)
         allX &= kx;
         anyY |= ky;
         allY &= ky;
+        negativeZero |= std::signbit(m.x) && m.x == 0.0;
+        negativeZero |= std::signbit(m.y) && m.y == 0.0;
     }
     const std::uint64_t differY = anyY ^ allY;
     const std::uint64_t differX = anyX ^ allX;
+    if (!negativeZero && SortByPlaceCompact(members, KeyBits(allX, differX), KeyBits(allY, differY)))
+        return;
     std::vector<int> digits;
     for (int digit = 0; digit < 16; ++digit) {
         const std::uint64_t differ = digit < 8 ? differY : differX;
@@ -124,7 +259,7 @@ void SortByPlace(std::vector<Member>& members)
         for (std::size_t d = 0; d < digits.size(); ++d)
             ++counts[d][Digit(m, digits[d])];
     }
-    std::vector<Member> buffer(n);
+    LargeVector<Member> buffer(n);
     for (std::size_t d = 0; d < digits.size(); ++d) {
         std::uint32_t sum = 0;
         for (std::uint32_t& c : counts[d]) {
@@ -141,7 +276,7 @@ void SortByPlace(std::vector<Member>& members)
 class Orderer {
 public:
     // members: every point with its index, in index order.
-    Orderer(std::vector<Member> members, const Point& corner) : r_(corner), members_(std::move(members)) {}
+    Orderer(LargeVector<Member> members, const Point& corner) : r_(corner), members_(std::move(members)) {}
 
     // Calls emit(index, point) for each point in the order, the point copied
     // from the sorted members (read in the order of the walk, not of the
@@ -157,7 +292,6 @@ private:
         int column;
         int prev;  // live neighbours in the column, by y
         int next;
-        int leaf;
     };
     struct Node {
         double x0, x1, y0, y1;
@@ -172,13 +306,14 @@ private:
     static constexpr int kLeafGroups = 8;
 
     void BuildGroups();
-    int BuildTree(int lo, int hi, int parent, double y0, double y1);
+    int MakeNode(int lo, int hi, int parent, double y0, double y1);
+    void Split(int id);
     void YBounds(int lo, int hi, double& y0, double& y1) const;
     void SplitAlongY(int lo, int mid, int hi, double& frontY1, double& backY0);
     int ColumnOf(double x) const;
     int ChooseInColumn(int column, int last);
     int ChooseAnywhere();
-    void Search(int node, double& bestD, int& bestIdx, int& bestGroup) const;
+    void Search(int node, double& bestD, int& bestIdx, int& bestGroup);
     void Take(int group);
     int FrontIndex(int group) const { return members_[groups_[group].head].index; }
     // The point of FrontIndex, bit for bit.
@@ -189,28 +324,34 @@ private:
     }
 
     Point r_;
-    std::vector<Member> members_;  // by group, indexes ascending within one
-    std::vector<Group> groups_;    // sorted by (x, y)
+    LargeVector<Member> members_;  // by group, indexes ascending within one
+    LargeVector<Group> groups_;    // sorted by (x, y)
     std::vector<double> columnX_;
     std::vector<int> columnStart_;
     std::vector<int> columnAlive_;
-    std::vector<int> tree_;  // group ids in tree order
-    // While the tree is built: the groups' places in tree order, beside
+    LargeVector<int> tree_;  // group ids in tree order
+    // By group, apart from the groups, so that making a node reads little:
+    // the deepest node made that holds it, and whether it has ended.
+    LargeVector<int> leaf_;
+    LargeVector<std::uint8_t> ended_;
+    // For the splits: the groups' places in tree order, beside
     // tree_, so that the partitions and bounds read plain arrays front to
     // back; and room for the back half of a split along y.
-    std::vector<double> px_;
-    std::vector<double> py_;
-    std::vector<double> asideX_;
-    std::vector<double> asideY_;
-    std::vector<int> asideG_;
-    std::vector<double> ys_;  // the values a split along y selects from
-    std::vector<Node> nodes_;
-    std::vector<Liveness> liveness_;
+    LargeVector<double> px_;
+    LargeVector<double> py_;
+    LargeVector<double> asideX_;
+    LargeVector<double> asideY_;
+    LargeVector<int> asideG_;
+    LargeVector<double> ys_;  // the values a split along y selects from
+    LargeVector<Node> nodes_;
+    LargeVector<Liveness> liveness_;
 };
 
 void Orderer::BuildGroups()
 {
     SortByPlace(members_);
+    // Room that duplicates leave unused is never touched, so costs no memory.
+    groups_.reserve(members_.size());
     for (int i = 0; i < static_cast<int>(members_.size()); ++i) {
         const Point p(members_[i].x, members_[i].y);
         if (groups_.empty() || !(groups_.back().at == p)) {
@@ -221,7 +362,7 @@ void Orderer::BuildGroups()
             const int id = static_cast<int>(groups_.size());
             const int column = static_cast<int>(columnX_.size()) - 1;
             const bool first = columnStart_.back() == id;
-            groups_.push_back(Group{p, i, i + 1, column, first ? -1 : id - 1, -1, -1});
+            groups_.push_back(Group{p, i, i + 1, column, first ? -1 : id - 1, -1});
             if (!first)
                 groups_[id - 1].next = id;
         } else {
@@ -234,20 +375,37 @@ void Orderer::BuildGroups()
         columnAlive_[c] = columnStart_[c + 1] - columnStart_[c];
 }
 
-// The places px_, py_ with their groups tree_ over [lo, hi) are in (x, y)
-// order, and so are both halves they are split into: a split along x is
-// the middle of the range, without a selection, and the box's x bounds are
-// its ends. y0 and y1 bound y over the range, as the parent found them.
-int Orderer::BuildTree(int lo, int hi, int parent, double y0, double y1)
+// The tree is split as the searches reach it, not beforehand: on a grid the
+// walk mostly steps along its column, and the searches at the columns' ends
+// look at little of the drawing.
+//
+// A node over the places px_, py_ with their groups tree_ in [lo, hi), in
+// (x, y) order: its box's x bounds are the range's ends, y0 and y1 bound y
+// over it, as the parent found them. Until it is split it counts its live
+// groups, as a leaf does, and is its groups' leaf.
+int Orderer::MakeNode(int lo, int hi, int parent, double y0, double y1)
 {
     const int id = static_cast<int>(nodes_.size());
     nodes_.push_back(Node{px_[lo], px_[hi - 1], y0, y1, lo, hi, -1, -1});
-    liveness_.push_back(Liveness{hi - lo <= kLeafGroups ? hi - lo : 2, parent});
-    if (hi - lo <= kLeafGroups) {
-        for (int i = lo; i < hi; ++i)
-            groups_[tree_[i]].leaf = id;
-        return id;
+    int alive = 0;
+    for (int i = lo; i < hi; ++i) {
+        const int g = tree_[i];
+        leaf_[g] = id;
+        alive += ended_[g] == 0 ? 1 : 0;
     }
+    liveness_.push_back(Liveness{alive, parent});
+    return id;
+}
+
+// Both halves of a split keep the (x, y) order: a split along x is the
+// middle of the range, without a selection. A split node counts its live
+// children.
+void Orderer::Split(int id)
+{
+    const int lo = nodes_[id].lo;
+    const int hi = nodes_[id].hi;
+    const double y0 = nodes_[id].y0;
+    const double y1 = nodes_[id].y1;
     const int mid = lo + (hi - lo) / 2;
     double leftY0 = y0, leftY1 = y1, rightY0 = y0, rightY1 = y1;
     if (px_[hi - 1] - px_[lo] < y1 - y0) {
@@ -256,11 +414,11 @@ int Orderer::BuildTree(int lo, int hi, int parent, double y0, double y1)
         YBounds(lo, mid, leftY0, leftY1);
         YBounds(mid, hi, rightY0, rightY1);
     }
-    const int left = BuildTree(lo, mid, id, leftY0, leftY1);
-    const int right = BuildTree(mid, hi, id, rightY0, rightY1);
+    const int left = MakeNode(lo, mid, id, leftY0, leftY1);
+    const int right = MakeNode(mid, hi, id, rightY0, rightY1);
     nodes_[id].left = left;
     nodes_[id].right = right;
-    return id;
+    liveness_[id].alive = (liveness_[left].alive > 0 ? 1 : 0) + (liveness_[right].alive > 0 ? 1 : 0);
 }
 
 void Orderer::YBounds(int lo, int hi, double& y0, double& y1) const
@@ -363,11 +521,13 @@ int Orderer::ChooseInColumn(int column, int last)
     return best;
 }
 
-void Orderer::Search(int id, double& bestD, int& bestIdx, int& bestGroup) const
+void Orderer::Search(int id, double& bestD, int& bestIdx, int& bestGroup)
 {
-    const Node& node = nodes_[id];
     if (liveness_[id].alive == 0)
         return;
+    if (nodes_[id].left < 0 && nodes_[id].hi - nodes_[id].lo > kLeafGroups)
+        Split(id);
+    const Node& node = nodes_[id];
     if (node.left < 0) {
         for (int i = node.lo; i < node.hi; ++i) {
             const int g = tree_[i];
@@ -429,7 +589,8 @@ void Orderer::Take(int group)
     // A leaf counts its live groups, any other node its live children: a
     // group's end walks up only as far as the nodes it empties, instead of
     // to the root every time.
-    for (int n = g.leaf; n >= 0 && --liveness_[n].alive == 0;)
+    ended_[group] = 1;
+    for (int n = leaf_[group]; n >= 0 && --liveness_[n].alive == 0;)
         n = liveness_[n].parent;
 }
 
@@ -439,6 +600,8 @@ void Orderer::Run(Emit emit)
     BuildGroups();
     const std::size_t count = groups_.size();
     tree_.resize(count);
+    leaf_.resize(count);
+    ended_.assign(count, 0);
     if (count > 0) {
         px_.resize(count);
         py_.resize(count);
@@ -451,14 +614,12 @@ void Orderer::Run(Emit emit)
         asideY_.resize(count);
         asideG_.resize(count);
         ys_.resize(count);
+        // At most as many nodes as a tree split down to its leaves: none moves.
         nodes_.reserve(count / 2 + 1);
         liveness_.reserve(count / 2 + 1);
         double y0, y1;
         YBounds(0, static_cast<int>(count), y0, y1);
-        BuildTree(0, static_cast<int>(count), -1, y0, y1);
-        for (std::vector<double>* v : {&px_, &py_, &asideX_, &asideY_, &ys_})
-            std::vector<double>().swap(*v);
-        std::vector<int>().swap(asideG_);
+        MakeNode(0, static_cast<int>(count), -1, y0, y1);
     }
 
     int last = -1;
@@ -479,7 +640,7 @@ bool IsFinite(const Point& p)
 
 int TakeMember(void* userData, void* element)
 {
-    auto& members = *static_cast<std::vector<Member>*>(userData);
+    auto& members = *static_cast<LargeVector<Member>*>(userData);
     const auto& p = *static_cast<const Point*>(element);
     members.push_back(Member{p.x, p.y, static_cast<int>(members.size())});
     return 0;
@@ -497,7 +658,7 @@ std::vector<int> NearestOrder(const std::vector<Point>& points, const Point& cor
     const bool finite = IsFinite(corner) && std::all_of(points.begin(), points.end(), IsFinite);
     if (!finite)
         return PlainOrder(points, corner);
-    std::vector<Member> members(points.size());
+    LargeVector<Member> members(points.size());
     for (std::size_t i = 0; i < points.size(); ++i)
         members[i] = Member{points[i].x, points[i].y, static_cast<int>(i)};
     std::vector<int> order;
@@ -510,7 +671,7 @@ void AppendInNearestOrder(GenericList* points, const Point& corner, ImageBlock& 
 {
     // The points straight into the records the order sorts, and out of the
     // list before the order's own arrays are made.
-    std::vector<Member> members;
+    LargeVector<Member> members;
     members.reserve(static_cast<std::size_t>(ListCount(points)));
     ListVisit(points, TakeMember, &members);
     ListVisit(points, RemoveEvery, nullptr);
@@ -523,7 +684,7 @@ void AppendInNearestOrder(GenericList* points, const Point& corner, ImageBlock& 
     if (finite) {
         // The blocks are made once the order's arrays are gone: the layout
         // is the largest thing the import makes, and they would add to it.
-        std::vector<Point> placed;
+        LargeVector<Point> placed;
         placed.reserve(members.size());
         Orderer(std::move(members), corner).Run([&placed](int, const Point& p) { placed.push_back(p); });
         for (const Point& p : placed)

@@ -31,30 +31,3 @@ Plate::~Plate()
     if (cells != inline_)
         delete[] cells;
 }
-
-// Storage for count cells (at least one), the former storage given up.
-char* Plate::Room(int count)
-{
-    if (cells != inline_)
-        delete[] cells;
-    if (count <= kInlineCells)
-        return inline_;
-    return new char[count];
-}
-
-void Plate::Init(int s1, int s2, int s3)
-{
-    size1 = s1;
-    size2 = s2;
-    size3 = s3;
-    index1 = index2 = index3 = 0;
-    const int count = size1 * size2 * size3;
-    cells = Room(count);
-    std::memset(cells, '.', count > 0 ? count : 1);
-    SelectCell();
-}
-
-void Plate::SelectCell()
-{
-    cell = cells + ((index1 * size2) + index2) * size3 + index3;
-}

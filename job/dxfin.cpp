@@ -23,11 +23,11 @@ constexpr std::array<const char*, 4> kBasicKinds = {"LINE", "ARC", "CIRCLE", "TE
 
 int BasicKind(const Entity& e)
 {
-    if (dynamic_cast<const LineEntity*>(&e) != nullptr)
+    if (typeid(e) == typeid(LineEntity))  // exact types: nothing derives from them
         return 0;
-    if (dynamic_cast<const ArcEntity*>(&e) != nullptr)
+    if (typeid(e) == typeid(ArcEntity))
         return 1;
-    if (dynamic_cast<const CircleEntity*>(&e) != nullptr)
+    if (typeid(e) == typeid(CircleEntity))
         return 2;
     return 3;
 }

@@ -3,6 +3,7 @@
 // entities left in the list and the same extents.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 #include <vector>
@@ -94,6 +95,42 @@ TEST(FinderAgainstScan, KeysNamedOnlyByFarLines)
     };
     const Outcome want = RunFinder(drawing, FindCrosshairs);
     EXPECT_EQ(Difference(want, RunFinder(drawing, FindCrosshairsIndexed)), "");
+}
+
+// Arcs, other figures and circles without a centre that is a number lie
+// on crosshair centres, with the kinds met in every order first: only real
+// circles make marks, whichever kind the finder met before.
+TEST(FinderAgainstScan, OnlyCirclesMakeMarksWhateverKindComesFirst)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<Figure> others = {
+        {Figure::Arc, {}, {}}, {Figure::Text, {}, {}}, {Figure::Circle, {nan, 0}, {}}, {Figure::Circle, {0, nan}, {}}};
+    std::vector<int> order = {0, 1, 2, 3};
+    std::size_t found = 0;
+    do {
+        Drawing drawing;
+        for (int i = 0; i < 8; ++i) {
+            const double x = 10.0 * i;
+            // A figure of another kind (an arc or a no-number circle at the
+            // centre) before the arms, then the arms.
+            Figure other = others[static_cast<std::size_t>(order[static_cast<std::size_t>(i % 4)])];
+            if (other.kind == Figure::Arc)
+                other.a = Point(x, 0);
+            drawing.push_back(other);
+            drawing.push_back({Figure::Line, {x - 1, 0}, {x + 1, 0}});
+            drawing.push_back({Figure::Line, {x, -1}, {x, 1}});
+            // Every other mark has a real circle, after an arc on its centre.
+            if (i % 2 == 0) {
+                drawing.push_back({Figure::Arc, {x, 0}, {}});
+                drawing.push_back({Figure::Circle, {x, 0}, {}});
+            }
+        }
+        const Outcome want = RunFinder(drawing, FindCrosshairs);
+        ASSERT_EQ(want.points.size(), 4u);
+        found += want.points.size();
+        EXPECT_EQ(Difference(want, RunFinder(drawing, FindCrosshairsIndexed)), "") << Describe(drawing);
+    } while (std::next_permutation(order.begin(), order.end()));
+    EXPECT_EQ(found, 24u * 4u);
 }
 
 TEST(FinderAgainstScan, CollinearArmsAndSignedZeroCentres)
