@@ -1,6 +1,8 @@
 // The full reader alone: a whole drawing into its raw entities, at the speed
 // of a warm file; the array in the basic dialect (0), in the modern form of
-// AutoCAD 2018 (1), and that modern drawing as binary DXF (2).
+// AutoCAD 2018 (1), and that modern drawing as binary DXF (2); the ASCII
+// ones read by one thread (split 0) or, as the converter does, split in two
+// where big enough (split 1).
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -94,6 +96,9 @@ void BM_FullReader(benchmark::State& state)
     const std::string& path =
         state.range(1) == 2 ? BinaryArrayFile(side) : ArrayFile(side, side, false, state.range(1) != 0);
     long long entities = 0;
+    const std::int64_t threshold = dxf_full::SplitThreshold();
+    dxf_full::SetSplitThreshold(state.range(2) != 0 ? dxf_full::kDefaultSplitThreshold : -1);
+    int joined = 0;
     for (auto _ : state) {
         std::FILE* in = std::fopen(path.c_str(), "rb");
         dxf_full::DxfDrawing drawing;
@@ -104,9 +109,12 @@ void BM_FullReader(benchmark::State& state)
             break;
         }
         std::fclose(in);
+        joined += dxf_full::LastSplitOutcome() == dxf_full::SplitOutcome::Joined ? 1 : 0;
         entities = static_cast<long long>(drawing.modelSpace.size());
         benchmark::DoNotOptimize(drawing.modelSpace.size());
     }
+    dxf_full::SetSplitThreshold(threshold);
+    state.counters["joined"] = benchmark::Counter(joined, benchmark::Counter::kAvgIterations);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * FileSize(path));
     ReportEntities(state, entities);
 }
@@ -114,11 +122,13 @@ void BM_FullReader(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_FullReader)
-    ->ArgNames({"side", "form"})
-    ->Args({100, 0})
-    ->Args({100, 1})
-    ->Args({100, 2})
-    ->Args({577, 0})
-    ->Args({577, 1})
-    ->Args({577, 2})
+    ->ArgNames({"side", "form", "split"})
+    ->Args({100, 0, 0})
+    ->Args({100, 1, 0})
+    ->Args({100, 1, 1})
+    ->Args({100, 2, 0})
+    ->Args({577, 0, 0})
+    ->Args({577, 1, 0})
+    ->Args({577, 1, 1})
+    ->Args({577, 2, 0})
     ->Unit(benchmark::kMillisecond);

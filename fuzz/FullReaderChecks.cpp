@@ -1,5 +1,6 @@
 #include "fuzz/FullReaderChecks.h"
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -99,4 +100,28 @@ void CheckFullRead(const std::uint8_t* data, std::size_t size)
         FUZZ_CHECK(Same(large.vertices[i].x, tiny.vertices[i].x) && Same(large.vertices[i].y, tiny.vertices[i].y) &&
                    Same(large.vertices[i].bulge, tiny.vertices[i].bulge));
     FUZZ_CHECK(large.reports.size() == tiny.reports.size());
+
+    // Split in two wherever an entity seems to begin (reads by position
+    // need a real file): the same read as one thread's.
+    std::FILE* file = std::tmpfile();
+    FUZZ_CHECK(file != nullptr);
+    FUZZ_CHECK(std::fwrite(data, 1, size, file) == size);
+    std::rewind(file);
+    dxf_full::DxfDrawing split;
+    const std::int64_t threshold = dxf_full::SplitThreshold();
+    dxf_full::SetSplitThreshold(0);
+    const bool readSplit = dxf_full::ReadFullDxf(file, split);
+    dxf_full::SetSplitThreshold(threshold);
+    std::fclose(file);
+    FUZZ_CHECK(readSplit == readLarge);
+    FUZZ_CHECK(split.complete == large.complete && split.linesRead == large.linesRead &&
+               split.stopLine == large.stopLine && split.names == large.names &&
+               split.modelSpaceCounts == large.modelSpaceCounts && split.paperSpaceCount == large.paperSpaceCount);
+    FUZZ_CHECK(split.modelSpace.size() == large.modelSpace.size());
+    for (std::size_t i = 0; i < large.modelSpace.size(); ++i)
+        FUZZ_CHECK(SameEntity(large.modelSpace[i], split.modelSpace[i]));
+    FUZZ_CHECK(split.vertices.size() == large.vertices.size());
+    FUZZ_CHECK(split.reports.size() == large.reports.size());
+    for (std::size_t i = 0; i < large.reports.size(); ++i)
+        FUZZ_CHECK(split.reports[i].text == large.reports[i].text && split.reports[i].line == large.reports[i].line);
 }

@@ -68,6 +68,17 @@ public:
 
     std::int64_t StreamSize() const { return in_.StreamSize(); }
     std::int64_t BytePosition() const { return in_.Offset(in_.Pos()); }
+    InputBuffer& Input() { return in_; }
+
+    // Goes on at byte offset (a line start), as if lines lines had been
+    // read before it; false (nothing changed) when the stream cannot move.
+    bool JumpTo(std::int64_t offset, std::int64_t lines)
+    {
+        if (!in_.JumpTo(offset))
+            return false;
+        lines_ = lines;
+        return true;
+    }
 
     // Nearly every pair is a short code line and a value line, both whole
     // in the buffer, of a known code other than 999: those are read here in

@@ -7,14 +7,19 @@
 // read before is kept.
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
 #include "dxf/full/DxfDrawing.h"
 #include "dxf/full/EntityKinds.h"
+#include "dxf/full/InputBuffer.h"
 #include "dxf/full/NameTable.h"
 #include "dxf/full/Pair.h"
 #include "dxf/full/Reporter.h"
@@ -31,6 +36,16 @@ public:
     // False when the stream does not begin as a DXF drawing (its first pair,
     // comments aside, is not 0 / SECTION).
     bool Run();
+
+    // ASCII sources only: an ENTITIES section with at least threshold bytes
+    // of the file left at its start is read in two halves at once (see
+    // SplitEntities.h); a negative threshold never splits. outcome, when
+    // given, learns whether a split was tried and joined.
+    void AllowSplit(std::int64_t threshold, SplitOutcome* outcome)
+    {
+        splitThreshold_ = threshold;
+        splitOutcome_ = outcome;
+    }
 
 private:
     enum class Section : std::uint8_t { None, Header, Tables, Blocks, Entities, Other };
@@ -102,7 +117,16 @@ private:
     bool ReadBlocks();
     void ReadBlock();
     bool ReadEntities();
+    bool ReadEntityList();
+    void ReserveEntities();
     bool SkipSection();
+
+    // The split read of the ENTITIES section (SplitEntities.h).
+    struct Half;
+    void StartSecondHalf();
+    static void ReadSecondHalf(Half& half);
+    bool JoinSecondHalf();
+    void DropSecondHalf();
 
     // Entities (DrawingEntities.h). cur_ is the entity's code-0 pair; on
     // true, cur_ is the code-0 pair after it and what is linked to it.
@@ -175,6 +199,16 @@ private:
         std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
     std::unordered_map<std::string, std::int64_t, NameHash, std::equal_to<>> otherCounts_;
+
+    // The split read: on the reading thread, the second half under way;
+    // in the parser of a second half, where its ENDSEC pair ends.
+    std::int64_t splitThreshold_ = -1;
+    SplitOutcome* splitOutcome_ = nullptr;
+    std::unique_ptr<Half> half_;
+    bool secondHalf_ = false;
+    const std::atomic<bool>* cancel_ = nullptr;
+    std::int64_t endsecEnd_ = -1;
+    std::int64_t endsecLines_ = 0;
 };
 
 template <class Source>
@@ -451,6 +485,24 @@ bool DrawingParser<Source>::ReadEntities()
 {
     // A second ENTITIES section must end as well.
     entitiesEnded_ = false;
+    if constexpr (Source::kTextValues) {
+        if (splitThreshold_ >= 0 && !secondHalf_ && d_.modelSpace.empty()) {
+            ReserveEntities();
+            StartSecondHalf();
+        }
+    }
+    const bool ended = ReadEntityList();
+    if constexpr (Source::kTextValues) {
+        // Ended before the join: its half is not needed.
+        if (half_)
+            DropSecondHalf();
+    }
+    return ended;
+}
+
+template <class Source>
+void DrawingParser<Source>::ReserveEntities()
+{
     if (d_.modelSpace.empty()) {
         // No entity takes fewer than some 40 bytes of the file: room for
         // every entity the rest of the file may hold, so the array is never
@@ -460,15 +512,35 @@ bool DrawingParser<Source>::ReadEntities()
         if (rest > 0)
             d_.modelSpace.reserve(static_cast<std::size_t>(std::min<std::int64_t>(rest / 40, kMostReserved)));
     }
+}
+
+template <class Source>
+bool DrawingParser<Source>::ReadEntityList()
+{
+    ReserveEntities();
     while (status_ == PairStatus::Ok) {
         if (cur_.code != 0) {
             rep_.Repeated(Repeating::StrayPair, cur_.line, "Group code %d outside an entity skipped", cur_.code);
             Advance();
             continue;
         }
+        if constexpr (Source::kTextValues) {
+            if (half_ && src_.BytePosition() >= half_->joinEnd && JoinSecondHalf()) {
+                entitiesEnded_ = true;
+                Advance();
+                return true;
+            }
+            if (secondHalf_ && cancel_->load(std::memory_order_relaxed))
+                return false;
+        }
         const std::string_view word = Word();
         if (word == "ENDSEC") {
             entitiesEnded_ = true;
+            if (secondHalf_) {
+                endsecEnd_ = src_.BytePosition();
+                endsecLines_ = src_.Position();
+                return true;
+            }
             Advance();
             return true;
         }
@@ -535,3 +607,4 @@ void DrawingParser<Source>::Finish(bool notDxf)
 }  // namespace dxf_full
 
 #include "dxf/full/DrawingEntities.h"
+#include "dxf/full/SplitEntities.h"

@@ -5,12 +5,14 @@
 // hold millions of entities): names are indexes into one table, polyline
 // vertices live in one shared array.
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -109,6 +111,36 @@ public:
         for (const RawEntity& e : entities)
             push_back(e);
     }
+    RawEntities(const RawEntities& other) { *this = other; }
+    RawEntities(RawEntities&& other) noexcept { Swap(other); }
+    RawEntities& operator=(const RawEntities& other)
+    {
+        if (this == &other)
+            return *this;
+        index_ = other.index_;
+        whole_ = other.whole_;
+        own_.reset();
+        plain_ = nullptr;
+        plainCap_ = 0;
+        Allocate(other.plainSize_);
+        CopyPlain(other, plain_);
+        plainSize_ = other.plainSize_;
+        holeFrom_ = other.holeFrom_;
+        holeTo_ = other.holeTo_;
+        shiftFrom_ = other.shiftFrom_;
+        shiftCount_ = other.shiftCount_;
+        lineShift_ = other.lineShift_;
+        oddPlain_ = other.oddPlain_;
+        plainLimit_ = kNoLimit;
+        return *this;
+    }
+    RawEntities& operator=(RawEntities&& other) noexcept
+    {
+        RawEntities gone;
+        gone.Swap(other);
+        Swap(gone);
+        return *this;
+    }
 
     std::size_t size() const { return index_.size(); }
     bool empty() const { return index_.empty(); }
@@ -117,13 +149,17 @@ public:
     void reserve(std::size_t n)
     {
         index_.reserve(n);
-        plain_.reserve(n);
+        if (n > plainCap_ && own_.get() == plain_)
+            Grow(n);
     }
+    // Plain entries there is room for without growing.
+    std::size_t Room() const { return plainCap_; }
     void clear()
     {
         index_.clear();
-        plain_.clear();
         whole_.clear();
+        plainSize_ = holeFrom_ = holeTo_ = shiftFrom_ = shiftCount_ = oddPlain_ = 0;
+        lineShift_ = 0;
     }
     const_iterator begin() const { return {this, 0}; }
     const_iterator end() const { return {this, index_.size()}; }
@@ -154,7 +190,8 @@ public:
         const Plain& c = plain_[at];
         e.kind = c.kind;
         e.layer = c.layer;
-        e.line = c.line;
+        // Lines of a taken-over run are kept as that run read them.
+        e.line = c.line + (at - shiftFrom_ < shiftCount_ ? lineShift_ : 0);
         e.a = c.a;
         e.b = c.b;
         e.radius = c.radius;
@@ -165,13 +202,17 @@ public:
 
     void push_back(const RawEntity& e)
     {
-        if (!IsPlain(e)) {
+        // Past the limit, the room belongs to another writer: whole ones
+        // read back the same.
+        if (!IsPlain(e) || plainSize_ >= plainLimit_) {
             index_.push_back(static_cast<std::uint32_t>(whole_.size()) | kWhole);
             whole_.push_back(e);
             return;
         }
-        index_.push_back(static_cast<std::uint32_t>(plain_.size()));
-        Plain& c = plain_.emplace_back();
+        if (plainSize_ == plainCap_)
+            Grow(std::max<std::size_t>(16, plainCap_ * 2));
+        index_.push_back(static_cast<std::uint32_t>(plainSize_));
+        Plain& c = plain_[plainSize_++];
         c.kind = e.kind;
         c.layer = e.layer;
         c.line = e.line;
@@ -180,10 +221,95 @@ public:
         c.radius = e.radius;
         c.paperSpace = e.paperSpace;
         c.zNonZero = e.zNonZero;
+        if (e.kind != RawKind::Line && e.kind != RawKind::Circle && e.kind != RawKind::Arc && e.kind != RawKind::Text)
+            ++oddPlain_;
+    }
+
+    // Two writers at once (the split read). Lends the reserved room from
+    // plain entry `from` on to other (empty, made for it), which writes
+    // there as if it were its own; until TakeOver or EndLoan these keep
+    // below from. Both are to be left alone by other threads meanwhile.
+    bool Lend(RawEntities& other, std::size_t from)
+    {
+        if (!other.index_.empty() || other.own_ || from < plainSize_ || from >= plainCap_ || holeTo_ != 0)
+            return false;
+        other.plain_ = plain_ + from;
+        other.plainCap_ = plainCap_ - from;
+        other.plainLimit_ = other.plainCap_;
+        plainLimit_ = from;
+        return true;
+    }
+    // The loan is over and what other wrote there is dropped (other's
+    // writer is gone).
+    void EndLoan() { plainLimit_ = kNoLimit; }
+
+    // The entities of other, which wrote into room lent from from on, after
+    // these, each read back as push_back would have put it once its line is
+    // moved by lineShift, its layer and block name taken through names
+    // (empty: unchanged; index 0, no name, staying 0) and a polyline's
+    // vertices moved by vertexShift. The plain ones stay where they were
+    // written (lines moved as read), so nothing is copied but their indexes
+    // and the few others; the room between is left unused.
+    void TakeOver(RawEntities& other, std::size_t from, std::int64_t lineShift, const std::vector<std::uint32_t>& names,
+                  std::uint32_t vertexShift)
+    {
+        plainLimit_ = kNoLimit;
+        if (plainSize_ < from) {
+            holeFrom_ = plainSize_;
+            holeTo_ = from;
+        }
+        shiftFrom_ = from;
+        shiftCount_ = other.plainSize_;
+        lineShift_ = lineShift;
+        if (!names.empty()) {
+            for (std::size_t j = 0; j < other.plainSize_; ++j)
+                other.plain_[j].layer = names[other.plain_[j].layer];
+        }
+        plainSize_ = from + other.plainSize_;
+        oddPlain_ += other.oddPlain_;
+        const bool anyOdd = other.oddPlain_ != 0;
+        const auto base = static_cast<std::uint32_t>(from);
+        const std::size_t first = index_.size();
+        index_.resize(first + other.index_.size());
+        std::uint32_t* to = index_.data() + first;
+        for (const std::uint32_t at : other.index_)
+            *to++ = (at & kWhole) == 0 ? base + at : kWhole;
+        if (other.whole_.empty() && !anyOdd)
+            return;
+        for (std::size_t i = 0; i < other.index_.size(); ++i) {
+            const std::uint32_t at = other.index_[i];
+            if ((at & kWhole) == 0) {
+                const RawKind kind = other.plain_[at].kind;
+                if (kind == RawKind::Line || kind == RawKind::Circle || kind == RawKind::Arc || kind == RawKind::Text)
+                    continue;
+            }
+            // Whole ones, and plain ones the shifts may make whole (their
+            // plain entry is then left unused).
+            RawEntity scratch;
+            bool fresh = true;
+            RawEntity e = other.At(i, scratch, fresh);
+            e.line += lineShift;
+            if (!names.empty()) {
+                if ((at & kWhole) != 0)
+                    e.layer = names[e.layer];
+                e.name = names[e.name];
+            }
+            if (e.kind == RawKind::LwPolyline || e.kind == RawKind::Polyline)
+                e.firstVertex += vertexShift;
+            if ((at & kWhole) == 0 && IsPlain(e)) {
+                // Plain still: kept where it lies, its fields being unchanged
+                // by the shifts.
+                index_[first + i] = base + at;
+            } else {
+                index_[first + i] = static_cast<std::uint32_t>(whole_.size()) | kWhole;
+                whole_.push_back(e);
+            }
+        }
     }
 
 private:
     static constexpr std::uint32_t kWhole = 0x80000000u;  // index_ points into whole_
+    static constexpr std::size_t kNoLimit = ~std::size_t{0};
     struct Plain {
         std::int64_t line;
         Point a;
@@ -194,6 +320,60 @@ private:
         bool paperSpace;
         bool zNonZero;
     };
+
+    void Swap(RawEntities& other) noexcept
+    {
+        std::swap(index_, other.index_);
+        std::swap(whole_, other.whole_);
+        std::swap(own_, other.own_);
+        std::swap(plain_, other.plain_);
+        std::swap(plainSize_, other.plainSize_);
+        std::swap(plainCap_, other.plainCap_);
+        std::swap(plainLimit_, other.plainLimit_);
+        std::swap(holeFrom_, other.holeFrom_);
+        std::swap(holeTo_, other.holeTo_);
+        std::swap(shiftFrom_, other.shiftFrom_);
+        std::swap(shiftCount_, other.shiftCount_);
+        std::swap(lineShift_, other.lineShift_);
+        std::swap(oddPlain_, other.oddPlain_);
+    }
+    // Room only: no page is touched before an entry is written (Plain, an
+    // aggregate, begins to live in the bytes as they are given).
+    struct Free {
+        void operator()(Plain* p) const { ::operator delete(p); }
+    };
+    using Buffer = std::unique_ptr<Plain[], Free>;
+    static Buffer Fresh(std::size_t capacity)
+    {
+        return Buffer(static_cast<Plain*>(::operator new(std::max<std::size_t>(capacity, 1) * sizeof(Plain))));
+    }
+    void Allocate(std::size_t capacity)
+    {
+        own_ = Fresh(capacity);
+        plain_ = own_.get();
+        plainCap_ = capacity;
+    }
+    // The written entries of from into to (the unused room left out, never
+    // read).
+    static void CopyPlain(const RawEntities& from, Plain* to)
+    {
+        if (from.plainSize_ == 0)
+            return;
+        if (from.holeTo_ == 0) {
+            std::copy(from.plain_, from.plain_ + from.plainSize_, to);
+            return;
+        }
+        std::copy(from.plain_, from.plain_ + from.holeFrom_, to);
+        std::copy(from.plain_ + from.holeTo_, from.plain_ + from.plainSize_, to + from.holeTo_);
+    }
+    void Grow(std::size_t capacity)
+    {
+        Buffer fresh = Fresh(capacity);
+        CopyPlain(*this, fresh.get());
+        own_ = std::move(fresh);
+        plain_ = own_.get();
+        plainCap_ = capacity;
+    }
 
     static bool Same(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
     // Every field Plain leaves out as a default-made entity has it, bit for
@@ -212,8 +392,22 @@ private:
     }
 
     std::vector<std::uint32_t> index_;  // per entity: into plain_, or kWhole | into whole_
-    std::vector<Plain> plain_;
     std::vector<RawEntity> whole_;
+    // Plain entries [0, plainSize_) in plain_ (own_, or room lent by
+    // another), but for never written ones [holeFrom_, holeTo_).
+    std::unique_ptr<Plain[], Free> own_;
+    Plain* plain_ = nullptr;
+    std::size_t plainSize_ = 0;
+    std::size_t plainCap_ = 0;
+    std::size_t plainLimit_ = kNoLimit;
+    std::size_t holeFrom_ = 0;
+    std::size_t holeTo_ = 0;
+    // Plain entries [shiftFrom_, shiftFrom_ + shiftCount_) read back with
+    // lineShift_ added.
+    std::size_t shiftFrom_ = 0;
+    std::size_t shiftCount_ = 0;
+    std::int64_t lineShift_ = 0;
+    std::size_t oddPlain_ = 0;  // plain ones not a line, circle, arc or text
 };
 
 struct BlockDefinition {
@@ -229,6 +423,13 @@ struct ReadReport {
     int level = 0;          // 0 warning, else error
     std::int64_t line = 0;  // drawing line (ASCII) or byte offset (binary)
     std::string text;
+};
+
+// What became of a split read of the ENTITIES section.
+enum class SplitOutcome : std::uint8_t {
+    None,      // not split
+    Joined,    // read in two halves, the second one taken
+    FellBack,  // the second half was thrown away and read again in turn
 };
 
 struct DxfDrawing {

@@ -1,6 +1,7 @@
 #include "dxf/full/FullReader.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "dxf/full/AsciiPairs.h"
@@ -38,14 +39,34 @@ bool TwoByteCodes(InputBuffer& in)
     return true;
 }
 
+std::atomic<std::int64_t> g_splitThreshold{kDefaultSplitThreshold};
+thread_local SplitOutcome t_lastOutcome = SplitOutcome::None;
+
 template <class Source>
-bool Parse(Source& source, DxfDrawing& drawing, Reporter& reporter)
+bool Parse(Source& source, DxfDrawing& drawing, Reporter& reporter, bool maySplit)
 {
     DrawingParser<Source> parser(source, drawing, reporter);
+    if (maySplit)
+        parser.AllowSplit(g_splitThreshold.load(std::memory_order_relaxed), &t_lastOutcome);
     return parser.Run();
 }
 
 }  // namespace
+
+void SetSplitThreshold(std::int64_t bytes)
+{
+    g_splitThreshold.store(bytes, std::memory_order_relaxed);
+}
+
+std::int64_t SplitThreshold()
+{
+    return g_splitThreshold.load(std::memory_order_relaxed);
+}
+
+SplitOutcome LastSplitOutcome()
+{
+    return t_lastOutcome;
+}
 
 bool ReadFullDxf(std::FILE* stream, DxfDrawing& drawing)
 {
@@ -55,6 +76,7 @@ bool ReadFullDxf(std::FILE* stream, DxfDrawing& drawing)
 bool ReadFullDxf(std::FILE* stream, DxfDrawing& drawing, std::size_t bufferSize)
 {
     drawing = DxfDrawing{};
+    t_lastOutcome = SplitOutcome::None;
     InputBuffer in(stream, bufferSize);
     Reporter reporter(drawing);
     Reporter::Publish(0);
@@ -67,12 +89,12 @@ bool ReadFullDxf(std::FILE* stream, DxfDrawing& drawing, std::size_t bufferSize)
         drawing.binary = true;
         in.SetPos(in.Pos() + kBinarySentinelSize);
         BinaryPairs source(in, reporter, TwoByteCodes(in));
-        readable = Parse(source, drawing, reporter);
+        readable = Parse(source, drawing, reporter, false);
     } else {
         if (available >= 3 && std::memcmp(start, "\xEF\xBB\xBF", 3) == 0)
             in.SetPos(in.Pos() + 3);
         AsciiPairs source(in, reporter);
-        readable = Parse(source, drawing, reporter);
+        readable = Parse(source, drawing, reporter, true);
     }
     if (in.ReadFailed()) {
         reporter.Error(drawing.linesRead, "Read error: the drawing could not be read to its end");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 
 #include "dxf/full/DxfDrawing.h"
@@ -17,5 +18,16 @@ bool ReadFullDxf(std::FILE* stream, DxfDrawing& drawing);
 // buffer grows for longer values): tests and fuzzers put every pair and
 // line end on a block boundary this way.
 bool ReadFullDxf(std::FILE* stream, DxfDrawing& drawing, std::size_t bufferSize);
+
+// An ASCII drawing in a regular file is read by two threads when its
+// ENTITIES section begins with at least this many bytes of the file left
+// (the result is the same as one thread's); negative: always by one.
+// Tests and fuzzers lower it to split small drawings.
+inline constexpr std::int64_t kDefaultSplitThreshold = std::int64_t{1} << 20;
+void SetSplitThreshold(std::int64_t bytes);
+std::int64_t SplitThreshold();
+
+// Whether the calling thread's last read was split, and joined.
+SplitOutcome LastSplitOutcome();
 
 }  // namespace dxf_full

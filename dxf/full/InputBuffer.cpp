@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/PositionalRead.h"
+
 namespace dxf_full {
 
 InputBuffer::InputBuffer(std::FILE* stream, std::size_t initialSize) : file_(stream)
@@ -16,8 +18,52 @@ InputBuffer::InputBuffer(std::FILE* stream, std::size_t initialSize) : file_(str
         return;
     }
     struct stat st;
-    if (fstat(fileno(file_), &st) == 0 && S_ISREG(st.st_mode))
+    const int fd = fileno(file_);
+    if (fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
         streamSize_ = static_cast<std::int64_t>(st.st_size);
+        // Nothing of the stream is read yet: its position is Offset(0).
+        const std::int64_t at = StreamOffset(file_);
+        const int positional = PositionalDescriptor(file_);
+        if (at >= 0 && positional >= 0) {
+            positionalFd_ = positional;
+            base_ = at;
+        }
+    }
+}
+
+InputBuffer::InputBuffer(int fd, std::int64_t start, std::size_t initialSize) : fd_(fd), fileOffset_(start)
+{
+    Allocate(std::max<std::size_t>(initialSize, 16));
+    discarded_ = start;
+    Seal();
+    struct stat st;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+        streamSize_ = static_cast<std::int64_t>(st.st_size);
+}
+
+std::size_t InputBuffer::Read(char* to, std::size_t wanted)
+{
+    if (fd_ < 0)
+        return std::fread(to, 1, wanted, file_);
+    const std::int64_t got = ReadAt(fd_, to, wanted, fileOffset_);
+    if (got < 0) {
+        readError_ = true;
+        return 0;
+    }
+    fileOffset_ += got;
+    return static_cast<std::size_t>(got);
+}
+
+bool InputBuffer::JumpTo(std::int64_t offset)
+{
+    if (positionalFd_ < 0 || offset < 0 || !SeekStream(file_, base_ + offset))
+        return false;
+    pos_ = 0;
+    len_ = 0;
+    discarded_ = offset;
+    eof_ = false;
+    Seal();
+    return true;
 }
 
 void InputBuffer::Allocate(std::size_t capacity)
@@ -54,12 +100,13 @@ bool InputBuffer::Refill()
         len_ = rest;
     }
     const std::size_t wanted = capacity_ - len_;
-    const std::size_t got = std::fread(data_.get() + len_, 1, wanted, file_);
+    const std::size_t got = Read(data_.get() + len_, wanted);
     len_ += got;
     if (got < wanted) {
-        // fread stops short only at the end of the stream or on an error.
+        // A read stops short only at the end of the stream or on an error.
         eof_ = true;
-        readError_ = std::ferror(file_) != 0;
+        if (fd_ < 0)
+            readError_ = std::ferror(file_) != 0;
     }
     Seal();
     return got > 0;

@@ -18,6 +18,11 @@ public:
     // initialSize: the first block (tests use tiny ones to put every
     // boundary in the middle of a pair).
     explicit InputBuffer(std::FILE* stream, std::size_t initialSize = std::size_t{1} << 18);
+    // The bytes of the regular file fd from its offset start on, read by
+    // position (the descriptor's own offset is neither used nor moved, so a
+    // second reader of the same file may run beside the stream's).
+    // Offset(0) is start.
+    InputBuffer(int fd, std::int64_t start, std::size_t initialSize);
 
     const char* Data() const { return data_.get(); }
     std::size_t Pos() const { return pos_; }
@@ -44,12 +49,28 @@ public:
     // Size of the stream when it is a regular file, else -1.
     std::int64_t StreamSize() const { return streamSize_; }
 
+    // The descriptor of a regular file whose Offset(0) is the file's byte
+    // Base(), where reads by position may fetch any part of it; -1 when the
+    // stream is none such.
+    int PositionalFd() const { return positionalFd_; }
+    std::int64_t Base() const { return base_; }
+
+    // Goes on reading at Offset(offset), all before it dropped; false (and
+    // nothing changed) when the stream cannot be moved there.
+    bool JumpTo(std::int64_t offset);
+
 private:
     bool EnsureSlow(std::size_t n);
     void Allocate(std::size_t capacity);
     void Seal();
 
-    std::FILE* file_;
+    std::size_t Read(char* to, std::size_t wanted);
+
+    std::FILE* file_ = nullptr;
+    int fd_ = -1;                  // reads by position from fileOffset_ instead of file_
+    std::int64_t fileOffset_ = 0;  // next byte to read by position
+    int positionalFd_ = -1;
+    std::int64_t base_ = 0;
     std::unique_ptr<char[]> data_;
     std::size_t capacity_ = 0;
     std::size_t pos_ = 0;

@@ -46,6 +46,9 @@ void Reporter::Add(int level, std::int64_t line, std::string text)
 
 void Reporter::Warning(std::int64_t line, const char* format, ...)
 {
+    spoke_ = true;
+    if (silent_)
+        return;
     va_list args;
     va_start(args, format);
     std::string text = Format(format, args);
@@ -55,6 +58,9 @@ void Reporter::Warning(std::int64_t line, const char* format, ...)
 
 void Reporter::Error(std::int64_t line, const char* format, ...)
 {
+    spoke_ = true;
+    if (silent_)
+        return;
     va_list args;
     va_start(args, format);
     std::string text = Format(format, args);
@@ -64,6 +70,9 @@ void Reporter::Error(std::int64_t line, const char* format, ...)
 
 void Reporter::Repeated(Repeating kind, std::int64_t line, const char* format, ...)
 {
+    spoke_ = true;
+    if (silent_)
+        return;
     if (repeats_[static_cast<int>(kind)]++ >= kLogged)
         return;
     va_list args;

@@ -24,6 +24,17 @@ class Reporter {
 public:
     explicit Reporter(DxfDrawing& drawing) : drawing_(drawing) {}
 
+    // A reporter that sends nothing on and keeps nothing, for a read that
+    // may be thrown away (and runs beside the one that logs): it only
+    // remembers whether anything at all was reported (Finish is not for it).
+    static Reporter Silent(DxfDrawing& drawing)
+    {
+        Reporter r(drawing);
+        r.silent_ = true;
+        return r;
+    }
+    bool Spoke() const { return spoke_; }
+
     void Warning(std::int64_t line, const char* format, ...) __attribute__((format(printf, 3, 4)));
     void Error(std::int64_t line, const char* format, ...) __attribute__((format(printf, 3, 4)));
     // A warning of a kind that may repeat: the first kLogged are reported.
@@ -43,6 +54,8 @@ private:
     void Add(int level, std::int64_t line, std::string text);
 
     DxfDrawing& drawing_;
+    bool silent_ = false;
+    bool spoke_ = false;
     std::int64_t repeats_[static_cast<int>(Repeating::Count)] = {};
 };
 
