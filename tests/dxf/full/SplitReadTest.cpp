@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "dxf/full/FullReader.h"
+#include "platform/PositionalRead.h"
 #include "tests/dxf/full/FullReadSupport.h"
 
 namespace {
@@ -88,6 +89,21 @@ protected:
     {
         std::error_code ec;
         std::filesystem::remove_all(folder_, ec);
+    }
+
+    // Whether this system reads a drawing in two halves at all: where it
+    // cannot read a file by position (Windows), every read is the plain one,
+    // and the tests that ask for a join have nothing to check.
+    bool SplitsHere() const
+    {
+        const std::string path = (folder_ / "probe").string();
+        std::ofstream(path, std::ios::binary) << "0\nEOF\n";
+        std::FILE* file = std::fopen(path.c_str(), "rb");
+        if (file == nullptr)
+            return false;
+        const bool splits = PositionalDescriptor(file) >= 0;
+        std::fclose(file);
+        return splits;
     }
 
     // The bytes read from a file by one thread and split; the split's outcome.
@@ -196,6 +212,8 @@ TEST_F(SplitRead, EveryAsciiFixtureReadsAsByOneThread)
 
 TEST_F(SplitRead, RandomDrawingsJoinAndGiveTheSameRead)
 {
+    if (!SplitsHere())
+        GTEST_SKIP() << "drawings are read on one thread here";
     std::mt19937 random(17);
     int joined = 0;
     for (int round = 0; round < 12; ++round) {
@@ -209,6 +227,8 @@ TEST_F(SplitRead, RandomDrawingsJoinAndGiveTheSameRead)
 
 TEST_F(SplitRead, CutAndMutatedDrawingsGiveTheSameRead)
 {
+    if (!SplitsHere())
+        GTEST_SKIP() << "drawings are read on one thread here";
     std::mt19937 random(29);
     const std::string whole = AsciiDxf(DrawingPairs(RandomEntities(random, 300)));
     int fellBack = 0;
@@ -238,6 +258,8 @@ TEST_F(SplitRead, CutAndMutatedDrawingsGiveTheSameRead)
 
 TEST_F(SplitRead, ManyWarningsInTheSecondHalfStayInOrder)
 {
+    if (!SplitsHere())
+        GTEST_SKIP() << "drawings are read on one thread here";
     // Unknown codes in every entity: reported ten times, then counted, in
     // the order of one read.
     DxfPairs entities;
@@ -266,6 +288,8 @@ DxfPairs PlainEntities(int count, const std::vector<std::string>& layers)
 
 TEST_F(SplitRead, NamesKnownNewOrNoneAtTheSplitGiveTheSameRead)
 {
+    if (!SplitsHere())
+        GTEST_SKIP() << "drawings are read on one thread here";
     const DxfPairs section = {{0, "SECTION"}, {2, "ENTITIES"}};
     const DxfPairs end = {{0, "ENDSEC"}, {0, "EOF"}};
     const struct {
