@@ -4,3 +4,9 @@
 // keeps ordinary pages there.
 void AdviseLargePages(void*, std::size_t)
 {}
+
+std::size_t ReturnPages(void*, std::size_t)
+{
+    // Kept until the memory is freed.
+    return 0;
+}

@@ -245,8 +245,9 @@ struct BlockState {
 
 class Expander {
 public:
-    Expander(const DxfDrawing& d, const ExpandOptions& o, ExpandResult& r)
-        : d_(d), o_(o), r_(r), blocks_(d.blocks.size()), modelSkip_(d.modelSpace.size(), 0)
+    // giveBack: d's model space, given back as it is walked (or null).
+    Expander(const DxfDrawing& d, const ExpandOptions& o, ExpandResult& r, dxf_full::RawEntities* giveBack = nullptr)
+        : d_(d), o_(o), r_(r), giveBack_(giveBack), blocks_(d.blocks.size()), modelSkip_(d.modelSpace.size(), 0)
     {
         limit_ = o.entityLimit < 0 ? 0 : static_cast<Count>(o.entityLimit);
         // The loose list counts in an int.
@@ -299,6 +300,7 @@ private:
     const DxfDrawing& d_;
     const ExpandOptions& o_;
     ExpandResult& r_;
+    dxf_full::RawEntities* giveBack_;
     std::vector<BlockState> blocks_;
     std::vector<std::uint8_t> modelSkip_;
     std::vector<std::int8_t> layerPasses_;  // per name: -1 not yet known
@@ -890,6 +892,8 @@ void Expander::Run()
     RawEntity scratch;
     bool fresh = true;
     for (std::uint32_t i = 0; i < d_.modelSpace.size() && !stopped_; ++i) {
+        if (giveBack_ != nullptr)
+            giveBack_->GiveBackBefore(i);
         const RawEntity& e = d_.modelSpace.At(i, scratch, fresh);
         if (e.paperSpace)
             continue;
@@ -942,4 +946,9 @@ void Expander::Run()
 void ExpandDrawing(const dxf_full::DxfDrawing& drawing, const ExpandOptions& options, ExpandResult& result)
 {
     Expander(drawing, options, result).Run();
+}
+
+void ExpandDrawingGivingBack(dxf_full::DxfDrawing& drawing, const ExpandOptions& options, ExpandResult& result)
+{
+    Expander(drawing, options, result, &drawing.modelSpace).Run();
 }

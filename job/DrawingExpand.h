@@ -52,3 +52,9 @@ struct ExpandResult {
 // log; a cycle or the depth is reported once per drawing (cycles once per
 // block) and leaves the read complete, the entity bound does not.
 void ExpandDrawing(const dxf_full::DxfDrawing& drawing, const ExpandOptions& options, ExpandResult& result);
+
+// The same, giving the memory of drawing's model-space entities back as
+// they are expanded (RawEntities::GiveBackBefore): a big drawing's records
+// and its figures are then not held at once. Drawing's model space is not
+// to be read afterwards.
+void ExpandDrawingGivingBack(dxf_full::DxfDrawing& drawing, const ExpandOptions& options, ExpandResult& result);

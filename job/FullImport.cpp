@@ -103,7 +103,8 @@ void ImportWithFullReader(std::FILE* stream, CQvo1Doc& doc, const ImportOptions&
     expand.entityLimit = options.entityLimit;
     expand.tolerance = options.tolerance ? *options.tolerance : DefaultTolerance(LargestBlockMagnitude(drawing));
     ExpandResult expanded;
-    ExpandDrawing(drawing, expand, expanded);
+    // The records go as they are expanded, the figures growing meanwhile.
+    ExpandDrawingGivingBack(drawing, expand, expanded);
     const bool readWhole = drawing.complete;
     const std::int64_t linesRead = drawing.linesRead;
     held.reset();

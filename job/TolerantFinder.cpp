@@ -300,7 +300,7 @@ void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc&
     // what each entity is (0 neither, 1 a line, 2 a circle) is noted on the
     // first walk, for the next two (the grid holds the entities themselves,
     // not copies of them).
-    enum : char { kNone, kLine, kCircle };
+    enum : char { kNone, kLine, kCircle, kKind = 3, kUsed = 4 };
     std::vector<char> kinds;
     kinds.reserve(static_cast<std::size_t>(std::max(entities.count, 0)));
     std::size_t lineCount = 0, circleCount = 0;
@@ -349,7 +349,14 @@ void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc&
 
     // Each item's cell; a cell counts its circles in start and its lines in
     // lines. The slots of a batch are asked for before the batch goes in.
-    LargeVector<int> lineCell(lineCount), circleCell(circleCount);
+    // Each line's cell, and later its place among the items: one array, as
+    // the search reads both (and a big array's pages are large).
+    struct LineAt {
+        int cell;
+        int place;
+    };
+    LargeVector<LineAt> lineAt(lineCount);
+    LargeVector<int> circleCell(circleCount);
     LargeVector<Cell>& cells = grid.Cells();
     {
         struct Pending {
@@ -388,7 +395,7 @@ void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc&
                 insert(ring[k % kRing]);
         };
         std::size_t l = 0, c = 0;
-        walk([&](const LineEntity& e, int) { add(Mid(e.start, e.end), &lineCell[l++], true); },
+        walk([&](const LineEntity& e, int) { add(Mid(e.start, e.end), &lineAt[l++].cell, true); },
              [&](const CircleEntity& e, int) { add(e.centre, &circleCell[c++], false); });
         flush();
     }
@@ -417,8 +424,6 @@ void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc&
     };
     const std::unique_ptr<Item[], decltype(freeItems)> items(
         LargePageAllocator<Item>().allocate(static_cast<std::size_t>(total)), freeItems);
-    LargeVector<int> linePlace(lineCount);
-    LargeVector<int> lineIndex(lineCount);          // each line's place in the list
     std::vector<std::pair<int, int>> crowdedLines;  // (place, line)
     {
         // In two steps, so that the writes stay near each other: first into
@@ -441,9 +446,8 @@ void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc&
         std::size_t l = 0, c = 0;
         walk(
             [&](const LineEntity& e, int index) {
-                const int place = next[static_cast<std::size_t>(lineCell[l]) >> shift]++;
+                const int place = next[static_cast<std::size_t>(lineAt[l].cell) >> shift]++;
                 items[static_cast<std::size_t>(place)] = Item{&e, index, static_cast<int>(l)};
-                lineIndex[l] = index;
                 ++l;
             },
             [&](const CircleEntity& e, int index) {
@@ -462,10 +466,10 @@ void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc&
                     items[static_cast<std::size_t>(at.start++)] = item;
                     continue;
                 }
-                const auto cellOf = static_cast<std::size_t>(lineCell[static_cast<std::size_t>(held)]);
+                const auto cellOf = static_cast<std::size_t>(lineAt[static_cast<std::size_t>(held)].cell);
                 const int place = cells[cellOf].lines++;
                 items[static_cast<std::size_t>(place)] = item;
-                linePlace[static_cast<std::size_t>(held)] = place;
+                lineAt[static_cast<std::size_t>(held)].place = place;
                 if ((crowded[cellOf] & 2) != 0)
                     crowdedLines.emplace_back(place, held);
             }
@@ -507,7 +511,7 @@ void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc&
                         return std::array<std::uint64_t, 4>{RawBits(l.start.x), RawBits(l.start.y), RawBits(l.end.x),
                                                             RawBits(l.end.y)};
                     },
-                    [&](int from, int to) { linePlace[static_cast<std::size_t>(lines[from - at.lines].second)] = to; });
+                    [&](int from, int to) { lineAt[static_cast<std::size_t>(lines[from - at.lines].second)].place = to; });
             }
         }
     }
@@ -569,27 +573,40 @@ void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc&
     // of the other cells they touch, whose spans wait here.
     constexpr int kAhead = 8;
     std::array<Span, kAhead> spans;
-    // The walks are done: the kinds become the marks of what was used, set
-    // as each crosshair is taken (with its items' flags). A used line is
-    // then passed over in the list's order, its item not read (half the
-    // lines of a drawing of marks are used by the time their turn comes),
-    // and the list is trimmed without a pass over the items.
-    std::vector<char>& used = kinds;
-    std::fill(used.begin(), used.end(), 0);
-    const auto usedLine = [&](int a) {
-        return used[static_cast<std::size_t>(lineIndex[static_cast<std::size_t>(a)])] != 0;
+    // The kinds also mark what was used (kUsed), set as each crosshair is
+    // taken (with its items' flags). A used line is then passed over in the
+    // list's order, its item not read (half the lines of a drawing of marks
+    // are used by the time their turn comes), and the list is trimmed
+    // without a pass over the items.
+    const auto markUsed = [&kinds](int index) { kinds[static_cast<std::size_t>(index)] |= kUsed; };
+    // The lines' places in the list, found by a walk over the kinds as the
+    // search comes to them: the last kRingLines of them are held, enough
+    // for the lines asked for (from a to a + 3 * kAhead).
+    constexpr int kRingLines = 4 * kAhead;
+    std::array<int, kRingLines> ringIndex{};
+    int ringLines = 0;
+    std::size_t scan = 0;
+    const auto lineIndex = [&](int a) {
+        while (ringLines <= a) {
+            while ((kinds[scan] & kKind) != kLine)
+                ++scan;
+            ringIndex[static_cast<std::size_t>(ringLines % kRingLines)] = static_cast<int>(scan++);
+            ++ringLines;
+        }
+        return ringIndex[static_cast<std::size_t>(a % kRingLines)];
     };
+    const auto usedLine = [&](int a) { return (kinds[static_cast<std::size_t>(lineIndex(a))] & kUsed) != 0; };
     const auto prepare = [&](int a) {
         if (usedLine(a))
             return;
-        const Item& item = items[static_cast<std::size_t>(linePlace[static_cast<std::size_t>(a)])];
+        const Item& item = items[static_cast<std::size_t>(lineAt[static_cast<std::size_t>(a)].place)];
         if ((item.flags & 1) != 0 || (item.flags > 1 && groups[static_cast<std::size_t>((item.flags >> 1) - 1)].failed))
             return;
         const LineEntity& l = LineOf(item);
         const Point mid = Mid(l.start, l.end);
         const Span span = spanOf(mid);
         // The partners and circles of its own cell, the likeliest.
-        const int own = lineCell[static_cast<std::size_t>(a)];
+        const int own = lineAt[static_cast<std::size_t>(a)].cell;
         const int from = grid.At(own).start, to = std::min(grid.At(own + 1).start, from + 8);
         for (int k = from; k < to; ++k) {
             const Entity* e = items[static_cast<std::size_t>(k)].entity;
@@ -612,19 +629,19 @@ void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc&
     for (int a = 0; a < lines && !exhausted; ++a) {
         if (a + 3 * kAhead < lines && !usedLine(a + 3 * kAhead)) {
             const auto far = static_cast<std::size_t>(a + 3 * kAhead);
-            __builtin_prefetch(&items[static_cast<std::size_t>(linePlace[far])]);
-            __builtin_prefetch(&grid.At(lineCell[far]));
+            __builtin_prefetch(&items[static_cast<std::size_t>(lineAt[far].place)]);
+            __builtin_prefetch(&grid.At(lineAt[far].cell));
         }
         if (a + 2 * kAhead < lines && !usedLine(a + 2 * kAhead)) {
             const auto far = static_cast<std::size_t>(a + 2 * kAhead);
-            __builtin_prefetch(&LineOf(items[static_cast<std::size_t>(linePlace[far])]).end);
+            __builtin_prefetch(&LineOf(items[static_cast<std::size_t>(lineAt[far].place)]).end);
         }
         if (usedLine(a)) {
             if (a + kAhead < lines)
                 prepare(a + kAhead);
             continue;
         }
-        const int placeA = linePlace[static_cast<std::size_t>(a)];
+        const int placeA = lineAt[static_cast<std::size_t>(a)].place;
         Item& la = items[static_cast<std::size_t>(placeA)];
         const int group = (la.flags >> 1) - 1;
         const bool skip = group >= 0 && groups[static_cast<std::size_t>(group)].failed;
@@ -640,7 +657,7 @@ void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc&
         }
         const LineEntity& lineA = LineOf(la);
         const Point midA = Mid(lineA.start, lineA.end);
-        const int own = lineCell[static_cast<std::size_t>(a)];
+        const int own = lineAt[static_cast<std::size_t>(a)].cell;
         // Every free candidate in the cells around A, one pair test each: a
         // plain item itself when it is free and after `after` (-1: any), a
         // group of copies its first such member (the others pass and fail
@@ -733,9 +750,9 @@ void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc&
             la.flags |= 1;
             lb.flags |= 1;
             circle.flags |= 1;
-            used[static_cast<std::size_t>(la.index)] = 1;
-            used[static_cast<std::size_t>(lb.index)] = 1;
-            used[static_cast<std::size_t>(circle.index)] = 1;
+            markUsed(la.index);
+            markUsed(lb.index);
+            markUsed(circle.index);
             Point p = CentreOf(circle);
             ListAppend(points, &p);
             doc.WidenExtents(p);
@@ -748,7 +765,7 @@ void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc&
 
     // What was used leaves the list.
     std::size_t position = 0;
-    entities.RemoveIf([&](const Entity&) { return used[position++] != 0; });
+    entities.RemoveIf([&](const Entity&) { return (kinds[position++] & kUsed) != 0; });
     if (budget != nullptr) {
         budget->tests = tests;
         budget->exhausted = exhausted;

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry/ArenaPages.h"
 #include "geometry/Point.h"
 
 namespace dxf_full {
@@ -132,6 +133,8 @@ public:
         lineShift_ = other.lineShift_;
         oddPlain_ = other.oddPlain_;
         plainLimit_ = kNoLimit;
+        plainBack_ = indexBack_ = nextGiveBack_ = 0;
+        orderKnown_ = inOrder_ = false;
         return *this;
     }
     RawEntities& operator=(RawEntities&& other) noexcept
@@ -160,6 +163,8 @@ public:
         whole_.clear();
         plainSize_ = holeFrom_ = holeTo_ = shiftFrom_ = shiftCount_ = oddPlain_ = 0;
         lineShift_ = 0;
+        plainBack_ = indexBack_ = nextGiveBack_ = 0;
+        orderKnown_ = inOrder_ = false;
     }
     const_iterator begin() const { return {this, 0}; }
     const_iterator end() const { return {this, index_.size()}; }
@@ -307,6 +312,33 @@ public:
         }
     }
 
+    // Gives the memory of the entries of entities [0, i) back to the system,
+    // for one walk through them in order that reads none of those again
+    // (one read then would be garbage) and puts nothing more: a big
+    // drawing's records need not stay while what is made of them grows.
+    // Whole pages only, about a MiB at a time, and only while the plain
+    // entries lie in the entities' order (as a read, split or not, puts
+    // them); a hint, so the entries from i on read back as ever.
+    void GiveBackBefore(std::size_t i)
+    {
+        if (i >= index_.size() || (index_[i] & kWhole) != 0 || index_[i] < nextGiveBack_)
+            return;
+        const std::size_t slot = index_[i];
+        nextGiveBack_ = slot + kGiveBackStep;
+        if (!orderKnown_) {
+            orderKnown_ = true;
+            inOrder_ = PlainInOrder();
+        }
+        if (!inOrder_)
+            return;
+        auto* plainBytes = reinterpret_cast<unsigned char*>(plain_);
+        plainBack_ += ReturnPages(plainBytes + plainBack_, slot * sizeof(Plain) - plainBack_);
+        auto* indexBytes = reinterpret_cast<unsigned char*>(index_.data());
+        indexBack_ += ReturnPages(indexBytes + indexBack_, i * sizeof(std::uint32_t) - indexBack_);
+    }
+    // Bytes given back so far.
+    std::size_t GivenBack() const { return plainBack_ + indexBack_; }
+
 private:
     static constexpr std::uint32_t kWhole = 0x80000000u;  // index_ points into whole_
     static constexpr std::size_t kNoLimit = ~std::size_t{0};
@@ -336,6 +368,11 @@ private:
         std::swap(shiftCount_, other.shiftCount_);
         std::swap(lineShift_, other.lineShift_);
         std::swap(oddPlain_, other.oddPlain_);
+        std::swap(plainBack_, other.plainBack_);
+        std::swap(indexBack_, other.indexBack_);
+        std::swap(nextGiveBack_, other.nextGiveBack_);
+        std::swap(orderKnown_, other.orderKnown_);
+        std::swap(inOrder_, other.inOrder_);
     }
     // Room only: no page is touched before an entry is written (Plain, an
     // aggregate, begins to live in the bytes as they are given).
@@ -375,6 +412,23 @@ private:
         plainCap_ = capacity;
     }
 
+    // Plain entries at least this far apart give back (some 1 MiB).
+    static constexpr std::size_t kGiveBackStep = (std::size_t{1} << 20) / sizeof(Plain);
+    bool PlainInOrder() const
+    {
+        std::uint32_t last = 0;
+        bool any = false;
+        for (const std::uint32_t at : index_) {
+            if ((at & kWhole) != 0)
+                continue;
+            if (any && at <= last)
+                return false;
+            last = at;
+            any = true;
+        }
+        return true;
+    }
+
     static bool Same(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
     // Every field Plain leaves out as a default-made entity has it, bit for
     // bit (a -0.0 is not a 0.0).
@@ -408,6 +462,13 @@ private:
     std::size_t shiftCount_ = 0;
     std::int64_t lineShift_ = 0;
     std::size_t oddPlain_ = 0;  // plain ones not a line, circle, arc or text
+    // Given back (GiveBackBefore): bytes from plain_ and from index_'s start,
+    // and the plain entry the next try waits for.
+    std::size_t plainBack_ = 0;
+    std::size_t indexBack_ = 0;
+    std::size_t nextGiveBack_ = 0;
+    bool orderKnown_ = false;
+    bool inOrder_ = false;
 };
 
 struct BlockDefinition {
