@@ -511,7 +511,9 @@ void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc&
                         return std::array<std::uint64_t, 4>{RawBits(l.start.x), RawBits(l.start.y), RawBits(l.end.x),
                                                             RawBits(l.end.y)};
                     },
-                    [&](int from, int to) { lineAt[static_cast<std::size_t>(lines[from - at.lines].second)].place = to; });
+                    [&](int from, int to) {
+                        lineAt[static_cast<std::size_t>(lines[from - at.lines].second)].place = to;
+                    });
             }
         }
     }
