@@ -767,3 +767,43 @@ TEST(DrawingExpand, LargestCoordinateIsTheWalksOverTheFigures)
         }
     }
 }
+
+// Giving the records back as they are expanded changes nothing of what the
+// expansion gives, over steps of them (mark inserts, whole entities and
+// inserts of plain figures among many plain lines and circles).
+TEST(DrawingExpand, GivingTheRecordsBackGivesTheSame)
+{
+    DrawingBuilder b;
+    const int mark = b.Block("MARK");
+    b.Crosshair(mark, 0, 0);
+    const int plate = b.Block("PLATE", Point(1, 1));
+    b.Put(plate, b.Line(0, 0, 4, 0));
+    b.Put(plate, b.Circle(2, 2, 0.5));
+    for (int i = 0; i < 60000; ++i) {
+        const double x = (i % 300) * 10.0, y = (i / 300) * 10.0;
+        if (i % 1000 == 0)
+            b.Put(M, b.Insert("MARK", x, y, 15));
+        else if (i % 1000 == 500)
+            b.Put(M, b.Insert("PLATE", x, y, 0, 2, 2));
+        else if (i % 7 == 0)
+            b.Put(M, b.Arc(x, y, 1, 10, 80));
+        else
+            b.Crosshair(M, x + 0.5, y + 0.25, i % 2 == 0 ? "0" : "L1");
+    }
+    const dxf_full::DxfDrawing copy = b.d;
+    ExpandOptions options;
+    options.tolerance = 1e-9;
+    ExpandResult kept, givenBack;
+    ExpandDrawing(copy, options, kept);
+    ExpandDrawingGivingBack(b.d, options, givenBack);
+    EXPECT_EQ(Trace(givenBack), Trace(kept));
+    EXPECT_EQ(givenBack.loose.count, kept.loose.count);
+    EXPECT_EQ(givenBack.skipped, kept.skipped);
+    EXPECT_EQ(givenBack.largest, kept.largest);
+    EXPECT_TRUE(givenBack.complete);
+    EXPECT_GT(kept.loose.count, 150000);
+    EXPECT_EQ(givenBack.blockMarks.size(), 60u);
+#ifndef _WIN32
+    EXPECT_GT(b.d.modelSpace.GivenBack(), std::size_t{4} << 20);
+#endif
+}

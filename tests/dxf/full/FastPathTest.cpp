@@ -360,4 +360,60 @@ TEST(CompactEntities, GiveBackEveryFieldBitForBit)
     }
 }
 
+// A walk that gives back what it passed (as the expansion does) still reads
+// every entity after as it was put, plain and whole ones alike, read on one
+// thread or taken over from a second half; and the memory does go back.
+TEST(CompactEntities, GivenBackAsWalkedTheRestReadsTheSame)
+{
+    const auto make = [](std::size_t i) {
+        dxf_full::RawEntity e;
+        e.kind = i % 3 == 2 ? dxf_full::RawKind::Circle : dxf_full::RawKind::Line;
+        e.layer = static_cast<std::uint32_t>(i % 7 + 1);
+        e.line = static_cast<std::int64_t>(i) * 12 + 5;
+        e.a = Point(static_cast<double>(i) + 0.25, -static_cast<double>(i));
+        e.b = Point(1.5, static_cast<double>(i % 1000));
+        e.radius = i % 3 == 2 ? 0.125 : 0.0;
+        if (i % 997 == 0)
+            e.startAngle = 30.0;  // kept whole
+        return e;
+    };
+    constexpr std::size_t kEntities = 150000;
+    for (const bool split : {false, true}) {
+        SCOPED_TRACE(split ? "taken over from a second half" : "read on one thread");
+        std::vector<dxf_full::RawEntity> plain;
+        dxf_full::RawEntities compact;
+        compact.reserve(3 * kEntities);
+        const std::size_t first = split ? kEntities / 3 : kEntities;
+        for (std::size_t i = 0; i < first; ++i) {
+            plain.push_back(make(i));
+            compact.push_back(plain.back());
+        }
+        if (split) {
+            dxf_full::RawEntities second;
+            const std::size_t from = kEntities;
+            ASSERT_TRUE(compact.Lend(second, from));
+            for (std::size_t i = first; i < kEntities; ++i) {
+                dxf_full::RawEntity e = make(i);
+                second.push_back(e);
+                plain.push_back(e);
+            }
+            compact.TakeOver(second, from, 0, {}, 0);
+        }
+        ASSERT_EQ(compact.size(), plain.size());
+        dxf_full::RawEntity scratch;
+        bool fresh = true;
+        for (std::size_t i = 0; i < plain.size(); ++i) {
+            compact.GiveBackBefore(i);
+            ASSERT_EQ(Bits(compact.At(i, scratch, fresh)), Bits(plain[i])) << "entity " << i;
+            // The entity just read stays readable up to the next step.
+            ASSERT_EQ(Bits(compact[i]), Bits(plain[i])) << "entity " << i;
+        }
+#ifndef _WIN32
+        // All but the last step's MiB and a page or two of the plain
+        // entries (some 56 bytes each).
+        EXPECT_GT(compact.GivenBack(), plain.size() * 40 - (std::size_t{3} << 20));
+#endif
+    }
+}
+
 }  // namespace
