@@ -9,6 +9,7 @@
 #include <tuple>
 #include <vector>
 
+#include "geometry/ArenaPages.h"
 #include "geometry/EntityList.h"
 #include "geometry/Transform2D.h"
 #include "job/CrosshairIndex.h"
@@ -803,7 +804,8 @@ TEST(DrawingExpand, GivingTheRecordsBackGivesTheSame)
     EXPECT_TRUE(givenBack.complete);
     EXPECT_GT(kept.loose.count, 150000);
     EXPECT_EQ(givenBack.blockMarks.size(), 60u);
-#ifndef _WIN32
-    EXPECT_GT(b.d.modelSpace.GivenBack(), std::size_t{4} << 20);
-#endif
+    // Where the system takes pages back.
+    std::vector<unsigned char> probe(std::size_t{1} << 20, 1);
+    if (ReturnPages(probe.data(), probe.size()) > 0)
+        EXPECT_GT(b.d.modelSpace.GivenBack(), std::size_t{4} << 20);
 }

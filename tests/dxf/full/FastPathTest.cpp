@@ -19,6 +19,7 @@
 #include "dxf/full/BinaryPairs.h"
 #include "dxf/full/FullNumbers.h"
 #include "dxf/full/InputBuffer.h"
+#include "geometry/ArenaPages.h"
 #include "platform/Files.h"
 #include "tests/dxf/full/FullReadSupport.h"
 
@@ -360,6 +361,12 @@ TEST(CompactEntities, GiveBackEveryFieldBitForBit)
     }
 }
 
+bool SystemTakesPagesBack()
+{
+    std::vector<unsigned char> memory(std::size_t{1} << 20, 1);
+    return ReturnPages(memory.data(), memory.size()) > 0;
+}
+
 // A walk that gives back what it passed (as the expansion does) still reads
 // every entity after as it was put, plain and whole ones alike, read on one
 // thread or taken over from a second half; and the memory does go back.
@@ -408,11 +415,10 @@ TEST(CompactEntities, GivenBackAsWalkedTheRestReadsTheSame)
             // The entity just read stays readable up to the next step.
             ASSERT_EQ(Bits(compact[i]), Bits(plain[i])) << "entity " << i;
         }
-#ifndef _WIN32
         // All but the last step's MiB and a page or two of the plain
-        // entries (some 56 bytes each).
-        EXPECT_GT(compact.GivenBack(), plain.size() * 40 - (std::size_t{3} << 20));
-#endif
+        // entries (some 56 bytes each), where the system takes pages back.
+        if (SystemTakesPagesBack())
+            EXPECT_GT(compact.GivenBack(), plain.size() * 40 - (std::size_t{3} << 20));
     }
 }
 
