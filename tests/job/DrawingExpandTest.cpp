@@ -806,6 +806,7 @@ TEST(DrawingExpand, GivingTheRecordsBackGivesTheSame)
     EXPECT_EQ(givenBack.blockMarks.size(), 60u);
     // Where the system takes pages back.
     std::vector<unsigned char> probe(std::size_t{1} << 20, 1);
-    if (ReturnPages(probe.data(), probe.size()) > 0)
+    if (ReturnPages(probe.data(), probe.size()) > 0) {
         EXPECT_GT(b.d.modelSpace.GivenBack(), std::size_t{4} << 20);
+    }
 }

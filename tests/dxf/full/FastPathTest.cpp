@@ -417,8 +417,9 @@ TEST(CompactEntities, GivenBackAsWalkedTheRestReadsTheSame)
         }
         // All but the last step's MiB and a page or two of the plain
         // entries (some 56 bytes each), where the system takes pages back.
-        if (SystemTakesPagesBack())
+        if (SystemTakesPagesBack()) {
             EXPECT_GT(compact.GivenBack(), plain.size() * 40 - (std::size_t{3} << 20));
+        }
     }
 }
 
