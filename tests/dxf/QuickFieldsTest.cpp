@@ -24,25 +24,6 @@
 
 namespace {
 
-PlainFigure Figure(const Entity& e)
-{
-    PlainFigure f;
-    if (const auto* l = dynamic_cast<const LineEntity*>(&e)) {
-        f.kind = 'L';
-        f.v[0] = l->start.x, f.v[1] = l->start.y, f.v[2] = l->end.x, f.v[3] = l->end.y;
-    } else if (const auto* a = dynamic_cast<const ArcEntity*>(&e)) {
-        f.kind = 'A';
-        f.v[0] = a->centre.x, f.v[1] = a->centre.y, f.v[2] = a->radius;
-        f.v[3] = a->start_angle, f.v[4] = a->end_angle;
-    } else if (const auto* c = dynamic_cast<const CircleEntity*>(&e)) {
-        f.kind = 'C';
-        f.v[0] = c->centre.x, f.v[1] = c->centre.y, f.v[2] = c->radius;
-    } else {
-        f.kind = 'T';
-    }
-    return f;
-}
-
 struct Outcome {
     std::vector<PlainFigure> figures;
     std::int64_t lines = 0;
@@ -75,7 +56,7 @@ protected:
             EntityList list;
             while (Entity* e = reader->NextEntity(list.arena)) {
                 list.Append(e);
-                out.figures.push_back(Figure(*e));
+                out.figures.push_back(FigureOf(*e));
             }
             out.lines = reader->LinesRead();
         }

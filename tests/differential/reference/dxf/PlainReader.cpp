@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "dxf/DxfReader.h"
+#include "geometry/Entity.h"
 
 namespace {
 
@@ -39,6 +40,25 @@ int Slot(char kind, int code)
 }
 
 }  // namespace
+
+PlainFigure FigureOf(const Entity& e)
+{
+    PlainFigure f;
+    if (const auto* l = dynamic_cast<const LineEntity*>(&e)) {
+        f.kind = 'L';
+        f.v[0] = l->start.x, f.v[1] = l->start.y, f.v[2] = l->end.x, f.v[3] = l->end.y;
+    } else if (const auto* a = dynamic_cast<const ArcEntity*>(&e)) {
+        f.kind = 'A';
+        f.v[0] = a->centre.x, f.v[1] = a->centre.y, f.v[2] = a->radius;
+        f.v[3] = a->start_angle, f.v[4] = a->end_angle;
+    } else if (const auto* c = dynamic_cast<const CircleEntity*>(&e)) {
+        f.kind = 'C';
+        f.v[0] = c->centre.x, f.v[1] = c->centre.y, f.v[2] = c->radius;
+    } else {
+        f.kind = 'T';
+    }
+    return f;
+}
 
 bool PlainFigure::operator==(const PlainFigure& o) const
 {

@@ -19,6 +19,10 @@ struct PlainFigure {
     bool operator==(const PlainFigure& o) const;  // bit for bit
 };
 
+class Entity;
+// What the real reader made of an entity, in the same terms.
+PlainFigure FigureOf(const Entity& e);
+
 struct PlainToken {
     std::int32_t code = 0;
     double real = 0;
