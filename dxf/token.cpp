@@ -210,6 +210,28 @@ bool DxfReader::ReadLineNearEnd(const char*& data, std::size_t& length)
     return true;
 }
 
+namespace {
+
+// A text value line from value on, kept as ReadToken keeps it: without its
+// line end and a CR before that, cut to the token's room. Gives where the
+// next line starts.
+template <std::size_t N>
+const char* TakeText(const char* value, char (&text)[N])
+{
+    const LinePiece piece = TakeLineFeed(value, ScanPiece(value));
+    std::size_t length = piece.length;
+    if (length > 0 && value[length - 1] == '\n')
+        --length;
+    if (length > 0 && value[length - 1] == '\r')
+        --length;
+    const std::size_t kept = std::min(length, N - 1);
+    std::memcpy(text, value, kept);
+    text[kept] = '\0';
+    return value + piece.bytes;
+}
+
+}  // namespace
+
 // A code line of at most four digits after at most eight blanks, then a text
 // line or a plain decimal one, both wholly in the buffer: read with one look
 // at each byte, where ReadToken would find each line end first and then read
@@ -242,16 +264,7 @@ inline bool DxfReader::ReadPlainPair(DxfToken& token)
     const char* next = nullptr;
     switch (FastValueTypeOf(code)) {
     case DxfValueType::Text: {
-        const LinePiece piece = TakeLineFeed(value, ScanPiece(value));
-        std::size_t length = piece.length;
-        if (length > 0 && value[length - 1] == '\n')
-            --length;
-        if (length > 0 && value[length - 1] == '\r')
-            --length;
-        const std::size_t kept = std::min(length, sizeof token.value.text - 1);
-        std::memcpy(token.value.text, value, kept);
-        token.value.text[kept] = '\0';
-        next = value + piece.bytes;
+        next = TakeText(value, token.value.text);
         break;
     }
     case DxfValueType::Real: {
@@ -345,18 +358,9 @@ bool DxfReader::ReadPlainFields(const CodeTable& table, double* fields)
         const char* const value = codeEnd + 1;
         if (code == 0) {
             // The next entity's kind: kept as ReadPlainPair would give it.
-            const LinePiece piece = TakeLineFeed(value, ScanPiece(value));
-            std::size_t length = piece.length;
-            if (length > 0 && value[length - 1] == '\n')
-                --length;
-            if (length > 0 && value[length - 1] == '\r')
-                --length;
-            const std::size_t kept = std::min(length, sizeof pushed_.value.text - 1);
-            std::memcpy(pushed_.value.text, value, kept);
-            pushed_.value.text[kept] = '\0';
+            p = TakeText(value, pushed_.value.text);
             pushed_.code = 0;
             pushedFull_ = true;
-            p = value + piece.bytes;
             ++pairs;
             ended = true;
             break;
