@@ -87,23 +87,6 @@ double DefaultTolerance(double largestMagnitude)
     return std::max(1e-12, 1e-9 * largestMagnitude);
 }
 
-double DefaultTolerance(EntityList& entities)
-{
-    double largest = 0.0;
-    const auto take = [&largest](const Point& p) { largest = std::max({largest, std::fabs(p.x), std::fabs(p.y)}); };
-    for (Entity* e = entities.head; e != nullptr; e = e->next) {
-        if (const auto* line = dynamic_cast<const LineEntity*>(e)) {
-            take(line->start);
-            take(line->end);
-        } else if (const auto* circle = dynamic_cast<const CircleEntity*>(e)) {
-            take(circle->centre);
-        } else if (const auto* arc = dynamic_cast<const ArcEntity*>(e)) {
-            take(arc->centre);
-        }
-    }
-    return DefaultTolerance(largest);
-}
-
 void ScaleEntities(EntityList& entities, double scale)
 {
     const auto scaled = [scale](const Point& p) { return Point(p.x * scale, p.y * scale); };

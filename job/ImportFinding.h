@@ -25,8 +25,7 @@ void FindAndOrder(EntityList& entities, const std::vector<Point>& blockMarks, CQ
 
 // The full reader's default tolerance: a few units in the last place of the
 // coordinates involved, 1e-9 of the largest coordinate magnitude among the
-// entities, at least 1e-12.
-double DefaultTolerance(EntityList& entities);
+// entities (the expansion records it as it makes them), at least 1e-12.
 double DefaultTolerance(double largestMagnitude);
 
 // Multiplies every coordinate (and radius) by scale.
