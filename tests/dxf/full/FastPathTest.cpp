@@ -424,3 +424,63 @@ TEST(CompactEntities, GivenBackAsWalkedTheRestReadsTheSame)
 }
 
 }  // namespace
+
+namespace {
+
+// The pages a walk hands on go to the next taker at once, who writes all
+// over them (as the figures' arena does) while the walk goes on: every
+// entity still to come reads as it was put, none of the records' pages stay
+// taken once they end, and a cleared list writes only its own memory.
+TEST(CompactEntities, PagesHandedOnDuringAWalkAreTheNextTakersOnly)
+{
+    ReleaseKeptPages();
+    const std::size_t takenBefore = TakenPageBytes();
+    constexpr std::size_t kEntities = 200000;
+    const auto make = [](std::size_t i) {
+        dxf_full::RawEntity e;
+        e.kind = i % 3 == 2 ? dxf_full::RawKind::Circle : dxf_full::RawKind::Line;
+        e.layer = static_cast<std::uint32_t>(i % 5);
+        e.line = static_cast<std::int64_t>(i) * 8 + 3;
+        e.a = Point(static_cast<double>(i) * 0.5, 2.0);
+        e.b = Point(-1.0, static_cast<double>(i % 777));
+        e.radius = i % 3 == 2 ? 0.75 : 0.0;
+        if (i % 1009 == 0)
+            e.rotation = 10.0;  // kept whole
+        return e;
+    };
+    std::vector<void*> taken;
+    {
+        dxf_full::RawEntities compact;
+        for (std::size_t i = 0; i < kEntities; ++i)
+            compact.push_back(make(i));
+        EXPECT_GT(TakenPageBytes(), takenBefore);
+        dxf_full::RawEntity scratch;
+        bool fresh = true;
+        for (std::size_t i = 0; i < kEntities; ++i) {
+            compact.GiveBackBefore(i);
+            while (KeptPageBytes() > 0) {
+                taken.push_back(TakePages(kLargePage));
+                std::memset(taken.back(), 0xA5, kLargePage);
+            }
+            ASSERT_EQ(Bits(compact.At(i, scratch, fresh)), Bits(make(i))) << "entity " << i;
+        }
+        if (PartsHandOn()) {
+            EXPECT_GE(taken.size(), 3u);
+            EXPECT_GE(compact.GivenBack(), std::size_t{6} << 20);
+        }
+        // Cleared, the list writes anew into memory of its own.
+        compact.clear();
+        for (std::size_t i = 0; i < 1000; ++i)
+            compact.push_back(make(kEntities - i));
+        for (void* page : taken)
+            ASSERT_EQ(*static_cast<const unsigned char*>(page), 0xA5);
+        for (std::size_t i = 0; i < 1000; ++i)
+            ASSERT_EQ(Bits(compact[i]), Bits(make(kEntities - i))) << "entity " << i;
+    }
+    for (void* page : taken)
+        HandOnPages(page, kLargePage);
+    EXPECT_EQ(TakenPageBytes(), takenBefore);
+    ReleaseKeptPages();
+}
+
+}  // namespace
