@@ -6,7 +6,6 @@
 
 #include "dxf/ErrorLog.h"
 #include "dxf/full/FullReader.h"
-#include "geometry/ArenaPages.h"
 #include "job/DrawingExpand.h"
 #include "job/ImportFinding.h"
 #include "job/Qvo1Doc.h"
@@ -124,8 +123,6 @@ void ImportWithFullReader(std::FILE* stream, CQvo1Doc& doc, const ImportOptions&
     // same as a walk over them would find, without one more pass).
     const double tolerance = options.tolerance ? *options.tolerance : DefaultTolerance(expanded.largest);
     FindAndOrder(expanded.loose, expanded.blockMarks, doc, tolerance, options.pairTestLimit, result);
-    // The records' pages the figures and the finder did not take.
-    ReleaseKeptPages();
 }
 
 bool IsDxfDrawing(std::FILE* stream)

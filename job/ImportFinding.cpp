@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "dxf/ErrorLog.h"
+#include "geometry/ArenaPages.h"
 #include "geometry/Entity.h"
 #include "job/CrosshairIndex.h"
 #include "job/FinderBudget.h"
@@ -80,6 +81,8 @@ void FindAndOrder(EntityList& entities, const std::vector<Point>& blockMarks, CQ
     }
     ListDestroy(points);
     result.toleranceUsed = tolerance;
+    // The pages the finder and the order handed on: nobody takes them now.
+    ReleaseKeptPages();
 }
 
 double DefaultTolerance(double largestMagnitude)
