@@ -27,9 +27,8 @@ int CountCircles(EntityList& entities)
     return circles;
 }
 
-// A search cut by its budget is reported as an expansion past the entity
-// bound is: one error, and the import counts as incomplete (the converter
-// writes no job unless told to keep what was found).
+// A search cut by its budget is reported as an expansion past the entity bound is: one error, and the import counts as
+// incomplete (the converter writes no job unless told to keep what was found).
 void ReportFinderStopped(const FinderBudget& budget, ImportResult& result)
 {
     char message[160];
