@@ -29,6 +29,11 @@ namespace dxf_full {
         return false;
     p += wholeDigits;
     double v = static_cast<double>(whole);
+    // A fraction of one zero, the form of nearly every value here.
+    if (p[0] == '.' && p[1] == '0' && (p[2] == '\n' || p[2] == '\r')) {
+        value = negative ? -v : v;
+        return true;
+    }
     if (*p == '.') {
         std::uint64_t fraction = 0;
         const int places = LeadingDigits(p + 1, fraction);
@@ -44,13 +49,21 @@ namespace dxf_full {
     return true;
 }
 
+// Every form ReadShortReal leaves, out of the line of the quick one.
+[[gnu::noinline]] inline bool ReadOtherReal(const char* line, std::size_t length, const char* readableEnd,
+                                            double& value)
+{
+    return ReadRealValue(line, length, readableEnd, value);
+}
+
 // A value line [line, line + length) whose buffer is readable up to
 // readableEnd.
-inline bool ReadFullReal(const char* line, std::size_t length, const char* readableEnd, double& value)
+[[gnu::always_inline]] inline bool ReadFullReal(const char* line, std::size_t length, const char* readableEnd,
+                                                double& value)
 {
     if (static_cast<std::size_t>(readableEnd - line) >= kPlainRealReach && ReadShortReal(line, value))
         return true;
-    return ReadRealValue(line, length, readableEnd, value);
+    return ReadOtherReal(line, length, readableEnd, value);
 }
 
 }  // namespace dxf_full
