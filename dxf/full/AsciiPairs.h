@@ -105,12 +105,11 @@ public:
         } else {
             return NextGeneral(pair);
         }
-        bool maybeCr = true;
-        const char* const end = ValueLineEnd(p, maybeCr);
+        const char* const end = FindLineEnd(p);
         if (end >= limit)
             return NextGeneral(pair);
         const char* next = end + 1;
-        if (maybeCr && *end == '\r') {
+        if (*end == '\r') {
             if (end + 1 == limit)
                 return NextGeneral(pair);  // its LF may come with the next block
             if (end[1] == '\n')
@@ -177,59 +176,6 @@ public:
     }
 
 private:
-#if defined(__SSE2__)
-    // The first line end at or after p (as FindLineEnd), from a map of the
-    // line ends of the 64 bytes at lineBase_ while it covers p: consecutive
-    // value lines then cost a shift and a bit count, not a scan that waits
-    // for the line before. maybeCr false: that end is a line feed.
-    [[gnu::always_inline]] const char* ValueLineEnd(const char* p, bool& maybeCr)
-    {
-        const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(p) - lineBase_;
-        if (at < 64 && lineEpoch_ == in_.Epoch()) {
-            const std::uint64_t ends = lineEnds_ >> at;
-            if (ends != 0) {
-                maybeCr = lineCr_;
-                return p + std::countr_zero(ends);
-            }
-        }
-        return MapLineEnds(p, maybeCr);
-    }
-
-    // Maps the line ends of the 64 bytes at p (readable: p is at most the
-    // buffer's end, and its padding follows).
-    [[gnu::noinline]] const char* MapLineEnds(const char* p, bool& maybeCr)
-    {
-        const __m128i lf = _mm_set1_epi8('\n');
-        const __m128i cr = _mm_set1_epi8('\r');
-        std::uint64_t ends = 0;
-        __m128i crs = _mm_setzero_si128();
-        for (int i = 0; i < 4; ++i) {
-            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
-            const __m128i isCr = _mm_cmpeq_epi8(bytes, cr);
-            crs = _mm_or_si128(crs, isCr);
-            const auto hits =
-                static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, lf), isCr)));
-            ends |= static_cast<std::uint64_t>(hits) << (16 * i);
-        }
-        lineBase_ = reinterpret_cast<std::uintptr_t>(p);
-        lineEnds_ = ends;
-        lineCr_ = _mm_movemask_epi8(crs) != 0;
-        lineEpoch_ = in_.Epoch();
-        maybeCr = lineCr_;
-        if (ends == 0) {
-            maybeCr = true;
-            return FindLineEnd(p + 64);
-        }
-        return p + std::countr_zero(ends);
-    }
-#else
-    static const char* ValueLineEnd(const char* p, bool& maybeCr)
-    {
-        maybeCr = true;
-        return FindLineEnd(p);
-    }
-#endif
-
     bool NextLine(const char*& line, std::size_t& length)
     {
         for (;;) {
@@ -334,15 +280,6 @@ private:
     InputBuffer& in_;
     Reporter& reporter_;
     std::int64_t lines_ = 0;
-#if defined(__SSE2__)
-    // The map of ValueLineEnd: bit i for a line end at byte lineBase_ + i,
-    // lineCr_ when one of them is a CR; made while the buffer's epoch was
-    // lineEpoch_ (an address, as the buffer it was in may be gone).
-    std::uintptr_t lineBase_ = 0;
-    std::uint64_t lineEnds_ = 0;
-    std::uint64_t lineEpoch_ = ~std::uint64_t{0};
-    bool lineCr_ = true;
-#endif
 };
 
 }  // namespace dxf_full

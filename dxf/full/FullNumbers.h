@@ -29,11 +29,6 @@ namespace dxf_full {
         return false;
     p += wholeDigits;
     double v = static_cast<double>(whole);
-    // A fraction of one zero, the form of nearly every value here.
-    if (p[0] == '.' && p[1] == '0' && (p[2] == '\n' || p[2] == '\r')) {
-        value = negative ? -v : v;
-        return true;
-    }
     if (*p == '.') {
         std::uint64_t fraction = 0;
         const int places = LeadingDigits(p + 1, fraction);
@@ -61,7 +56,19 @@ namespace dxf_full {
 [[gnu::always_inline]] inline bool ReadFullReal(const char* line, std::size_t length, const char* readableEnd,
                                                 double& value)
 {
-    if (static_cast<std::size_t>(readableEnd - line) >= kPlainRealReach && ReadShortReal(line, value))
+    if (static_cast<std::size_t>(readableEnd - line) < kPlainRealReach)
+        return ReadOtherReal(line, length, readableEnd, value);
+    // "[-]d.0" to seven digits, the most common form by far: its length is
+    // known, so its digits are read at once, not counted first.
+    if (length >= 3 && line[length - 2] == '.' && line[length - 1] == '0') {
+        const bool negative = line[0] == '-';
+        double whole = 0.0;
+        if (ReadPlainDigits(line + (negative ? 1 : 0), line + length - 2, whole)) {
+            value = negative ? -whole : whole;
+            return true;
+        }
+    }
+    if (ReadShortReal(line, value))
         return true;
     return ReadOtherReal(line, length, readableEnd, value);
 }

@@ -82,7 +82,6 @@ void InputBuffer::Allocate(std::size_t capacity)
 // it keep look-ahead reads defined.
 void InputBuffer::Seal()
 {
-    ++epoch_;
     data_[len_] = '\n';
     std::memset(data_.get() + len_ + 1, 0, kPadding);
 }

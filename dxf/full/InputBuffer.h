@@ -59,10 +59,6 @@ public:
     // nothing changed) when the stream cannot be moved there.
     bool JumpTo(std::int64_t offset);
 
-    // Changes whenever the bytes from Data() on may have changed (a read, a
-    // move, a jump): what a scan learnt of them holds while it stays.
-    std::uint64_t Epoch() const { return epoch_; }
-
 private:
     bool EnsureSlow(std::size_t n);
     void Allocate(std::size_t capacity);
@@ -83,7 +79,6 @@ private:
     std::int64_t streamSize_ = -1;
     bool eof_ = false;
     bool readError_ = false;
-    std::uint64_t epoch_ = 0;
 };
 
 }  // namespace dxf_full

@@ -259,10 +259,8 @@ TEST(PairsFastPath, AsciiPairsAsTheGeneralPath)
     ExpectSamePairs("999\ncomment\n 10\n1.0", "a comment, then a last line without its end");
 }
 
-// Values of every length up to a few hundred bytes (past the 64 bytes whose
-// line ends the quick path maps at once), each line ended by LF, CR LF or
-// CR at random, so that a map holds a CR now and then and a line end falls
-// on each edge of it.
+// Values of every length up to a few hundred bytes (many steps of the line
+// end search), each line ended by LF, CR LF or CR at random.
 TEST(PairsFastPath, LongValuesAndMixedLineEndsAsTheGeneralPath)
 {
     std::mt19937_64 random(64);
@@ -273,7 +271,7 @@ TEST(PairsFastPath, LongValuesAndMixedLineEndsAsTheGeneralPath)
             const int code = i % 7 == 0 ? 0 : 10 + static_cast<int>(random() % 3) * 10;
             std::string c = std::to_string(code);
             bytes += std::string(3 - c.size(), ' ') + c;
-            // Mostly LF alone in the first rounds: maps without a CR.
+            // LF alone in the first rounds.
             bytes += round < 2 ? "\n" : kEnds[random() % std::size(kEnds)];
             const std::size_t length = random() % 4 == 0 ? random() % 300 : random() % 70;
             for (std::size_t k = 0; k < length; ++k)
