@@ -56,6 +56,10 @@ TEST(FullRealFastPath, FormsAtTheEdgesOfTheQuickPath)
     for (const char* text : {"0",
                              "0.0",
                              "-0.0",
+                             "-4410.0",
+                             "1234567.0",
+                             "7.0.",
+                             "7.01",
                              "-0",
                              "4410.0",
                              "4410.00000",
@@ -253,6 +257,29 @@ TEST(PairsFastPath, AsciiPairsAsTheGeneralPath)
     ExpectSamePairs("  10\n1.0\n1234567\nx\n0000010\n2.5\n  -5\nnull\n 10 \n3\n", "code lines of other forms");
     ExpectSamePairs("  0\r", "a CR at the very end");
     ExpectSamePairs("999\ncomment\n 10\n1.0", "a comment, then a last line without its end");
+}
+
+// Values of every length up to a few hundred bytes (many steps of the line
+// end search), each line ended by LF, CR LF or CR at random.
+TEST(PairsFastPath, LongValuesAndMixedLineEndsAsTheGeneralPath)
+{
+    std::mt19937_64 random(64);
+    const char* const kEnds[] = {"\n", "\n", "\n", "\r\n", "\r"};
+    for (int round = 0; round < 6; ++round) {
+        std::string bytes;
+        for (int i = 0; i < 400; ++i) {
+            const int code = i % 7 == 0 ? 0 : 10 + static_cast<int>(random() % 3) * 10;
+            std::string c = std::to_string(code);
+            bytes += std::string(3 - c.size(), ' ') + c;
+            // LF alone in the first rounds.
+            bytes += round < 2 ? "\n" : kEnds[random() % std::size(kEnds)];
+            const std::size_t length = random() % 4 == 0 ? random() % 300 : random() % 70;
+            for (std::size_t k = 0; k < length; ++k)
+                bytes += static_cast<char>(k % 9 == 8 ? '.' : '0' + random() % 10);
+            bytes += round < 2 ? "\n" : kEnds[random() % std::size(kEnds)];
+        }
+        ExpectSamePairs(bytes, "long values, round " + std::to_string(round));
+    }
 }
 
 TEST(PairsFastPath, BinaryPairsAsTheGeneralPath)
