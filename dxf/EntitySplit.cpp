@@ -115,6 +115,7 @@ public:
 
     static std::unique_ptr<Half> Start(DxfReader& reader, std::int64_t threshold);
     static void ReadSecondHalf(Half& half);
+    static void ReadFrom(Half& half, const int& reports);
     // True when the half was taken over: entities and counts hold the whole
     // section and the reader stands at its end.
     static bool Join(DxfReader& reader, Half& half, EntityList& entities, BasicKindCounts& counts);
@@ -162,26 +163,37 @@ void EntitySplit::ReadSecondHalf(Half& h)
 {
     int reports = 0;
     CountReportsOnThisThread(&reports);
-    std::FILE* stream = OpenStreamAt(h.fd, h.start);
-    if (stream != nullptr) {
-        DxfReader reader(stream, DxfReader::SideReading{});
-        reader.fileOffset_ = h.start;
-        DxfToken first;
-        if (reader.ReadToken(first) == 0 && first.code == 0 && reader.BytesRead() == h.joinEnd && reports == 0) {
-            std::memcpy(h.firstName, first.value.text, sizeof h.firstName);
-            reader.KeepForNext(first);
-            std::size_t made = 0;
-            while (Entity* e = reader.NextEntity(h.entities.arena)) {
-                h.entities.Append(e);
-                ++h.counts[static_cast<std::size_t>(BasicKindOf(*e))];
-                if ((++made & 1023) == 0 && h.cancel.load(std::memory_order_relaxed))
-                    break;
-            }
-            h.lines = reader.LinesRead();
-            h.ok = reader.EntitiesComplete() && reports == 0 && !h.cancel.load(std::memory_order_relaxed);
-        }
+    try {
+        ReadFrom(h, reports);
+    } catch (...) {
+        // Out of memory, say: the reading thread reads on alone and meets
+        // it itself.
+        h.ok = false;
     }
     CountReportsOnThisThread(nullptr);
+}
+
+void EntitySplit::ReadFrom(Half& h, const int& reports)
+{
+    std::FILE* stream = OpenStreamAt(h.fd, h.start);
+    if (stream == nullptr)
+        return;
+    DxfReader reader(stream, DxfReader::SideReading{});
+    reader.fileOffset_ = h.start;
+    DxfToken first;
+    if (reader.ReadToken(first) != 0 || first.code != 0 || reader.BytesRead() != h.joinEnd || reports != 0)
+        return;
+    std::memcpy(h.firstName, first.value.text, sizeof h.firstName);
+    reader.KeepForNext(first);
+    std::size_t made = 0;
+    while (Entity* e = reader.NextEntity(h.entities.arena)) {
+        h.entities.Append(e);
+        ++h.counts[static_cast<std::size_t>(BasicKindOf(*e))];
+        if ((++made & 1023) == 0 && h.cancel.load(std::memory_order_relaxed))
+            return;
+    }
+    h.lines = reader.LinesRead();
+    h.ok = reader.EntitiesComplete() && reports == 0;
 }
 
 bool EntitySplit::Join(DxfReader& reader, Half& h, EntityList& entities, BasicKindCounts& counts)
