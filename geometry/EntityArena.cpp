@@ -51,6 +51,30 @@ void EntityArena::Release()
     reserved_ = 0;
 }
 
+void EntityArena::Adopt(EntityArena& other)
+{
+    if (other.chunks_ == nullptr || &other == this)
+        return;
+    if (chunks_ == nullptr) {
+        chunks_ = other.chunks_;
+        at_ = other.at_;
+        end_ = other.end_;
+    } else {
+        // Other's chain goes in behind the newest chunk, which stays the one
+        // filled next.
+        Chunk* oldest = other.chunks_;
+        while (oldest->previous != nullptr)
+            oldest = oldest->previous;
+        oldest->previous = chunks_->previous;
+        chunks_->previous = other.chunks_;
+    }
+    reserved_ += other.reserved_;
+    other.chunks_ = nullptr;
+    other.at_ = nullptr;
+    other.end_ = nullptr;
+    other.reserved_ = 0;
+}
+
 void* EntityArena::Take(std::size_t size)
 {
     size = RoundUp(size, alignof(Entity));
