@@ -13,6 +13,7 @@
 
 #include "geometry/Crossing.h"
 #include "geometry/EntityList.h"
+#include "geometry/LargePageAllocator.h"
 #include "job/AliveRuns.h"
 #include "job/ExactKey.h"
 #include "job/GenericList.h"
@@ -260,7 +261,7 @@ private:
     };
     static std::uint32_t Tag(std::size_t hash) { return static_cast<std::uint32_t>(std::uint64_t{hash} >> 32); }
 
-    std::vector<Slot> slots_;
+    LargeVector<Slot> slots_;
     std::size_t mask_ = 0;
 };
 
@@ -316,7 +317,7 @@ private:
     static constexpr std::uint64_t kEmpty = 0x7FF8000000000001ull;  // a NaN
     static std::size_t Hash(const PairKey& k) { return HashPair(k.a, k.b); }
 
-    std::vector<PairKey> slots_;
+    LargeVector<PairKey> slots_;
     std::size_t mask_ = 0;
     std::size_t size_ = 0;
 };
@@ -363,7 +364,7 @@ struct LineRuns {
     // else, for the key runs, each position's entity, which the pass reads
     // in about the order of the runs where the line numbers would jump.
     std::vector<Segment> segments;
-    std::vector<const LineEntity*> entities;
+    LargeVector<const LineEntity*> entities;
 };
 
 // Eligible lines of one length class, with the two windows' indexes.
@@ -380,12 +381,12 @@ struct LengthClass {
     // finds a cell's first position in grouped.
     double cell = 0.0;
     ItemTable cells;
-    std::vector<int> grouped;
+    LargeVector<int> grouped;
     // The first position of the cell of each named key's own centre (the
     // keys some line's midpoint names, which come first), or -1, so the
     // usual query, one cell around a midpoint that is a centre, needs no
     // lookup.
-    std::vector<int> ownCellFirst;
+    LargeVector<int> ownCellFirst;
     // Line window: buckets of width pi / buckets by direction, each cut
     // into strips of width rhoCell across its own reference direction; a
     // strip holds the lines whose midpoint lies in it, in file order.
@@ -541,13 +542,13 @@ private:
 
     // Lines and circles are numbered in file order; RemoveTaken tells them
     // apart among the entities as Collect did, so no entity numbers are kept.
-    std::vector<const LineEntity*> lines_;
+    LargeVector<const LineEntity*> lines_;
     std::vector<unsigned char> lineState_;
-    std::vector<int> lineKey_;
+    LargeVector<int> lineKey_;
 
-    std::vector<Point> centres_;  // of each circle, while the keys are built
-    std::vector<int> circleKey_;  // each circle's key
-    std::vector<KeyRecord> keys_;
+    LargeVector<Point> centres_;  // of each circle, while the keys are built
+    LargeVector<int> circleKey_;  // each circle's key
+    LargeVector<KeyRecord> keys_;
     // While the classes are built: each line's class (-1: none), and each
     // exponent's.
     std::vector<short> lineClass_;
@@ -652,6 +653,9 @@ void Finder::Collect()
 {
     KindOf kindOf;
     std::size_t lineCount = 0;
+    // Room for every entity being a circle: only what is used is ever
+    // touched, and the centres are never copied to grow.
+    centres_.reserve(static_cast<std::size_t>(std::max(entities_.count, 0)));
     for (const Entity* e = entities_.head; e != nullptr; e = e->next) {
         switch (kindOf(*e)) {
         case Kind::kLine:
@@ -765,7 +769,7 @@ void Finder::BuildKeys()
     // is dead until its midpoint names a key) and gathers those beyond
     // 2^400; the one over the circles numbers the keys no line names, places
     // each centre and counts each key's circles.
-    std::vector<int> number(At(centreSlots_), -1);
+    LargeVector<int> number(At(centreSlots_), -1);
     int next = 0;
     wildRuns_.runs.StartRun();
     for (int i = 0; i < n; ++i) {
@@ -792,8 +796,8 @@ void Finder::BuildKeys()
         if (record.circlesLeft++ == 0)
             record.centre = centres_[At(i)];
     }
-    std::vector<Point>().swap(centres_);
-    std::vector<int>().swap(number);
+    LargeVector<Point>().swap(centres_);
+    LargeVector<int>().swap(number);
 
     // Eligible lines by key, in file order within each; and beyond 2^400.
     const int keyCount = static_cast<int>(keys_.size());
