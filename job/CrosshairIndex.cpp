@@ -381,12 +381,12 @@ struct LengthClass {
     // finds a cell's first position in grouped.
     double cell = 0.0;
     ItemTable cells;
-    LargeVector<int> grouped;
+    std::vector<int> grouped;
     // The first position of the cell of each named key's own centre (the
     // keys some line's midpoint names, which come first), or -1, so the
     // usual query, one cell around a midpoint that is a centre, needs no
     // lookup.
-    LargeVector<int> ownCellFirst;
+    std::vector<int> ownCellFirst;
     // Line window: buckets of width pi / buckets by direction, each cut
     // into strips of width rhoCell across its own reference direction; a
     // strip holds the lines whose midpoint lies in it, in file order.
@@ -544,10 +544,10 @@ private:
     // apart among the entities as Collect did, so no entity numbers are kept.
     LargeVector<const LineEntity*> lines_;
     std::vector<unsigned char> lineState_;
-    LargeVector<int> lineKey_;
+    std::vector<int> lineKey_;
 
     LargeVector<Point> centres_;  // of each circle, while the keys are built
-    LargeVector<int> circleKey_;  // each circle's key
+    std::vector<int> circleKey_;  // each circle's key
     LargeVector<KeyRecord> keys_;
     // While the classes are built: each line's class (-1: none), and each
     // exponent's.
