@@ -645,21 +645,24 @@ private:
     std::size_t count_ = 0;
 };
 
-// Two walks over the list: the first counts the lines and takes the circle
-// centres, the second takes the lines and, with every circle centre known,
-// looks each line's midpoint up while its entity is at hand, so no walk
-// reads the lines' ends again.
+// One walk over the list takes the lines and the circle centres; with every
+// centre known, a walk over the lines (an array, so their entities can be
+// asked of the memory ahead) then looks each midpoint up.
 void Finder::Collect()
 {
     KindOf kindOf;
-    std::size_t lineCount = 0;
-    // Room for every entity being a circle: only what is used is ever
-    // touched, and the centres are never copied to grow.
-    centres_.reserve(static_cast<std::size_t>(std::max(entities_.count, 0)));
+    // Room for every entity being a line, or a circle: only what is used is
+    // ever touched, and nothing is copied to grow. Until the lookups, each
+    // line's key holds the number of circles before it.
+    const auto most = static_cast<std::size_t>(std::max(entities_.count, 0));
+    lines_.reserve(most);
+    lineKey_.reserve(most);
+    centres_.reserve(most);
     for (const Entity* e = entities_.head; e != nullptr; e = e->next) {
         switch (kindOf(*e)) {
         case Kind::kLine:
-            ++lineCount;
+            lines_.push_back(static_cast<const LineEntity*>(e));
+            lineKey_.push_back(static_cast<int>(centres_.size()));
             break;
         case Kind::kCircle:
             centres_.push_back(static_cast<const CircleEntity*>(e)->centre);
@@ -668,10 +671,9 @@ void Finder::Collect()
             break;
         }
     }
-    lines_.reserve(lineCount);
-    lineState_.reserve(lineCount);
-    lineKey_.reserve(lineCount);
-    lineClass_.assign(lineCount, -1);
+    const int lineCount = static_cast<int>(lines_.size());
+    lineState_.reserve(At(lineCount));
+    lineClass_.assign(At(lineCount), -1);
 
     // Circles and lines name centres by their slot in a table of centre
     // bits. It holds the bits themselves, so that a lookup reads one slot,
@@ -690,25 +692,35 @@ void Finder::Collect()
     distinctCentres_ = static_cast<int>(table.Size());
     centreSlots_ = static_cast<int>(table.Capacity());
 
-    // The entity some sixteen ahead gets its midpoint's slot asked for.
+    // Most drawings put a crosshair's circle right before or after its
+    // lines, so a midpoint is first held against the centres of the
+    // circles on either side of its line in the list: equal bits there name
+    // that circle's slot, which is what the table would answer. Only the
+    // other lines look it up. The line some sixteen ahead gets the same
+    // question, and its slot is asked of the memory when it will be looked
+    // up; the entity of the one sixteen further is asked for before that.
+    const auto neighbourSlot = [&](const PairKey& key, int circle) {
+        if (circle < circles && keyOf(centres_[At(circle)]) == key)
+            return circleKey_[At(circle)];
+        if (circle > 0 && keyOf(centres_[At(circle - 1)]) == key)
+            return circleKey_[At(circle - 1)];
+        return -1;
+    };
+    const auto midKey = [&](const LineEntity& l) {
+        return keyOf(Point((l.start.x + l.end.x) * 0.5, (l.start.y + l.end.y) * 0.5));
+    };
     constexpr int kAhead = 16;
-    const Entity* ahead = entities_.head;
-    for (int k = 0; k < kAhead && ahead != nullptr; ++k)
-        ahead = ahead->next;
-    KindOf aheadKind;
-    for (const Entity* e = entities_.head; e != nullptr; e = e->next) {
-        if (ahead != nullptr) {
-            if (aheadKind(*ahead) == Kind::kLine) {
-                const auto* l = static_cast<const LineEntity*>(ahead);
-                table.Prefetch(keyOf(Point((l->start.x + l->end.x) * 0.5, (l->start.y + l->end.y) * 0.5)));
-            }
-            ahead = ahead->next;
+    for (int i = 0; i < lineCount && i < 2 * kAhead; ++i)
+        __builtin_prefetch(lines_[At(i)]);
+    for (int i = 0; i < lineCount; ++i) {
+        if (i + 2 * kAhead < lineCount)
+            __builtin_prefetch(lines_[At(i + 2 * kAhead)]);
+        if (i + kAhead < lineCount) {
+            const PairKey key = midKey(*lines_[At(i + kAhead)]);
+            if (neighbourSlot(key, lineKey_[At(i + kAhead)]) < 0)
+                table.Prefetch(key);
         }
-        if (kindOf(*e) != Kind::kLine)
-            continue;
-        const auto* line = static_cast<const LineEntity*>(e);
-        const int i = static_cast<int>(lines_.size());
-        lines_.push_back(line);
+        const LineEntity* line = lines_[At(i)];
         auto state = static_cast<unsigned char>(kDead);
         if (!IsModerate(line->start) || !IsModerate(line->end)) {
             state |= kWild;
@@ -719,8 +731,13 @@ void Finder::Collect()
         }
         lineState_.push_back(state);
         const Point m((line->start.x + line->end.x) * 0.5, (line->start.y + line->end.y) * 0.5);
-        const int key = std::isnan(m.x) || std::isnan(m.y) ? -1 : table.Find(keyOf(m));
-        lineKey_.push_back(key);
+        int key = -1;
+        if (!std::isnan(m.x) && !std::isnan(m.y)) {
+            key = neighbourSlot(keyOf(m), lineKey_[At(i)]);
+            if (key < 0)
+                key = table.Find(keyOf(m));
+        }
+        lineKey_[At(i)] = key;
         if (key < 0)
             continue;
         ++eligible_;
