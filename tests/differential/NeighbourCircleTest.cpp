@@ -82,8 +82,8 @@ TEST(NeighbourCircles, SameCrosshairsAsTheScan)
 TEST(NeighbourCircles, CirclesBesideTheLineThatAreNotItsOwn)
 {
     const Drawing drawing = {
-        {Figure::Circle, {2, 0}, {}},  {Figure::Line, {-1, 0}, {1, 0}}, {Figure::Circle, {4, 0}, {}},
-        {Figure::Line, {0, -1}, {0, 1}}, {Figure::Line, {1, 0}, {3, 0}}, {Figure::Line, {2, -1}, {2, 1}},
+        {Figure::Circle, {2, 0}, {}},    {Figure::Line, {-1, 0}, {1, 0}}, {Figure::Circle, {4, 0}, {}},
+        {Figure::Line, {0, -1}, {0, 1}}, {Figure::Line, {1, 0}, {3, 0}},  {Figure::Line, {2, -1}, {2, 1}},
         {Figure::Circle, {0, 0}, {}},
     };
     const Outcome want = RunFinder(drawing, FindCrosshairs);
