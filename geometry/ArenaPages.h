@@ -26,14 +26,22 @@ void* TakePages(std::size_t bytes);
 
 // Ends the caller's hold on [memory, memory + bytes), pages of one
 // TakePages: all of them or, where PartsHandOn(), any large pages of them
-// (aligned). A few are kept for the next TakePages, the rest go back to the
-// system; so a big array read once while another grows lends it its pages.
+// (aligned). While pages are being kept (KeepHandedOnPages) a few are kept
+// for the next TakePages, so a big array read once while another grows lends
+// it its pages; the rest, and all at other times, go back to the system.
 void HandOnPages(void* memory, std::size_t bytes);
+
+// From now until ReleaseKeptPages, pages handed on are kept for the next
+// taker. Only for a phase where what goes makes room for what comes (records
+// expanded into figures): elsewhere kept pages would be memory held for
+// nothing at the peak.
+void KeepHandedOnPages();
 
 // Whether HandOnPages may end a hold on a part of one TakePages' pages.
 bool PartsHandOn();
 
-// Gives the kept pages back to the system (nobody is to take them now).
+// Gives the kept pages back to the system and keeps no more (nobody is to
+// take them now).
 void ReleaseKeptPages();
 
 // Bytes kept for the next TakePages, and the most it keeps.

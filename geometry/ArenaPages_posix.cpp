@@ -63,6 +63,7 @@ Kept& KeptPages()
 }
 
 std::atomic<std::size_t> taken{0};
+std::atomic<bool> keeping{false};
 
 // A kept page is nobody's: a read or write of it is a fault the sanitizer
 // build reports; one taken or left to the system is plain memory again.
@@ -163,7 +164,7 @@ void HandOnPages(void* memory, std::size_t bytes)
     {
         Kept& kept = KeptPages();
         const std::lock_guard<std::mutex> hold(kept.lock);
-        while (left > 0 && kept.count < kKept) {
+        while (left > 0 && kept.count < kKept && keeping.load(std::memory_order_relaxed)) {
             Forbid(at, kLargePage);
             kept.pages[kept.count++] = at;
             at += kLargePage;
@@ -179,8 +180,14 @@ bool PartsHandOn()
     return true;
 }
 
+void KeepHandedOnPages()
+{
+    keeping.store(true, std::memory_order_relaxed);
+}
+
 void ReleaseKeptPages()
 {
+    keeping.store(false, std::memory_order_relaxed);
     std::array<void*, kKept> pages{};
     std::size_t count = 0;
     {

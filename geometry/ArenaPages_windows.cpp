@@ -45,6 +45,9 @@ bool PartsHandOn()
     return false;
 }
 
+void KeepHandedOnPages()
+{}
+
 void ReleaseKeptPages()
 {}
 

@@ -6,6 +6,7 @@
 
 #include "dxf/ErrorLog.h"
 #include "dxf/full/FullReader.h"
+#include "geometry/ArenaPages.h"
 #include "job/DrawingExpand.h"
 #include "job/ImportFinding.h"
 #include "job/Qvo1Doc.h"
@@ -103,7 +104,9 @@ void ImportWithFullReader(std::FILE* stream, CQvo1Doc& doc, const ImportOptions&
     expand.entityLimit = options.entityLimit;
     expand.tolerance = options.tolerance ? *options.tolerance : DefaultTolerance(LargestBlockMagnitude(drawing));
     ExpandResult expanded;
-    // The records go as they are expanded, the figures growing meanwhile.
+    // The records go as they are expanded, the figures growing meanwhile in
+    // the pages the records leave (kept until the blocks are ordered).
+    KeepHandedOnPages();
     ExpandDrawingGivingBack(drawing, expand, expanded);
     const bool readWhole = drawing.complete;
     const std::int64_t linesRead = drawing.linesRead;

@@ -41,6 +41,7 @@ protected:
     void SetUp() override
     {
         ReleaseKeptPages();
+        KeepHandedOnPages();
         takenBefore_ = TakenPageBytes();
     }
     void TearDown() override
@@ -88,6 +89,7 @@ TEST_F(ArenaPages, HandedOnPagesAreTakenFirst)
     EXPECT_EQ(KeptPageBytes(), 0u);
     HandOnPages(same, kLargePage);
     ReleaseKeptPages();
+    KeepHandedOnPages();
 
     std::vector<void*> pages;
     for (std::uint64_t k = 0; k < 3; ++k) {
@@ -123,6 +125,18 @@ TEST_F(ArenaPages, TheKeptPagesStayWithinTheirBound)
     EXPECT_EQ(KeptPageBytes(), limit);
     ReleaseKeptPages();
     EXPECT_EQ(KeptPageBytes(), 0u);
+}
+
+// Outside a phase that keeps them, handed-on pages go back at once: nothing
+// is held for nobody while, say, a finder's tables end one after another.
+TEST_F(ArenaPages, NothingIsKeptOnceTheKeepingEnds)
+{
+    ReleaseKeptPages();
+    void* a = TakePages(3 * kLargePage);
+    ASSERT_TRUE(WriteAndReadBack(a, 3 * kLargePage, 5));
+    HandOnPages(a, 3 * kLargePage);
+    EXPECT_EQ(KeptPageBytes(), 0u);
+    EXPECT_EQ(TakenPageBytes(), takenBefore_);
 }
 
 // A part of a taking goes on while the rest stays its owner's, readable as

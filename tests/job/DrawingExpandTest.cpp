@@ -817,6 +817,7 @@ TEST(DrawingExpand, GivingTheRecordsBackGivesTheSame)
 TEST(DrawingExpand, FiguresMadeInTheRecordsPagesAreTheSameAndAllPagesGoOn)
 {
     ReleaseKeptPages();
+    KeepHandedOnPages();
     const std::size_t takenBefore = TakenPageBytes();
     {
         DrawingBuilder b;

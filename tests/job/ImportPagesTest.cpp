@@ -15,6 +15,7 @@ TEST(ImportPages, NoPagesStayKeptOnceTheBlocksAreOrdered)
 {
     // Pages handed on before the finder, as a big drawing's records and
     // figures leave them.
+    KeepHandedOnPages();
     void* pages = TakePages(3 * kLargePage);
     std::memset(pages, 1, 3 * kLargePage);
     HandOnPages(pages, 3 * kLargePage);

@@ -461,6 +461,7 @@ namespace {
 TEST(CompactEntities, PagesHandedOnDuringAWalkAreTheNextTakersOnly)
 {
     ReleaseKeptPages();
+    KeepHandedOnPages();
     const std::size_t takenBefore = TakenPageBytes();
     constexpr std::size_t kEntities = 200000;
     const auto make = [](std::size_t i) {
