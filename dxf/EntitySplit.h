@@ -21,8 +21,11 @@ enum class EntitySplitOutcome {
 };
 
 struct EntitySplitOptions {
-    // The least rest of the file, after the preamble, worth a second thread.
-    std::int64_t threshold = std::int64_t{1} << 20;
+    // The least rest of the file, after the preamble, worth a second thread:
+    // below some 8 MiB (150,000 entities) waking a second processor, which
+    // took milliseconds now and then on a shared virtual machine, can cost
+    // more than half the reading saves.
+    std::int64_t threshold = std::int64_t{8} << 20;
     EntitySplitOutcome* outcome = nullptr;  // where to say what happened
 };
 
