@@ -121,14 +121,18 @@ public:
 
     // Clamped, so that a reach beyond the largest double (from a tolerance
     // near it) still converts.
+    // The floor by truncation: a quotient inside the clamps is below 2^62,
+    // its truncation exact as a double, and it lies outside them exactly
+    // when its floor does.
     std::int64_t Index(double v) const
     {
-        const double q = std::floor(v / cell_);
+        const double q = v / cell_;
         if (!(q > -0x1p62))
             return -(std::int64_t{1} << 62);
         if (!(q < 0x1p62))
             return std::int64_t{1} << 62;
-        return static_cast<std::int64_t>(q);
+        const auto t = static_cast<std::int64_t>(q);
+        return static_cast<double>(t) > q ? t - 1 : t;
     }
 
     [[gnu::always_inline]] void PrefetchSlot(std::uint64_t hash) const { __builtin_prefetch(&slots_[hash & mask_]); }
@@ -365,30 +369,45 @@ void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc&
             std::uint64_t hash;
             int* cell;
             bool line;
+            bool repeat;  // in the cell of the item before it
         };
         // An item goes in kRing items after its slot was asked for, and
-        // its cell is asked for half way.
+        // its cell is asked for half way. An item in the cell of the one
+        // before it (the figures of a drawing in order) asks the table
+        // nothing.
         constexpr std::size_t kRing = 32;
         std::array<Pending, kRing> ring;
         std::size_t added = 0;
+        int last = -1;
         const auto insert = [&](const Pending& p) {
-            const int c = grid.Insert(p.x, p.y, p.hash);
-            *p.cell = c;
-            ++(p.line ? cells[static_cast<std::size_t>(c)].lines : cells[static_cast<std::size_t>(c)].start);
+            if (!p.repeat)
+                last = grid.Insert(p.x, p.y, p.hash);
+            *p.cell = last;
+            ++(p.line ? cells[static_cast<std::size_t>(last)].lines : cells[static_cast<std::size_t>(last)].start);
         };
+        std::int64_t lastX = 0, lastY = 0;
         const auto add = [&](const Point& p, int* at, bool line) {
             Pending& q = ring[added % kRing];
             if (added >= kRing)
                 insert(q);
-            q.x = grid.Index(p.x);
-            q.y = grid.Index(p.y);
-            q.hash = CellHash(q.x, q.y);
+            const std::int64_t x = grid.Index(p.x), y = grid.Index(p.y);
+            q.repeat = added > 0 && x == lastX && y == lastY;
+            lastX = x;
+            lastY = y;
+            q.x = x;
+            q.y = y;
             q.cell = at;
             q.line = line;
-            grid.PrefetchSlot(q.hash);
+            if (!q.repeat) {
+                q.hash = CellHash(x, y);
+                grid.PrefetchSlot(q.hash);
+            }
             ++added;
-            if (added > kRing / 2)
-                grid.PrefetchCell(ring[(added - kRing / 2 - 1) % kRing].hash);
+            if (added > kRing / 2) {
+                const Pending& half = ring[(added - kRing / 2 - 1) % kRing];
+                if (!half.repeat)
+                    grid.PrefetchCell(half.hash);
+            }
         };
         const auto flush = [&] {
             for (std::size_t k = added > kRing ? added - kRing : 0; k < added; ++k)
@@ -540,21 +559,30 @@ void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc&
     const auto spanOf = [&grid, reach](const Point& p) {
         return Span{grid.Index(p.x - reach), grid.Index(p.x + reach), grid.Index(p.y - reach), grid.Index(p.y + reach)};
     };
-    // Calls visit(first item, last item) for the circles or lines of every
-    // cell of span; own is the cell of its centre.
-    const auto around = [&](const Span& span, int own, bool lines, auto&& visit) {
+    // The cells of span that hold something, in the order the searches
+    // visit them (x, then y); own is the cell of its centre. Found once
+    // for a line's circles and partners both.
+    std::vector<int> aroundCells;
+    const auto findAround = [&](const Span& span, int own) {
+        aroundCells.clear();
         const Cell& mine = grid.At(own);
         for (std::int64_t ix = span.x0; ix <= span.x1; ++ix) {
             for (std::int64_t iy = span.y0; iy <= span.y1; ++iy) {
                 const int c = ix == mine.x && iy == mine.y ? own : grid.Find(ix, iy, CellHash(ix, iy));
-                if (c < 0)
-                    continue;
-                const Cell& at = grid.At(c);
-                if (lines)
-                    visit(at.lines, grid.At(c + 1).start);
-                else
-                    visit(at.start, at.lines);
+                if (c >= 0)
+                    aroundCells.push_back(c);
             }
+        }
+    };
+    // Calls visit(first item, last item) for the circles or lines of every
+    // cell found around.
+    const auto around = [&](bool lines, auto&& visit) {
+        for (const int c : aroundCells) {
+            const Cell& at = grid.At(c);
+            if (lines)
+                visit(at.lines, grid.At(c + 1).start);
+            else
+                visit(at.start, at.lines);
         }
     };
 
@@ -618,7 +646,8 @@ void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc&
         spans[static_cast<std::size_t>(a % kAhead)] = span;
         if (span.x1 - span.x0 > 1 || span.y1 - span.y0 > 1)
             return;
-        const std::int64_t x = grid.Index(mid.x), y = grid.Index(mid.y);
+        // Its own cell's numbers are those of its midpoint.
+        const std::int64_t x = grid.At(own).x, y = grid.At(own).y;
         for (std::int64_t ix = span.x0; ix <= span.x1; ++ix) {
             for (std::int64_t iy = span.y0; iy <= span.y1; ++iy) {
                 if (ix != x || iy != y)
@@ -665,7 +694,7 @@ void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc&
         // group of copies its first such member (the others pass and fail
         // the same tests).
         const auto eachCandidate = [&](bool ofLines, int after, auto&& visit) {
-            around(span, own, ofLines, [&](int begin, int end) {
+            around(ofLines, [&](int begin, int end) {
                 for (int k = begin; k < end;) {
                     // A crowded cell's entities, asked for a few ahead.
                     if (k + 8 < end)
@@ -690,6 +719,7 @@ void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc&
         };
         // The circle must lie within tolerance of A's midpoint: without
         // one, A's partners need not be looked for.
+        findAround(span, own);
         near.clear();
         eachCandidate(false, -1, [&](int take) {
             if (within(CentreOf(items[static_cast<std::size_t>(take)]), midA))
