@@ -211,6 +211,76 @@ private:
     LargeVector<Cell> cells_;
 };
 
+// Puts items into a table, each with the cell it falls in: the cell is
+// made when new and counts its circles in start and its lines in lines. An
+// item goes in kRing items after its slot was asked for from the memory,
+// and its cell is asked for half way. An item in the cell of the one before
+// it (the figures of a drawing in order) asks the table nothing.
+class Inserter {
+public:
+    explicit Inserter(CellTable& grid) : grid_(grid) {}
+
+    // Writes p's cell to *at when it goes in (by Flush at the latest).
+    void Add(const Point& p, int* at, bool line)
+    {
+        Pending& q = ring_[added_ % kRing];
+        if (added_ >= kRing)
+            Insert(q);
+        const std::int64_t x = grid_.Index(p.x), y = grid_.Index(p.y);
+        q.repeat = added_ > 0 && x == lastX_ && y == lastY_;
+        lastX_ = x;
+        lastY_ = y;
+        q.x = x;
+        q.y = y;
+        q.cell = at;
+        q.line = line;
+        if (!q.repeat) {
+            q.hash = CellHash(x, y);
+            grid_.PrefetchSlot(q.hash);
+        }
+        ++added_;
+        if (added_ > kRing / 2) {
+            const Pending& half = ring_[(added_ - kRing / 2 - 1) % kRing];
+            if (!half.repeat)
+                grid_.PrefetchCell(half.hash);
+        }
+    }
+
+    void Flush()
+    {
+        for (std::size_t k = added_ > kRing ? added_ - kRing : 0; k < added_; ++k)
+            Insert(ring_[k % kRing]);
+        added_ = 0;
+    }
+
+private:
+    struct Pending {
+        std::int64_t x;
+        std::int64_t y;
+        std::uint64_t hash;
+        int* cell;
+        bool line;
+        bool repeat;  // in the cell of the item before it
+    };
+    static constexpr std::size_t kRing = 32;
+
+    void Insert(const Pending& p)
+    {
+        if (!p.repeat)
+            last_ = grid_.Insert(p.x, p.y, p.hash);
+        *p.cell = last_;
+        Cell& at = grid_.Cells()[static_cast<std::size_t>(last_)];
+        ++(p.line ? at.lines : at.start);
+    }
+
+    CellTable& grid_;
+    std::array<Pending, kRing> ring_{};
+    std::size_t added_ = 0;
+    int last_ = -1;
+    std::int64_t lastX_ = 0;
+    std::int64_t lastY_ = 0;
+};
+
 // A cell of more items of one kind than this is searched for copies.
 constexpr int kCrowded = 8;
 
@@ -302,38 +372,64 @@ void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc&
 
     // Only lines and circles with finite midpoints and centres can qualify;
     // what each entity is (0 neither, 1 a line, 2 a circle) is noted on the
-    // first walk, for the next two (the grid holds the entities themselves,
-    // not copies of them).
+    // first walk, for the next ones (the grid holds the entities
+    // themselves, not copies of them). The same walk puts them into the
+    // grid: its cells are four times the tolerance wide unless 2^-50 of the
+    // largest coordinate, known only after the walk, is wider; then they go
+    // in again.
     enum : char { kNone, kLine, kCircle, kKind = 3, kUsed = 4 };
+    const auto count = static_cast<std::size_t>(std::max(entities.count, 0));
     std::vector<char> kinds;
-    kinds.reserve(static_cast<std::size_t>(std::max(entities.count, 0)));
+    kinds.reserve(count);
     std::size_t lineCount = 0, circleCount = 0;
     double bound = 0.0;
-    const std::type_info& lineType = typeid(LineEntity);
-    const std::type_info& circleType = typeid(CircleEntity);
-    for (Entity* e = entities.head; e != nullptr; e = e->next) {
-        const std::type_info& type = typeid(*e);
-        // The same type_info object answers at once, without comparing
-        // names; another object (from another library) still compares.
-        const bool line = &type == &lineType || (&type != &circleType && type == lineType);
-        char kind = kNone;
-        if (line) {
-            const auto* l = static_cast<const LineEntity*>(e);
-            const Point mid = Mid(l->start, l->end);
-            if (IsFinite(mid)) {
-                kind = kLine;
-                ++lineCount;
-                bound = std::max({bound, std::fabs(mid.x), std::fabs(mid.y)});
+    const double guess = std::max(4.0 * tolerance, 0x1p-1000);
+    // A crosshair's three items share a cell: a guess the table grows from.
+    CellTable grid(guess, count / 3 + 1);
+    LargeVector<Cell>& cells = grid.Cells();
+    // Each line's cell, and later its place among the items: one array, as
+    // the search reads both (and a big array's pages are large).
+    struct LineAt {
+        int cell;
+        int place;
+    };
+    LargeVector<LineAt> lineAt;
+    lineAt.reserve(count);
+    LargeVector<int> circleCell;
+    circleCell.reserve(count);
+    {
+        Inserter inserter(grid);
+        const std::type_info& lineType = typeid(LineEntity);
+        const std::type_info& circleType = typeid(CircleEntity);
+        for (Entity* e = entities.head; e != nullptr; e = e->next) {
+            const std::type_info& type = typeid(*e);
+            // The same type_info object answers at once, without comparing
+            // names; another object (from another library) still compares.
+            const bool line = &type == &lineType || (&type != &circleType && type == lineType);
+            char kind = kNone;
+            if (line) {
+                const auto* l = static_cast<const LineEntity*>(e);
+                const Point mid = Mid(l->start, l->end);
+                if (IsFinite(mid)) {
+                    kind = kLine;
+                    ++lineCount;
+                    bound = std::max({bound, std::fabs(mid.x), std::fabs(mid.y)});
+                    lineAt.push_back(LineAt{0, 0});
+                    inserter.Add(mid, &lineAt.back().cell, true);
+                }
+            } else if (&type == &circleType || type == circleType) {
+                const auto* c = static_cast<const CircleEntity*>(e);
+                if (IsFinite(c->centre)) {
+                    kind = kCircle;
+                    ++circleCount;
+                    bound = std::max({bound, std::fabs(c->centre.x), std::fabs(c->centre.y)});
+                    circleCell.push_back(0);
+                    inserter.Add(c->centre, &circleCell.back(), false);
+                }
             }
-        } else if (&type == &circleType || type == circleType) {
-            const auto* c = static_cast<const CircleEntity*>(e);
-            if (IsFinite(c->centre)) {
-                kind = kCircle;
-                ++circleCount;
-                bound = std::max({bound, std::fabs(c->centre.x), std::fabs(c->centre.y)});
-            }
+            kinds.push_back(kind);
         }
-        kinds.push_back(kind);
+        inserter.Flush();
     }
     const auto walk = [&entities, &kinds](auto&& line, auto&& circle) {
         int index = 0;
@@ -348,75 +444,13 @@ void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc&
 
     const double reach = tolerance * (1.0 + 0x1p-20) + bound * 0x1p-50;
     const double cell = std::max({4.0 * tolerance, bound * 0x1p-50, 0x1p-1000});
-    // A crosshair's three items share a cell: a guess the table grows from.
-    CellTable grid(cell, (lineCount + circleCount) / 3 + 1);
-
-    // Each item's cell; a cell counts its circles in start and its lines in
-    // lines. The slots of a batch are asked for before the batch goes in.
-    // Each line's cell, and later its place among the items: one array, as
-    // the search reads both (and a big array's pages are large).
-    struct LineAt {
-        int cell;
-        int place;
-    };
-    LargeVector<LineAt> lineAt(lineCount);
-    LargeVector<int> circleCell(circleCount);
-    LargeVector<Cell>& cells = grid.Cells();
-    {
-        struct Pending {
-            std::int64_t x;
-            std::int64_t y;
-            std::uint64_t hash;
-            int* cell;
-            bool line;
-            bool repeat;  // in the cell of the item before it
-        };
-        // An item goes in kRing items after its slot was asked for, and
-        // its cell is asked for half way. An item in the cell of the one
-        // before it (the figures of a drawing in order) asks the table
-        // nothing.
-        constexpr std::size_t kRing = 32;
-        std::array<Pending, kRing> ring;
-        std::size_t added = 0;
-        int last = -1;
-        const auto insert = [&](const Pending& p) {
-            if (!p.repeat)
-                last = grid.Insert(p.x, p.y, p.hash);
-            *p.cell = last;
-            ++(p.line ? cells[static_cast<std::size_t>(last)].lines : cells[static_cast<std::size_t>(last)].start);
-        };
-        std::int64_t lastX = 0, lastY = 0;
-        const auto add = [&](const Point& p, int* at, bool line) {
-            Pending& q = ring[added % kRing];
-            if (added >= kRing)
-                insert(q);
-            const std::int64_t x = grid.Index(p.x), y = grid.Index(p.y);
-            q.repeat = added > 0 && x == lastX && y == lastY;
-            lastX = x;
-            lastY = y;
-            q.x = x;
-            q.y = y;
-            q.cell = at;
-            q.line = line;
-            if (!q.repeat) {
-                q.hash = CellHash(x, y);
-                grid.PrefetchSlot(q.hash);
-            }
-            ++added;
-            if (added > kRing / 2) {
-                const Pending& half = ring[(added - kRing / 2 - 1) % kRing];
-                if (!half.repeat)
-                    grid.PrefetchCell(half.hash);
-            }
-        };
-        const auto flush = [&] {
-            for (std::size_t k = added > kRing ? added - kRing : 0; k < added; ++k)
-                insert(ring[k % kRing]);
-        };
+    if (cell != guess) {
+        grid = CellTable(cell, (lineCount + circleCount) / 3 + 1);
+        Inserter inserter(grid);
         std::size_t l = 0, c = 0;
-        walk([&](const LineEntity& e, int) { add(Mid(e.start, e.end), &lineAt[l++].cell, true); },
-             [&](const CircleEntity& e, int) { add(e.centre, &circleCell[c++], false); });
-        flush();
+        walk([&](const LineEntity& e, int) { inserter.Add(Mid(e.start, e.end), &lineAt[l++].cell, true); },
+             [&](const CircleEntity& e, int) { inserter.Add(e.centre, &circleCell[c++], false); });
+        inserter.Flush();
     }
 
     // Cells in the order first met, each its circles then its lines, by a
