@@ -113,7 +113,7 @@ std::uint64_t CellHash(std::int64_t x, std::int64_t y)
 // hash), so that an empty cell is mostly answered by the slot alone.
 class CellTable {
 public:
-    CellTable(double cell, std::size_t expected) : cell_(cell)
+    CellTable(double cell, std::size_t expected) : number_(cell)
     {
         Resize(expected);
         cells_.reserve(expected);
@@ -121,19 +121,7 @@ public:
 
     // Clamped, so that a reach beyond the largest double (from a tolerance
     // near it) still converts.
-    // The floor by truncation: a quotient inside the clamps is below 2^62,
-    // its truncation exact as a double, and it lies outside them exactly
-    // when its floor does.
-    std::int64_t Index(double v) const
-    {
-        const double q = v / cell_;
-        if (!(q > -0x1p62))
-            return -(std::int64_t{1} << 62);
-        if (!(q < 0x1p62))
-            return std::int64_t{1} << 62;
-        const auto t = static_cast<std::int64_t>(q);
-        return static_cast<double>(t) > q ? t - 1 : t;
-    }
+    std::int64_t Index(double v) const { return number_(v); }
 
     [[gnu::always_inline]] void PrefetchSlot(std::uint64_t hash) const { __builtin_prefetch(&slots_[hash & mask_]); }
 
@@ -205,7 +193,7 @@ private:
         }
     }
 
-    double cell_;
+    CellNumber number_;
     LargeVector<std::uint64_t> slots_;
     std::size_t mask_ = 0;
     LargeVector<Cell> cells_;
