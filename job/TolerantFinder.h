@@ -96,8 +96,7 @@ private:
 // floor. Elsewhere (and for any other cell) the quotient is taken.
 class CellNumber {
 public:
-    explicit CellNumber(double cell)
-        : cell_(cell), inverse_(cell >= 0x1p-1000 && cell <= 0x1p1000 ? 1.0 / cell : 0.0)
+    explicit CellNumber(double cell) : cell_(cell), inverse_(cell >= 0x1p-1000 && cell <= 0x1p1000 ? 1.0 / cell : 0.0)
     {}
 
     std::int64_t operator()(double v) const

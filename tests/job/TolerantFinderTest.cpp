@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -35,8 +36,8 @@ TEST(CellNumber, AgreesWithTheQuotientsFloor)
 {
     // Cells as the finder makes them (four tolerances, or 2^-50 of a
     // coordinate), and some whose reciprocal does not answer.
-    const double cells[] = {4e-9,   4.0 * 5.77e-6, 0.1,      1.0 / 3.0, 1.0,   4.0,   1e6,
-                            0x1p-1000, 0x1p1000,   0x1p-1020, 0x1p1020, 1e300, 3e-308};
+    const double cells[] = {4e-9,      4.0 * 5.77e-6, 0.1,       1.0 / 3.0, 1.0,   4.0,   1e6,
+                            0x1p-1000, 0x1p1000,      0x1p-1020, 0x1p1020,  1e300, 3e-308};
     std::mt19937_64 random(7);
     std::uniform_real_distribution<double> unit(-1.0, 1.0);
     std::uniform_int_distribution<int> exponent(-60, 70);
@@ -64,10 +65,11 @@ TEST(CellNumber, AgreesWithTheQuotientsFloor)
                 v = std::nextafter(v, std::numeric_limits<double>::infinity());
             }
         }
-        for (const double v : {0.0, -0.0, cell, -cell, 0x1p62 * cell, -0x1p62 * cell, std::numeric_limits<double>::max(),
-                               -std::numeric_limits<double>::max(), std::numeric_limits<double>::infinity(),
-                               -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(),
-                               std::numeric_limits<double>::denorm_min(), -std::numeric_limits<double>::denorm_min()})
+        for (const double v :
+             {0.0, -0.0, cell, -cell, 0x1p62 * cell, -0x1p62 * cell, std::numeric_limits<double>::max(),
+              -std::numeric_limits<double>::max(), std::numeric_limits<double>::infinity(),
+              -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(),
+              std::numeric_limits<double>::denorm_min(), -std::numeric_limits<double>::denorm_min()})
             check(v);
         // How often the product alone answers: nearly always for the
         // finder's cells, never for the last four.
@@ -100,7 +102,7 @@ int KeepPoint(void* userData, void* element)
 }
 
 template <class Finder>
-Outcome Run(const std::vector<Figure>& figures, Finder&& find)
+Outcome RunOn(const std::vector<Figure>& figures, Finder&& find)
 {
     EntityList list;
     for (const Figure& f : figures) {
@@ -157,6 +159,11 @@ struct Lattice {
     bool shuffled;
 };
 
+void PrintTo(const Lattice& l, std::ostream* os)
+{
+    *os << l.name;
+}
+
 class TolerantLattices : public testing::TestWithParam<Lattice> {};
 
 TEST_P(TolerantLattices, FindWhatThePlainFormFinds)
@@ -184,11 +191,10 @@ TEST_P(TolerantLattices, FindWhatThePlainFormFinds)
     }
     if (l.shuffled)
         std::shuffle(figures.begin(), figures.end(), random);
-    const Outcome want = Run(figures, [&](EntityList& e, GenericList* p, CQvo1Doc& d) {
-        FindCrosshairsTolerantScan(e, p, d, l.tolerance);
-    });
-    const Outcome got =
-        Run(figures, [&](EntityList& e, GenericList* p, CQvo1Doc& d) { FindCrosshairsTolerant(e, p, d, l.tolerance); });
+    const Outcome want = RunOn(
+        figures, [&](EntityList& e, GenericList* p, CQvo1Doc& d) { FindCrosshairsTolerantScan(e, p, d, l.tolerance); });
+    const Outcome got = RunOn(
+        figures, [&](EntityList& e, GenericList* p, CQvo1Doc& d) { FindCrosshairsTolerant(e, p, d, l.tolerance); });
     // Most marks qualify, so the comparison means something.
     EXPECT_GT(want.points.size(), 1000u);
     EXPECT_EQ(Differs(want, got), "");
