@@ -204,12 +204,22 @@ private:
 // item goes in kRing items after its slot was asked for from the memory,
 // and its cell is asked for half way. An item in the cell of the one before
 // it (the figures of a drawing in order) asks the table nothing.
+// Each line's cell, and later its place among the items: one array, as the
+// search reads both (and a big array's pages are large).
+struct LineAt {
+    int cell;
+    int place;
+};
+
 class Inserter {
 public:
-    explicit Inserter(CellTable& grid) : grid_(grid) {}
+    Inserter(CellTable& grid, LargeVector<LineAt>& lineAt, LargeVector<int>& circleCell)
+        : grid_(grid), lineAt_(lineAt), circleCell_(circleCell)
+    {}
 
-    // Writes p's cell to *at when it goes in (by Flush at the latest).
-    void Add(const Point& p, int* at, bool line)
+    // Line or circle number index (in file order) at p: its cell is
+    // written when it goes in (by Flush at the latest).
+    void Add(const Point& p, std::size_t index, bool line)
     {
         Pending& q = ring_[added_ % kRing];
         if (added_ >= kRing)
@@ -220,7 +230,7 @@ public:
         lastY_ = y;
         q.x = x;
         q.y = y;
-        q.cell = at;
+        q.index = index;
         q.line = line;
         if (!q.repeat) {
             q.hash = CellHash(x, y);
@@ -246,7 +256,7 @@ private:
         std::int64_t x;
         std::int64_t y;
         std::uint64_t hash;
-        int* cell;
+        std::size_t index;
         bool line;
         bool repeat;  // in the cell of the item before it
     };
@@ -256,12 +266,14 @@ private:
     {
         if (!p.repeat)
             last_ = grid_.Insert(p.x, p.y, p.hash);
-        *p.cell = last_;
+        (p.line ? lineAt_[p.index].cell : circleCell_[p.index]) = last_;
         Cell& at = grid_.Cells()[static_cast<std::size_t>(last_)];
         ++(p.line ? at.lines : at.start);
     }
 
     CellTable& grid_;
+    LargeVector<LineAt>& lineAt_;
+    LargeVector<int>& circleCell_;
     std::array<Pending, kRing> ring_{};
     std::size_t added_ = 0;
     int last_ = -1;
@@ -375,18 +387,12 @@ void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc&
     // A crosshair's three items share a cell: a guess the table grows from.
     CellTable grid(guess, count / 3 + 1);
     LargeVector<Cell>& cells = grid.Cells();
-    // Each line's cell, and later its place among the items: one array, as
-    // the search reads both (and a big array's pages are large).
-    struct LineAt {
-        int cell;
-        int place;
-    };
     LargeVector<LineAt> lineAt;
     lineAt.reserve(count);
     LargeVector<int> circleCell;
     circleCell.reserve(count);
     {
-        Inserter inserter(grid);
+        Inserter inserter(grid, lineAt, circleCell);
         const std::type_info& lineType = typeid(LineEntity);
         const std::type_info& circleType = typeid(CircleEntity);
         for (Entity* e = entities.head; e != nullptr; e = e->next) {
@@ -402,8 +408,8 @@ void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc&
                     kind = kLine;
                     ++lineCount;
                     bound = std::max({bound, std::fabs(mid.x), std::fabs(mid.y)});
+                    inserter.Add(mid, lineAt.size(), true);
                     lineAt.push_back(LineAt{0, 0});
-                    inserter.Add(mid, &lineAt.back().cell, true);
                 }
             } else if (&type == &circleType || type == circleType) {
                 const auto* c = static_cast<const CircleEntity*>(e);
@@ -411,8 +417,8 @@ void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc&
                     kind = kCircle;
                     ++circleCount;
                     bound = std::max({bound, std::fabs(c->centre.x), std::fabs(c->centre.y)});
+                    inserter.Add(c->centre, circleCell.size(), false);
                     circleCell.push_back(0);
-                    inserter.Add(c->centre, &circleCell.back(), false);
                 }
             }
             kinds.push_back(kind);
@@ -434,10 +440,10 @@ void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc&
     const double cell = std::max({4.0 * tolerance, bound * 0x1p-50, 0x1p-1000});
     if (cell != guess) {
         grid = CellTable(cell, (lineCount + circleCount) / 3 + 1);
-        Inserter inserter(grid);
+        Inserter inserter(grid, lineAt, circleCell);
         std::size_t l = 0, c = 0;
-        walk([&](const LineEntity& e, int) { inserter.Add(Mid(e.start, e.end), &lineAt[l++].cell, true); },
-             [&](const CircleEntity& e, int) { inserter.Add(e.centre, &circleCell[c++], false); });
+        walk([&](const LineEntity& e, int) { inserter.Add(Mid(e.start, e.end), l++, true); },
+             [&](const CircleEntity& e, int) { inserter.Add(e.centre, c++, false); });
         inserter.Flush();
     }
 
