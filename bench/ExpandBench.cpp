@@ -90,6 +90,30 @@ BENCHMARK(BM_Expand)
     ->Args({577, 0})
     ->Unit(benchmark::kMillisecond);
 
+// As the import expands: the records go as the figures are made, their
+// pages handed on to the figures' arena instead of fresh ones being faulted
+// in (each round gets its own copy of the drawing, made untimed).
+void BM_ExpandGivingBack(benchmark::State& state)
+{
+    const dxf_full::DxfDrawing d = Grid(static_cast<int>(state.range(0)), false);
+    std::size_t out = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto* copy = new dxf_full::DxfDrawing(d);
+        auto* r = new ExpandResult;
+        state.ResumeTiming();
+        ExpandDrawingGivingBack(*copy, ExpandOptions(), *r);
+        out = static_cast<std::size_t>(r->loose.count);
+        state.PauseTiming();
+        delete copy;
+        delete r;
+        state.ResumeTiming();
+    }
+    state.counters["figures"] = static_cast<double>(out);
+    ReportEntities(state, static_cast<long long>(d.modelSpace.size()));
+}
+BENCHMARK(BM_ExpandGivingBack)->ArgNames({"side"})->Arg(577)->Unit(benchmark::kMillisecond);
+
 // A chain of 40 blocks, each with a line, a circle and two inserts of the
 // next (2^40 figures), and a MINSERT of 100000 x 100000: both stop with the
 // message before anything is emitted.

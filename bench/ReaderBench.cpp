@@ -6,6 +6,7 @@
 
 #include "bench/BenchSupport.h"
 #include "dxf/DxfReader.h"
+#include "dxf/EntitySplit.h"
 #include "geometry/Entity.h"
 #include "geometry/EntityList.h"
 
@@ -56,6 +57,33 @@ void BM_ReaderIntoList(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_ReaderIntoList)->Apply(ArraySizes);
+
+namespace {
+
+// The same as the import reads: a big drawing's second half on a second
+// thread meanwhile.
+void BM_ReaderInTwoHalves(benchmark::State& state)
+{
+    const std::string& path =
+        ArrayFile(static_cast<int>(state.range(0)), static_cast<int>(state.range(0)), state.range(1) != 0);
+    long long entities = 0;
+    EntitySplitOutcome outcome = EntitySplitOutcome::NotTried;
+    for (auto _ : state) {
+        DxfReader reader(path.c_str());
+        EntityList list;
+        BasicKindCounts counts{};
+        ReadAllEntities(reader, list, counts, {.outcome = &outcome});
+        entities = list.count;
+        reader.Close();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * FileSize(path));
+    state.SetLabel(outcome == EntitySplitOutcome::Joined ? "joined" : "one thread");
+    ReportEntities(state, entities);
+}
+
+}  // namespace
+
+BENCHMARK(BM_ReaderInTwoHalves)->Apply(ArraySizes);
 
 namespace {
 

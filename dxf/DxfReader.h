@@ -50,6 +50,9 @@ public:
     Entity* NextEntity(EntityArena& arena);
 
     std::int64_t LinesRead() const { return lines_; }
+    // Bytes of the file read so far (through the last pair delivered, or
+    // kept for the next NextEntity).
+    std::int64_t BytesRead() const { return fileOffset_ + static_cast<std::int64_t>(bufPos_); }
     // True once NextEntity has met the ENDSEC that closes the ENTITIES
     // section: every entity of the drawing was read. The desktop program
     // tells the operator where reading stopped when it is false.
@@ -67,6 +70,11 @@ public:
     int ReadEntitiesStart();
 
 private:
+    friend class EntitySplit;  // EntitySplit.cpp: a big drawing read in two halves
+    struct SideReading {};
+    // A reader of the ENTITIES section from stream on, which publishes no
+    // line count (it runs on a thread of its own).
+    DxfReader(std::FILE* stream, SideReading);
     void Open(std::FILE* stream, bool owns);
     void ReadPreamble();
     // ReadEntitiesStart, remembering whether it found the heading.
@@ -107,6 +115,8 @@ private:
 
     std::FILE* file_ = nullptr;
     bool owns_ = false;
+    bool openedByPath_ = false;    // file_ starts at the file's first byte
+    std::int64_t fileOffset_ = 0;  // file byte of buf_[0]
     std::int64_t lines_ = 0;
     DxfToken pushed_{};
     bool pushedFull_ = false;

@@ -147,8 +147,21 @@ void Deliver(LogState& s, int level, const std::string& message, const std::stri
 
 }  // namespace
 
+namespace {
+thread_local int* t_reportCounter = nullptr;
+}  // namespace
+
+void CountReportsOnThisThread(int* counter)
+{
+    t_reportCounter = counter;
+}
+
 void LogProblem(const char* sourceFile, int sourceLine, int level, const char* format, ...)
 {
+    if (t_reportCounter != nullptr) {
+        ++*t_reportCounter;
+        return;
+    }
     LogState& s = State();
 
     char line[kComposeSize];

@@ -83,6 +83,11 @@ void ResetReportTally();
 void MarkReports();
 std::string FirstReportSinceMark();
 
+// While a counter is set on a thread, reports made there are only counted
+// in it: a reading done on the side, whose result is thrown away whenever it
+// would report anything. Null ends it.
+void CountReportsOnThisThread(int* counter);
+
 // Closes the log file (program exit does this too). Tests use it to start a
 // fresh "run".
 void CloseErrorLog();

@@ -18,8 +18,12 @@ DxfReader::DxfReader(const char* path)
     // before "\n" is handled by the token reader. A folder is no drawing: it
     // is treated as a file that cannot be opened, without section reports.
     std::FILE* file = path != nullptr ? OpenFileForReading(path) : nullptr;
+    openedByPath_ = file != nullptr;
     Open(file, true);
 }
+
+DxfReader::DxfReader(std::FILE* stream, SideReading) : file_(stream), owns_(true)
+{}
 
 DxfReader::DxfReader(std::FILE* stream, bool owns)
 {

@@ -177,6 +177,7 @@ bool DxfReader::FillBuffer()
         buf_ = std::make_unique_for_overwrite<char[]>(bufSize_);
     }
     const std::size_t rest = bufLen_ - bufPos_;
+    fileOffset_ += static_cast<std::int64_t>(bufPos_);
     if (rest > 0 && bufPos_ > 0)
         std::memmove(buf_.get(), buf_.get() + bufPos_, rest);
     bufPos_ = 0;

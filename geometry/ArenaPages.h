@@ -15,3 +15,30 @@ void AdviseLargePages(void* memory, std::size_t bytes);
 // reach (0 when none were), where the next range may then start; only a
 // hint, so nothing may be given back at all.
 std::size_t ReturnPages(void* memory, std::size_t bytes);
+
+// Memory of bytes (a whole number of large pages, at least one), aligned to
+// a large page and backed by large pages where the system allows it. Pages
+// handed on before (HandOnPages) come first: they were written already, so
+// they cost neither a page fault nor the system's zeroing of a fresh page.
+// Their contents are anything, as with new. Throws std::bad_alloc when there
+// is no memory.
+void* TakePages(std::size_t bytes);
+
+// Ends the caller's hold on [memory, memory + bytes), pages of one
+// TakePages: all of them or, where PartsHandOn(), any large pages of them
+// (aligned). A few are kept for the next TakePages, the rest go back to the
+// system; so a big array read once while another grows lends it its pages.
+void HandOnPages(void* memory, std::size_t bytes);
+
+// Whether HandOnPages may end a hold on a part of one TakePages' pages.
+bool PartsHandOn();
+
+// Gives the kept pages back to the system (nobody is to take them now).
+void ReleaseKeptPages();
+
+// Bytes kept for the next TakePages, and the most it keeps.
+std::size_t KeptPageBytes();
+std::size_t KeptPageLimit();
+
+// Bytes taken by TakePages and not handed on yet.
+std::size_t TakenPageBytes();

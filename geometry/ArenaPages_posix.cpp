@@ -1,9 +1,24 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <array>
+#include <atomic>
 #include <cstdint>
+#include <mutex>
+#include <new>
 
 #include "geometry/ArenaPages.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QVO1_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QVO1_ASAN 1
+#endif
+#endif
+#ifdef QVO1_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
 
 void AdviseLargePages(void* memory, std::size_t bytes)
 {
@@ -27,4 +42,171 @@ std::size_t ReturnPages(void* memory, std::size_t bytes)
     if (to <= from || madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED) != 0)
         return 0;
     return to - begin;
+}
+
+namespace {
+
+// Large pages kept for the next taker. Few: while nobody takes them they are
+// memory held for nothing, so the peak may grow by at most this much.
+constexpr std::size_t kKept = 8;
+
+struct Kept {
+    std::mutex lock;
+    std::array<void*, kKept> pages{};
+    std::size_t count = 0;
+};
+
+Kept& KeptPages()
+{
+    static Kept kept;
+    return kept;
+}
+
+std::atomic<std::size_t> taken{0};
+
+// A kept page is nobody's: a read or write of it is a fault the sanitizer
+// build reports; one taken or left to the system is plain memory again.
+void Forbid(void* memory, std::size_t bytes)
+{
+#ifdef QVO1_ASAN
+    ASAN_POISON_MEMORY_REGION(memory, bytes);
+#else
+    (void)memory;
+    (void)bytes;
+#endif
+}
+
+void Allow(void* memory, std::size_t bytes)
+{
+#ifdef QVO1_ASAN
+    ASAN_UNPOISON_MEMORY_REGION(memory, bytes);
+#else
+    (void)memory;
+    (void)bytes;
+#endif
+}
+
+void Unmap(void* memory, std::size_t bytes)
+{
+    Allow(memory, bytes);
+    munmap(memory, bytes);
+}
+
+// Fresh pages, aligned to a large page: the mapping is cut down to the
+// aligned part.
+void* MapAligned(std::size_t bytes)
+{
+    const std::size_t mapped = bytes + kLargePage;
+    void* memory = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED)
+        return nullptr;
+    const auto at = reinterpret_cast<std::uintptr_t>(memory);
+    const std::uintptr_t begin = (at + kLargePage - 1) & ~(kLargePage - 1);
+    if (begin > at)
+        munmap(memory, begin - at);
+    const std::uintptr_t end = begin + bytes;
+    if (at + mapped > end)
+        munmap(reinterpret_cast<void*>(end), at + mapped - end);
+    void* aligned = reinterpret_cast<void*>(begin);
+    AdviseLargePages(aligned, bytes);
+    return aligned;
+}
+
+}  // namespace
+
+void* TakePages(std::size_t bytes)
+{
+    bytes = (bytes + kLargePage - 1) / kLargePage * kLargePage;
+    if (bytes == 0)
+        bytes = kLargePage;
+    const std::size_t wanted = bytes / kLargePage;
+    std::array<void*, kKept> got{};
+    std::size_t have = 0;
+    {
+        Kept& kept = KeptPages();
+        const std::lock_guard<std::mutex> hold(kept.lock);
+        while (have < wanted && kept.count > 0)
+            got[have++] = kept.pages[--kept.count];
+    }
+    for (std::size_t k = 0; k < have; ++k)
+        Allow(got[k], kLargePage);
+    if (wanted == 1 && have == 1) {
+        taken += bytes;
+        return got[0];
+    }
+    auto* memory = static_cast<unsigned char*>(MapAligned(bytes));
+    if (memory == nullptr) {
+        for (std::size_t k = 0; k < have; ++k)
+            Unmap(got[k], kLargePage);
+        throw std::bad_alloc();
+    }
+    // The kept pages move in at the start, page tables and all: no copy, and
+    // the fresh pages they replace were never touched. One that cannot move
+    // leaves a fresh page there.
+    for (std::size_t k = 0; k < have; ++k) {
+        void* to = memory + k * kLargePage;
+        if (mremap(got[k], kLargePage, kLargePage, MREMAP_MAYMOVE | MREMAP_FIXED, to) == MAP_FAILED)
+            Unmap(got[k], kLargePage);
+    }
+    taken += bytes;
+    return memory;
+}
+
+void HandOnPages(void* memory, std::size_t bytes)
+{
+    bytes = (bytes + kLargePage - 1) / kLargePage * kLargePage;
+    if (memory == nullptr || bytes == 0)
+        return;
+    taken -= bytes;
+    auto* at = static_cast<unsigned char*>(memory);
+    std::size_t left = bytes / kLargePage;
+    {
+        Kept& kept = KeptPages();
+        const std::lock_guard<std::mutex> hold(kept.lock);
+        while (left > 0 && kept.count < kKept) {
+            Forbid(at, kLargePage);
+            kept.pages[kept.count++] = at;
+            at += kLargePage;
+            --left;
+        }
+    }
+    if (left > 0)
+        Unmap(at, left * kLargePage);
+}
+
+bool PartsHandOn()
+{
+    return true;
+}
+
+void ReleaseKeptPages()
+{
+    std::array<void*, kKept> pages{};
+    std::size_t count = 0;
+    {
+        Kept& kept = KeptPages();
+        const std::lock_guard<std::mutex> hold(kept.lock);
+        pages = kept.pages;
+        count = kept.count;
+        kept.count = 0;
+    }
+    for (std::size_t k = 0; k < count; ++k)
+        Unmap(pages[k], kLargePage);
+}
+
+std::size_t KeptPageBytes()
+{
+    Kept& kept = KeptPages();
+    const std::lock_guard<std::mutex> hold(kept.lock);
+    return kept.count * kLargePage;
+}
+
+std::size_t KeptPageLimit()
+{
+    return kKept * kLargePage;
+}
+
+std::size_t TakenPageBytes()
+{
+    return taken.load();
 }

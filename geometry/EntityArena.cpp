@@ -9,7 +9,8 @@ constexpr std::size_t kAlign = alignof(std::max_align_t);
 // up to one large page, so a million entities cost some thirty allocations.
 // The large chunks are aligned to a large page and backed by large pages
 // where the system allows it: their page faults were a tenth of the time
-// of reading a big drawing.
+// of reading a big drawing. Pages handed on by what the entities are made
+// of (the records read) come first, already faulted in.
 constexpr std::size_t kFirstChunk = std::size_t{4} << 10;
 constexpr std::size_t kLargestChunk = kLargePage;
 
@@ -41,13 +42,37 @@ void EntityArena::Release()
         Chunk* chunk = chunks_;
         chunks_ = chunk->previous;
         if (IsLarge(chunk->size))
-            ::operator delete (chunk, std::align_val_t{kLargePage});
+            HandOnPages(chunk, chunk->size);
         else
             ::operator delete(chunk);
     }
     at_ = nullptr;
     end_ = nullptr;
     reserved_ = 0;
+}
+
+void EntityArena::Adopt(EntityArena& other)
+{
+    if (other.chunks_ == nullptr || &other == this)
+        return;
+    if (chunks_ == nullptr) {
+        chunks_ = other.chunks_;
+        at_ = other.at_;
+        end_ = other.end_;
+    } else {
+        // Other's chain goes in behind the newest chunk, which stays the one
+        // filled next.
+        Chunk* oldest = other.chunks_;
+        while (oldest->previous != nullptr)
+            oldest = oldest->previous;
+        oldest->previous = chunks_->previous;
+        chunks_->previous = other.chunks_;
+    }
+    reserved_ += other.reserved_;
+    other.chunks_ = nullptr;
+    other.at_ = nullptr;
+    other.end_ = nullptr;
+    other.reserved_ = 0;
 }
 
 void* EntityArena::Take(std::size_t size)
@@ -64,8 +89,7 @@ void* EntityArena::Take(std::size_t size)
         Chunk* chunk = nullptr;
         if (IsLarge(chunkSize)) {
             chunkSize = RoundUp(chunkSize, kLargePage);
-            chunk = static_cast<Chunk*>(::operator new (chunkSize, std::align_val_t{kLargePage}));
-            AdviseLargePages(chunk, chunkSize);
+            chunk = static_cast<Chunk*>(TakePages(chunkSize));
         } else {
             chunk = static_cast<Chunk*>(::operator new(chunkSize));
         }

@@ -31,6 +31,10 @@ public:
     // Gives every chunk back; the entities made here must be gone already.
     void Release();
 
+    // Takes every chunk of other over (its entities then live here, and go
+    // when this arena does); other is left empty. This arena goes on filling
+    // its own newest chunk.
+    void Adopt(EntityArena& other);
     // Bytes taken from the system so far.
     std::size_t Reserved() const { return reserved_; }
 

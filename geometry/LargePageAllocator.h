@@ -10,8 +10,9 @@
 // An allocator for the few big arrays of a conversion (indexes, orders,
 // lists of a million items): from one large page up, they are aligned to
 // large pages and backed by them where the system allows it, which costs one
-// page fault per 2 MiB instead of one per 4 KiB; smaller ones come from the
-// ordinary heap.
+// page fault per 2 MiB instead of one per 4 KiB, and pages handed on by an
+// array that ended are taken first (no fault at all); smaller ones come
+// from the ordinary heap.
 template <class T>
 struct LargePageAllocator {
     using value_type = T;
@@ -29,10 +30,7 @@ struct LargePageAllocator {
             return std::allocator<T>().allocate(n);
         if (n > (static_cast<std::size_t>(PTRDIFF_MAX) - kLargePage) / sizeof(T))
             throw std::bad_array_new_length();
-        const std::size_t bytes = (n * sizeof(T) + kLargePage - 1) / kLargePage * kLargePage;
-        void* memory = ::operator new (bytes, std::align_val_t{kLargePage});
-        AdviseLargePages(memory, bytes);
-        return static_cast<T*>(memory);
+        return static_cast<T*>(TakePages(n * sizeof(T)));
     }
 
     void deallocate(T* memory, std::size_t n) noexcept
@@ -40,7 +38,7 @@ struct LargePageAllocator {
         if (!IsLarge(n))
             std::allocator<T>().deallocate(memory, n);
         else
-            ::operator delete (memory, std::align_val_t{kLargePage});
+            HandOnPages(memory, n * sizeof(T));
     }
 
     template <class U>

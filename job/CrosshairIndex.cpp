@@ -13,6 +13,7 @@
 
 #include "geometry/Crossing.h"
 #include "geometry/EntityList.h"
+#include "geometry/LargePageAllocator.h"
 #include "job/AliveRuns.h"
 #include "job/ExactKey.h"
 #include "job/GenericList.h"
@@ -260,7 +261,7 @@ private:
     };
     static std::uint32_t Tag(std::size_t hash) { return static_cast<std::uint32_t>(std::uint64_t{hash} >> 32); }
 
-    std::vector<Slot> slots_;
+    LargeVector<Slot> slots_;
     std::size_t mask_ = 0;
 };
 
@@ -316,7 +317,7 @@ private:
     static constexpr std::uint64_t kEmpty = 0x7FF8000000000001ull;  // a NaN
     static std::size_t Hash(const PairKey& k) { return HashPair(k.a, k.b); }
 
-    std::vector<PairKey> slots_;
+    LargeVector<PairKey> slots_;
     std::size_t mask_ = 0;
     std::size_t size_ = 0;
 };
@@ -363,7 +364,7 @@ struct LineRuns {
     // else, for the key runs, each position's entity, which the pass reads
     // in about the order of the runs where the line numbers would jump.
     std::vector<Segment> segments;
-    std::vector<const LineEntity*> entities;
+    LargeVector<const LineEntity*> entities;
 };
 
 // Eligible lines of one length class, with the two windows' indexes.
@@ -541,13 +542,13 @@ private:
 
     // Lines and circles are numbered in file order; RemoveTaken tells them
     // apart among the entities as Collect did, so no entity numbers are kept.
-    std::vector<const LineEntity*> lines_;
+    LargeVector<const LineEntity*> lines_;
     std::vector<unsigned char> lineState_;
     std::vector<int> lineKey_;
 
-    std::vector<Point> centres_;  // of each circle, while the keys are built
+    LargeVector<Point> centres_;  // of each circle, while the keys are built
     std::vector<int> circleKey_;  // each circle's key
-    std::vector<KeyRecord> keys_;
+    LargeVector<KeyRecord> keys_;
     // While the classes are built: each line's class (-1: none), and each
     // exponent's.
     std::vector<short> lineClass_;
@@ -644,18 +645,24 @@ private:
     std::size_t count_ = 0;
 };
 
-// Two walks over the list: the first counts the lines and takes the circle
-// centres, the second takes the lines and, with every circle centre known,
-// looks each line's midpoint up while its entity is at hand, so no walk
-// reads the lines' ends again.
+// One walk over the list takes the lines and the circle centres; with every
+// centre known, a walk over the lines (an array, so their entities can be
+// asked of the memory ahead) then looks each midpoint up.
 void Finder::Collect()
 {
     KindOf kindOf;
-    std::size_t lineCount = 0;
+    // Room for every entity being a line, or a circle: only what is used is
+    // ever touched, and nothing is copied to grow. Until the lookups, each
+    // line's key holds the number of circles before it.
+    const auto most = static_cast<std::size_t>(std::max(entities_.count, 0));
+    lines_.reserve(most);
+    lineKey_.reserve(most);
+    centres_.reserve(most);
     for (const Entity* e = entities_.head; e != nullptr; e = e->next) {
         switch (kindOf(*e)) {
         case Kind::kLine:
-            ++lineCount;
+            lines_.push_back(static_cast<const LineEntity*>(e));
+            lineKey_.push_back(static_cast<int>(centres_.size()));
             break;
         case Kind::kCircle:
             centres_.push_back(static_cast<const CircleEntity*>(e)->centre);
@@ -664,10 +671,9 @@ void Finder::Collect()
             break;
         }
     }
-    lines_.reserve(lineCount);
-    lineState_.reserve(lineCount);
-    lineKey_.reserve(lineCount);
-    lineClass_.assign(lineCount, -1);
+    const int lineCount = static_cast<int>(lines_.size());
+    lineState_.reserve(At(lineCount));
+    lineClass_.assign(At(lineCount), -1);
 
     // Circles and lines name centres by their slot in a table of centre
     // bits. It holds the bits themselves, so that a lookup reads one slot,
@@ -686,25 +692,35 @@ void Finder::Collect()
     distinctCentres_ = static_cast<int>(table.Size());
     centreSlots_ = static_cast<int>(table.Capacity());
 
-    // The entity some sixteen ahead gets its midpoint's slot asked for.
+    // Most drawings put a crosshair's circle right before or after its
+    // lines, so a midpoint is first held against the centres of the
+    // circles on either side of its line in the list: equal bits there name
+    // that circle's slot, which is what the table would answer. Only the
+    // other lines look it up. The line some sixteen ahead gets the same
+    // question, and its slot is asked of the memory when it will be looked
+    // up; the entity of the one sixteen further is asked for before that.
+    const auto neighbourSlot = [&](const PairKey& key, int circle) {
+        if (circle < circles && keyOf(centres_[At(circle)]) == key)
+            return circleKey_[At(circle)];
+        if (circle > 0 && keyOf(centres_[At(circle - 1)]) == key)
+            return circleKey_[At(circle - 1)];
+        return -1;
+    };
+    const auto midKey = [&](const LineEntity& l) {
+        return keyOf(Point((l.start.x + l.end.x) * 0.5, (l.start.y + l.end.y) * 0.5));
+    };
     constexpr int kAhead = 16;
-    const Entity* ahead = entities_.head;
-    for (int k = 0; k < kAhead && ahead != nullptr; ++k)
-        ahead = ahead->next;
-    KindOf aheadKind;
-    for (const Entity* e = entities_.head; e != nullptr; e = e->next) {
-        if (ahead != nullptr) {
-            if (aheadKind(*ahead) == Kind::kLine) {
-                const auto* l = static_cast<const LineEntity*>(ahead);
-                table.Prefetch(keyOf(Point((l->start.x + l->end.x) * 0.5, (l->start.y + l->end.y) * 0.5)));
-            }
-            ahead = ahead->next;
+    for (int i = 0; i < lineCount && i < 2 * kAhead; ++i)
+        __builtin_prefetch(lines_[At(i)]);
+    for (int i = 0; i < lineCount; ++i) {
+        if (i + 2 * kAhead < lineCount)
+            __builtin_prefetch(lines_[At(i + 2 * kAhead)]);
+        if (i + kAhead < lineCount) {
+            const PairKey key = midKey(*lines_[At(i + kAhead)]);
+            if (neighbourSlot(key, lineKey_[At(i + kAhead)]) < 0)
+                table.Prefetch(key);
         }
-        if (kindOf(*e) != Kind::kLine)
-            continue;
-        const auto* line = static_cast<const LineEntity*>(e);
-        const int i = static_cast<int>(lines_.size());
-        lines_.push_back(line);
+        const LineEntity* line = lines_[At(i)];
         auto state = static_cast<unsigned char>(kDead);
         if (!IsModerate(line->start) || !IsModerate(line->end)) {
             state |= kWild;
@@ -715,8 +731,13 @@ void Finder::Collect()
         }
         lineState_.push_back(state);
         const Point m((line->start.x + line->end.x) * 0.5, (line->start.y + line->end.y) * 0.5);
-        const int key = std::isnan(m.x) || std::isnan(m.y) ? -1 : table.Find(keyOf(m));
-        lineKey_.push_back(key);
+        int key = -1;
+        if (!std::isnan(m.x) && !std::isnan(m.y)) {
+            key = neighbourSlot(keyOf(m), lineKey_[At(i)]);
+            if (key < 0)
+                key = table.Find(keyOf(m));
+        }
+        lineKey_[At(i)] = key;
         if (key < 0)
             continue;
         ++eligible_;
@@ -765,7 +786,7 @@ void Finder::BuildKeys()
     // is dead until its midpoint names a key) and gathers those beyond
     // 2^400; the one over the circles numbers the keys no line names, places
     // each centre and counts each key's circles.
-    std::vector<int> number(At(centreSlots_), -1);
+    LargeVector<int> number(At(centreSlots_), -1);
     int next = 0;
     wildRuns_.runs.StartRun();
     for (int i = 0; i < n; ++i) {
@@ -792,8 +813,8 @@ void Finder::BuildKeys()
         if (record.circlesLeft++ == 0)
             record.centre = centres_[At(i)];
     }
-    std::vector<Point>().swap(centres_);
-    std::vector<int>().swap(number);
+    LargeVector<Point>().swap(centres_);
+    LargeVector<int>().swap(number);
 
     // Eligible lines by key, in file order within each; and beyond 2^400.
     const int keyCount = static_cast<int>(keys_.size());

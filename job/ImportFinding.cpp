@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "dxf/ErrorLog.h"
+#include "geometry/ArenaPages.h"
 #include "geometry/Entity.h"
 #include "job/CrosshairIndex.h"
 #include "job/FinderBudget.h"
@@ -26,9 +27,8 @@ int CountCircles(EntityList& entities)
     return circles;
 }
 
-// A search cut by its budget is reported as an expansion past the entity
-// bound is: one error, and the import counts as incomplete (the converter
-// writes no job unless told to keep what was found).
+// A search cut by its budget is reported as an expansion past the entity bound is: one error, and the import counts as
+// incomplete (the converter writes no job unless told to keep what was found).
 void ReportFinderStopped(const FinderBudget& budget, ImportResult& result)
 {
     char message[160];
@@ -80,6 +80,8 @@ void FindAndOrder(EntityList& entities, const std::vector<Point>& blockMarks, CQ
     }
     ListDestroy(points);
     result.toleranceUsed = tolerance;
+    // The pages the finder and the order handed on: nobody takes them now.
+    ReleaseKeptPages();
 }
 
 double DefaultTolerance(double largestMagnitude)

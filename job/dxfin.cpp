@@ -4,11 +4,11 @@
 // when it read to the end of ENTITIES, else the full reader reads it).
 #include "job/dxfin.h"
 
-#include <array>
 #include <cinttypes>
 #include <memory>
 
 #include "dxf/DxfReader.h"
+#include "dxf/EntitySplit.h"
 #include "dxf/ErrorLog.h"
 #include "geometry/EntityList.h"
 #include "job/FullImport.h"
@@ -18,29 +18,11 @@
 
 namespace {
 
-// The four kinds the basic reader yields, counted as the file has them.
-constexpr std::array<const char*, 4> kBasicKinds = {"LINE", "ARC", "CIRCLE", "TEXT"};
-
-int BasicKind(const Entity& e)
-{
-    if (typeid(e) == typeid(LineEntity))  // exact types: nothing derives from them
-        return 0;
-    if (typeid(e) == typeid(ArcEntity))
-        return 1;
-    if (typeid(e) == typeid(CircleEntity))
-        return 2;
-    return 3;
-}
-
 void ReadBasicEntities(DxfReader& reader, EntityList& entities, ImportResult& result)
 {
-    std::array<std::int64_t, kBasicKinds.size()> counts{};
-    if (reader.IsOpen()) {
-        while (Entity* e = reader.NextEntity(entities.arena)) {
-            entities.Append(e);
-            ++counts[static_cast<std::size_t>(BasicKind(*e))];
-        }
-    }
+    BasicKindCounts counts{};
+    if (reader.IsOpen())
+        ReadAllEntities(reader, entities, counts);
     result.reader = "basic";
     result.opened = reader.IsOpen();
     result.complete = reader.EntitiesSectionRead();
@@ -114,6 +96,10 @@ void Describe(const Source& source, ImportResult& result)
     std::fclose(stream);
 }
 
+// The log names each report by its source line, and logs of one drawing are
+// compared across releases: the import's reports keep the lines they have
+// always had, whatever comes before them in this file.
+#line 117
 ImportResult Import(const Source& source, CQvo1Doc& doc, const ImportOptions& options)
 {
     // Each drawing is centred on its own crosshairs, not on those of the

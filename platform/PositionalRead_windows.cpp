@@ -16,6 +16,16 @@ std::int64_t StreamOffset(std::FILE*)
     return -1;
 }
 
+bool FileSizeOf(int, std::int64_t&)
+{
+    return false;
+}
+
+std::FILE* OpenStreamAt(int, std::int64_t)
+{
+    return nullptr;
+}
+
 bool SeekStream(std::FILE*, std::int64_t)
 {
     return false;

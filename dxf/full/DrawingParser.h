@@ -193,6 +193,7 @@ private:
     static constexpr std::array<std::string_view, 7> kCountedNames = {"LINE",       "ARC",      "CIRCLE", "TEXT",
                                                                       "LWPOLYLINE", "POLYLINE", "INSERT"};
     static_assert(kCountedNames.size() == static_cast<std::size_t>(Kind::Other));
+    static_assert(kCountedNames[static_cast<std::size_t>(Kind::Insert)] == "INSERT");
     std::array<std::int64_t, kCountedNames.size()> kindCounts_{};
     struct NameHash {
         using is_transparent = void;
@@ -534,25 +535,30 @@ bool DrawingParser<Source>::ReadEntityList()
                 return false;
         }
         const std::string_view word = Word();
-        if (word == "ENDSEC") {
-            entitiesEnded_ = true;
-            if (secondHalf_) {
-                endsecEnd_ = src_.BytePosition();
-                endsecLines_ = src_.Position();
+        // The name of a kind is none of the structure words.
+        const Kind kind = KindOfName(word);
+        if (kind == Kind::Other) {
+            if (word == "ENDSEC") {
+                entitiesEnded_ = true;
+                if (secondHalf_) {
+                    endsecEnd_ = src_.BytePosition();
+                    endsecLines_ = src_.Position();
+                    return true;
+                }
+                Advance();
                 return true;
             }
-            Advance();
-            return true;
-        }
-        if (EndedWithoutEndsec("ENTITIES")) {
-            entitiesEnded_ = true;
-            return true;
+            if (EndedWithoutEndsec("ENTITIES")) {
+                entitiesEnded_ = true;
+                return true;
+            }
         }
         // The counted names are those of the kinds, in their order (MINSERT,
-        // of kind Insert too, is counted by name).
-        const Kind kind = KindOfName(word);
+        // of kind Insert too, is counted by name): each kind has one name but
+        // Insert, whose other one is longer.
         std::int64_t* counter = nullptr;
-        if (kind != Kind::Other && word == kCountedNames[static_cast<std::size_t>(kind)])
+        if (kind != Kind::Other &&
+            (kind != Kind::Insert || word.size() == kCountedNames[static_cast<std::size_t>(kind)].size()))
             counter = &kindCounts_[static_cast<std::size_t>(kind)];
         if (counter == nullptr) {
             auto found = otherCounts_.find(word);

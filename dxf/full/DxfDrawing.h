@@ -159,6 +159,12 @@ public:
     std::size_t Room() const { return plainCap_; }
     void clear()
     {
+        // Pages handed on are another's now: the room goes with them.
+        if (own_ && own_.get_deleter().handedOn != 0) {
+            own_.reset();
+            plain_ = nullptr;
+            plainCap_ = 0;
+        }
         index_.clear();
         whole_.clear();
         plainSize_ = holeFrom_ = holeTo_ = shiftFrom_ = shiftCount_ = oddPlain_ = 0;
@@ -332,7 +338,18 @@ public:
         if (!inOrder_)
             return;
         auto* plainBytes = reinterpret_cast<unsigned char*>(plain_);
-        plainBack_ += ReturnPages(plainBytes + plainBack_, slot * sizeof(Plain) - plainBack_);
+        Free& held = own_.get_deleter();
+        if (own_.get() == plain_ && held.pages != 0 && PartsHandOn()) {
+            // Whole large pages, to the next taker (the figures' arena).
+            const std::size_t to = slot * sizeof(Plain) / kLargePage * kLargePage;
+            if (to > held.handedOn) {
+                HandOnPages(plainBytes + held.handedOn, to - held.handedOn);
+                held.handedOn = to;
+                plainBack_ = to;
+            }
+        } else {
+            plainBack_ += ReturnPages(plainBytes + plainBack_, slot * sizeof(Plain) - plainBack_);
+        }
         auto* indexBytes = reinterpret_cast<unsigned char*>(index_.data());
         indexBack_ += ReturnPages(indexBytes + indexBack_, i * sizeof(std::uint32_t) - indexBack_);
     }
@@ -375,14 +392,30 @@ private:
         std::swap(inOrder_, other.inOrder_);
     }
     // Room only: no page is touched before an entry is written (Plain, an
-    // aggregate, begins to live in the bytes as they are given).
+    // aggregate, begins to live in the bytes as they are given). A big one
+    // is large pages (TakePages), of which the first handedOn bytes went
+    // on already (GiveBackBefore).
     struct Free {
-        void operator()(Plain* p) const { ::operator delete(p); }
+        Free() noexcept : pages(0), handedOn(0) {}
+        Free(std::size_t p, std::size_t h) noexcept : pages(p), handedOn(h) {}
+        std::size_t pages;
+        std::size_t handedOn;
+        void operator()(Plain* p) const
+        {
+            if (pages == 0)
+                ::operator delete(p);
+            else
+                HandOnPages(reinterpret_cast<unsigned char*>(p) + handedOn, pages - handedOn);
+        }
     };
     using Buffer = std::unique_ptr<Plain[], Free>;
     static Buffer Fresh(std::size_t capacity)
     {
-        return Buffer(static_cast<Plain*>(::operator new(std::max<std::size_t>(capacity, 1) * sizeof(Plain))));
+        const std::size_t bytes = std::max<std::size_t>(capacity, 1) * sizeof(Plain);
+        if (bytes < kLargePage)
+            return Buffer(static_cast<Plain*>(::operator new(bytes)));
+        const std::size_t pages = (bytes + kLargePage - 1) / kLargePage * kLargePage;
+        return Buffer(static_cast<Plain*>(TakePages(pages)), Free{pages, 0});
     }
     void Allocate(std::size_t capacity)
     {

@@ -44,13 +44,33 @@ namespace dxf_full {
     return true;
 }
 
+// Every form ReadShortReal leaves, out of the line of the quick one.
+[[gnu::noinline]] inline bool ReadOtherReal(const char* line, std::size_t length, const char* readableEnd,
+                                            double& value)
+{
+    return ReadRealValue(line, length, readableEnd, value);
+}
+
 // A value line [line, line + length) whose buffer is readable up to
 // readableEnd.
-inline bool ReadFullReal(const char* line, std::size_t length, const char* readableEnd, double& value)
+[[gnu::always_inline]] inline bool ReadFullReal(const char* line, std::size_t length, const char* readableEnd,
+                                                double& value)
 {
-    if (static_cast<std::size_t>(readableEnd - line) >= kPlainRealReach && ReadShortReal(line, value))
+    if (static_cast<std::size_t>(readableEnd - line) < kPlainRealReach)
+        return ReadOtherReal(line, length, readableEnd, value);
+    // "[-]d.0" to seven digits, the most common form by far: its length is
+    // known, so its digits are read at once, not counted first.
+    if (length >= 3 && line[length - 2] == '.' && line[length - 1] == '0') {
+        const bool negative = line[0] == '-';
+        double whole = 0.0;
+        if (ReadPlainDigits(line + (negative ? 1 : 0), line + length - 2, whole)) {
+            value = negative ? -whole : whole;
+            return true;
+        }
+    }
+    if (ReadShortReal(line, value))
         return true;
-    return ReadRealValue(line, length, readableEnd, value);
+    return ReadOtherReal(line, length, readableEnd, value);
 }
 
 }  // namespace dxf_full

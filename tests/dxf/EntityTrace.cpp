@@ -7,8 +7,7 @@
 #include "geometry/Entity.h"
 #include "geometry/EntityList.h"
 
-namespace {
-std::string Describe(const Entity& e)
+std::string DescribeEntity(const Entity& e)
 {
     char buf[200];
     if (const auto* line = dynamic_cast<const LineEntity*>(&e)) {
@@ -27,7 +26,6 @@ std::string Describe(const Entity& e)
     }
     return buf;
 }
-}  // namespace
 
 std::vector<std::string> ReadEntities(DxfReader& reader)
 {
@@ -35,7 +33,7 @@ std::vector<std::string> ReadEntities(DxfReader& reader)
     while (std::unique_ptr<Entity> e{reader.NextEntity()}) {
         if (e->next != nullptr)
             out.push_back("linked!");
-        out.push_back(Describe(*e));
+        out.push_back(DescribeEntity(*e));
         if (out.size() > 100000)
             break;
     }
@@ -47,7 +45,7 @@ std::vector<std::string> ReadEntitiesInto(DxfReader& reader, EntityList& list)
     std::vector<std::string> out;
     while (Entity* e = reader.NextEntity(list.arena)) {
         list.Append(e);
-        out.push_back(Describe(*e));
+        out.push_back(DescribeEntity(*e));
         if (out.size() > 100000)
             break;
     }

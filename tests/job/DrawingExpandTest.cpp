@@ -810,3 +810,33 @@ TEST(DrawingExpand, GivingTheRecordsBackGivesTheSame)
         EXPECT_GT(b.d.modelSpace.GivenBack(), std::size_t{4} << 20);
     }
 }
+
+// The figures made while the records go take the records' pages (handed on
+// to the arena): what they become is what an expansion keeping the records
+// gives, and once the drawing and the figures end no page stays taken.
+TEST(DrawingExpand, FiguresMadeInTheRecordsPagesAreTheSameAndAllPagesGoOn)
+{
+    ReleaseKeptPages();
+    const std::size_t takenBefore = TakenPageBytes();
+    {
+        DrawingBuilder b;
+        for (int i = 0; i < 90000; ++i)
+            b.Crosshair(M, (i % 400) * 3.0 + 0.5, (i / 400) * 3.0 - 0.25, i % 3 == 0 ? "0" : "L2");
+        const dxf_full::DxfDrawing copy = b.d;
+        ExpandOptions options;
+        options.tolerance = 1e-9;
+        ExpandResult kept, givenBack;
+        ExpandDrawing(copy, options, kept);
+        ExpandDrawingGivingBack(b.d, options, givenBack);
+        EXPECT_EQ(Trace(givenBack), Trace(kept));
+        EXPECT_EQ(givenBack.loose.count, kept.loose.count);
+        EXPECT_EQ(givenBack.largest, kept.largest);
+        EXPECT_EQ(givenBack.loose.count, 270000);
+        EXPECT_LE(KeptPageBytes(), KeptPageLimit());
+        if (PartsHandOn()) {
+            EXPECT_GT(b.d.modelSpace.GivenBack(), std::size_t{8} << 20);
+        }
+    }
+    EXPECT_EQ(TakenPageBytes(), takenBefore);
+    ReleaseKeptPages();
+}

@@ -56,6 +56,10 @@ TEST(FullRealFastPath, FormsAtTheEdgesOfTheQuickPath)
     for (const char* text : {"0",
                              "0.0",
                              "-0.0",
+                             "-4410.0",
+                             "1234567.0",
+                             "7.0.",
+                             "7.01",
                              "-0",
                              "4410.0",
                              "4410.00000",
@@ -255,6 +259,29 @@ TEST(PairsFastPath, AsciiPairsAsTheGeneralPath)
     ExpectSamePairs("999\ncomment\n 10\n1.0", "a comment, then a last line without its end");
 }
 
+// Values of every length up to a few hundred bytes (many steps of the line
+// end search), each line ended by LF, CR LF or CR at random.
+TEST(PairsFastPath, LongValuesAndMixedLineEndsAsTheGeneralPath)
+{
+    std::mt19937_64 random(64);
+    const char* const kEnds[] = {"\n", "\n", "\n", "\r\n", "\r"};
+    for (int round = 0; round < 6; ++round) {
+        std::string bytes;
+        for (int i = 0; i < 400; ++i) {
+            const int code = i % 7 == 0 ? 0 : 10 + static_cast<int>(random() % 3) * 10;
+            std::string c = std::to_string(code);
+            bytes += std::string(3 - c.size(), ' ') + c;
+            // LF alone in the first rounds.
+            bytes += round < 2 ? "\n" : kEnds[random() % std::size(kEnds)];
+            const std::size_t length = random() % 4 == 0 ? random() % 300 : random() % 70;
+            for (std::size_t k = 0; k < length; ++k)
+                bytes += static_cast<char>(k % 9 == 8 ? '.' : '0' + random() % 10);
+            bytes += round < 2 ? "\n" : kEnds[random() % std::size(kEnds)];
+        }
+        ExpectSamePairs(bytes, "long values, round " + std::to_string(round));
+    }
+}
+
 TEST(PairsFastPath, BinaryPairsAsTheGeneralPath)
 {
     std::mt19937_64 random(11);
@@ -421,6 +448,66 @@ TEST(CompactEntities, GivenBackAsWalkedTheRestReadsTheSame)
             EXPECT_GT(compact.GivenBack(), plain.size() * 40 - (std::size_t{3} << 20));
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The pages a walk hands on go to the next taker at once, who writes all
+// over them (as the figures' arena does) while the walk goes on: every
+// entity still to come reads as it was put, none of the records' pages stay
+// taken once they end, and a cleared list writes only its own memory.
+TEST(CompactEntities, PagesHandedOnDuringAWalkAreTheNextTakersOnly)
+{
+    ReleaseKeptPages();
+    const std::size_t takenBefore = TakenPageBytes();
+    constexpr std::size_t kEntities = 200000;
+    const auto make = [](std::size_t i) {
+        dxf_full::RawEntity e;
+        e.kind = i % 3 == 2 ? dxf_full::RawKind::Circle : dxf_full::RawKind::Line;
+        e.layer = static_cast<std::uint32_t>(i % 5);
+        e.line = static_cast<std::int64_t>(i) * 8 + 3;
+        e.a = Point(static_cast<double>(i) * 0.5, 2.0);
+        e.b = Point(-1.0, static_cast<double>(i % 777));
+        e.radius = i % 3 == 2 ? 0.75 : 0.0;
+        if (i % 1009 == 0)
+            e.rotation = 10.0;  // kept whole
+        return e;
+    };
+    std::vector<void*> taken;
+    {
+        dxf_full::RawEntities compact;
+        for (std::size_t i = 0; i < kEntities; ++i)
+            compact.push_back(make(i));
+        EXPECT_GT(TakenPageBytes(), takenBefore);
+        dxf_full::RawEntity scratch;
+        bool fresh = true;
+        for (std::size_t i = 0; i < kEntities; ++i) {
+            compact.GiveBackBefore(i);
+            while (KeptPageBytes() > 0) {
+                taken.push_back(TakePages(kLargePage));
+                std::memset(taken.back(), 0xA5, kLargePage);
+            }
+            ASSERT_EQ(Bits(compact.At(i, scratch, fresh)), Bits(make(i))) << "entity " << i;
+        }
+        if (PartsHandOn()) {
+            EXPECT_GE(taken.size(), 3u);
+            EXPECT_GE(compact.GivenBack(), std::size_t{6} << 20);
+        }
+        // Cleared, the list writes anew into memory of its own.
+        compact.clear();
+        for (std::size_t i = 0; i < 1000; ++i)
+            compact.push_back(make(kEntities - i));
+        for (void* page : taken)
+            ASSERT_EQ(*static_cast<const unsigned char*>(page), 0xA5);
+        for (std::size_t i = 0; i < 1000; ++i)
+            ASSERT_EQ(Bits(compact[i]), Bits(make(kEntities - i))) << "entity " << i;
+    }
+    for (void* page : taken)
+        HandOnPages(page, kLargePage);
+    EXPECT_EQ(TakenPageBytes(), takenBefore);
+    ReleaseKeptPages();
 }
 
 }  // namespace
