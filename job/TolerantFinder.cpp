@@ -113,7 +113,7 @@ std::uint64_t CellHash(std::int64_t x, std::int64_t y)
 // hash), so that an empty cell is mostly answered by the slot alone.
 class CellTable {
 public:
-    CellTable(double cell, std::size_t expected) : cell_(cell)
+    CellTable(double cell, std::size_t expected) : number_(cell)
     {
         Resize(expected);
         cells_.reserve(expected);
@@ -121,15 +121,7 @@ public:
 
     // Clamped, so that a reach beyond the largest double (from a tolerance
     // near it) still converts.
-    std::int64_t Index(double v) const
-    {
-        const double q = std::floor(v / cell_);
-        if (!(q > -0x1p62))
-            return -(std::int64_t{1} << 62);
-        if (!(q < 0x1p62))
-            return std::int64_t{1} << 62;
-        return static_cast<std::int64_t>(q);
-    }
+    std::int64_t Index(double v) const { return number_(v); }
 
     [[gnu::always_inline]] void PrefetchSlot(std::uint64_t hash) const { __builtin_prefetch(&slots_[hash & mask_]); }
 
@@ -201,10 +193,92 @@ private:
         }
     }
 
-    double cell_;
+    CellNumber number_;
     LargeVector<std::uint64_t> slots_;
     std::size_t mask_ = 0;
     LargeVector<Cell> cells_;
+};
+
+// Puts items into a table, each with the cell it falls in: the cell is
+// made when new and counts its circles in start and its lines in lines. An
+// item goes in kRing items after its slot was asked for from the memory,
+// and its cell is asked for half way. An item in the cell of the one before
+// it (the figures of a drawing in order) asks the table nothing.
+// Each line's cell, and later its place among the items: one array, as the
+// search reads both (and a big array's pages are large).
+struct LineAt {
+    int cell;
+    int place;
+};
+
+class Inserter {
+public:
+    Inserter(CellTable& grid, LargeVector<LineAt>& lineAt, LargeVector<int>& circleCell)
+        : grid_(grid), lineAt_(lineAt), circleCell_(circleCell)
+    {}
+
+    // Line or circle number index (in file order) at p: its cell is
+    // written when it goes in (by Flush at the latest).
+    void Add(const Point& p, std::size_t index, bool line)
+    {
+        Pending& q = ring_[added_ % kRing];
+        if (added_ >= kRing)
+            Insert(q);
+        const std::int64_t x = grid_.Index(p.x), y = grid_.Index(p.y);
+        q.repeat = added_ > 0 && x == lastX_ && y == lastY_;
+        lastX_ = x;
+        lastY_ = y;
+        q.x = x;
+        q.y = y;
+        q.index = index;
+        q.line = line;
+        if (!q.repeat) {
+            q.hash = CellHash(x, y);
+            grid_.PrefetchSlot(q.hash);
+        }
+        ++added_;
+        if (added_ > kRing / 2) {
+            const Pending& half = ring_[(added_ - kRing / 2 - 1) % kRing];
+            if (!half.repeat)
+                grid_.PrefetchCell(half.hash);
+        }
+    }
+
+    void Flush()
+    {
+        for (std::size_t k = added_ > kRing ? added_ - kRing : 0; k < added_; ++k)
+            Insert(ring_[k % kRing]);
+        added_ = 0;
+    }
+
+private:
+    struct Pending {
+        std::int64_t x;
+        std::int64_t y;
+        std::uint64_t hash;
+        std::size_t index;
+        bool line;
+        bool repeat;  // in the cell of the item before it
+    };
+    static constexpr std::size_t kRing = 32;
+
+    void Insert(const Pending& p)
+    {
+        if (!p.repeat)
+            last_ = grid_.Insert(p.x, p.y, p.hash);
+        (p.line ? lineAt_[p.index].cell : circleCell_[p.index]) = last_;
+        Cell& at = grid_.Cells()[static_cast<std::size_t>(last_)];
+        ++(p.line ? at.lines : at.start);
+    }
+
+    CellTable& grid_;
+    LargeVector<LineAt>& lineAt_;
+    LargeVector<int>& circleCell_;
+    std::array<Pending, kRing> ring_{};
+    std::size_t added_ = 0;
+    int last_ = -1;
+    std::int64_t lastX_ = 0;
+    std::int64_t lastY_ = 0;
 };
 
 // A cell of more items of one kind than this is searched for copies.
@@ -298,38 +372,58 @@ void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc&
 
     // Only lines and circles with finite midpoints and centres can qualify;
     // what each entity is (0 neither, 1 a line, 2 a circle) is noted on the
-    // first walk, for the next two (the grid holds the entities themselves,
-    // not copies of them).
+    // first walk, for the next ones (the grid holds the entities
+    // themselves, not copies of them). The same walk puts them into the
+    // grid: its cells are four times the tolerance wide unless 2^-50 of the
+    // largest coordinate, known only after the walk, is wider; then they go
+    // in again.
     enum : char { kNone, kLine, kCircle, kKind = 3, kUsed = 4 };
+    const auto count = static_cast<std::size_t>(std::max(entities.count, 0));
     std::vector<char> kinds;
-    kinds.reserve(static_cast<std::size_t>(std::max(entities.count, 0)));
+    kinds.reserve(count);
     std::size_t lineCount = 0, circleCount = 0;
     double bound = 0.0;
-    const std::type_info& lineType = typeid(LineEntity);
-    const std::type_info& circleType = typeid(CircleEntity);
-    for (Entity* e = entities.head; e != nullptr; e = e->next) {
-        const std::type_info& type = typeid(*e);
-        // The same type_info object answers at once, without comparing
-        // names; another object (from another library) still compares.
-        const bool line = &type == &lineType || (&type != &circleType && type == lineType);
-        char kind = kNone;
-        if (line) {
-            const auto* l = static_cast<const LineEntity*>(e);
-            const Point mid = Mid(l->start, l->end);
-            if (IsFinite(mid)) {
-                kind = kLine;
-                ++lineCount;
-                bound = std::max({bound, std::fabs(mid.x), std::fabs(mid.y)});
+    const double guess = std::max(4.0 * tolerance, 0x1p-1000);
+    // A crosshair's three items share a cell: a guess the table grows from.
+    CellTable grid(guess, count / 3 + 1);
+    LargeVector<Cell>& cells = grid.Cells();
+    LargeVector<LineAt> lineAt;
+    lineAt.reserve(count);
+    LargeVector<int> circleCell;
+    circleCell.reserve(count);
+    {
+        Inserter inserter(grid, lineAt, circleCell);
+        const std::type_info& lineType = typeid(LineEntity);
+        const std::type_info& circleType = typeid(CircleEntity);
+        for (Entity* e = entities.head; e != nullptr; e = e->next) {
+            const std::type_info& type = typeid(*e);
+            // The same type_info object answers at once, without comparing
+            // names; another object (from another library) still compares.
+            const bool line = &type == &lineType || (&type != &circleType && type == lineType);
+            char kind = kNone;
+            if (line) {
+                const auto* l = static_cast<const LineEntity*>(e);
+                const Point mid = Mid(l->start, l->end);
+                if (IsFinite(mid)) {
+                    kind = kLine;
+                    ++lineCount;
+                    bound = std::max({bound, std::fabs(mid.x), std::fabs(mid.y)});
+                    inserter.Add(mid, lineAt.size(), true);
+                    lineAt.push_back(LineAt{0, 0});
+                }
+            } else if (&type == &circleType || type == circleType) {
+                const auto* c = static_cast<const CircleEntity*>(e);
+                if (IsFinite(c->centre)) {
+                    kind = kCircle;
+                    ++circleCount;
+                    bound = std::max({bound, std::fabs(c->centre.x), std::fabs(c->centre.y)});
+                    inserter.Add(c->centre, circleCell.size(), false);
+                    circleCell.push_back(0);
+                }
             }
-        } else if (&type == &circleType || type == circleType) {
-            const auto* c = static_cast<const CircleEntity*>(e);
-            if (IsFinite(c->centre)) {
-                kind = kCircle;
-                ++circleCount;
-                bound = std::max({bound, std::fabs(c->centre.x), std::fabs(c->centre.y)});
-            }
+            kinds.push_back(kind);
         }
-        kinds.push_back(kind);
+        inserter.Flush();
     }
     const auto walk = [&entities, &kinds](auto&& line, auto&& circle) {
         int index = 0;
@@ -344,60 +438,13 @@ void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc&
 
     const double reach = tolerance * (1.0 + 0x1p-20) + bound * 0x1p-50;
     const double cell = std::max({4.0 * tolerance, bound * 0x1p-50, 0x1p-1000});
-    // A crosshair's three items share a cell: a guess the table grows from.
-    CellTable grid(cell, (lineCount + circleCount) / 3 + 1);
-
-    // Each item's cell; a cell counts its circles in start and its lines in
-    // lines. The slots of a batch are asked for before the batch goes in.
-    // Each line's cell, and later its place among the items: one array, as
-    // the search reads both (and a big array's pages are large).
-    struct LineAt {
-        int cell;
-        int place;
-    };
-    LargeVector<LineAt> lineAt(lineCount);
-    LargeVector<int> circleCell(circleCount);
-    LargeVector<Cell>& cells = grid.Cells();
-    {
-        struct Pending {
-            std::int64_t x;
-            std::int64_t y;
-            std::uint64_t hash;
-            int* cell;
-            bool line;
-        };
-        // An item goes in kRing items after its slot was asked for, and
-        // its cell is asked for half way.
-        constexpr std::size_t kRing = 32;
-        std::array<Pending, kRing> ring;
-        std::size_t added = 0;
-        const auto insert = [&](const Pending& p) {
-            const int c = grid.Insert(p.x, p.y, p.hash);
-            *p.cell = c;
-            ++(p.line ? cells[static_cast<std::size_t>(c)].lines : cells[static_cast<std::size_t>(c)].start);
-        };
-        const auto add = [&](const Point& p, int* at, bool line) {
-            Pending& q = ring[added % kRing];
-            if (added >= kRing)
-                insert(q);
-            q.x = grid.Index(p.x);
-            q.y = grid.Index(p.y);
-            q.hash = CellHash(q.x, q.y);
-            q.cell = at;
-            q.line = line;
-            grid.PrefetchSlot(q.hash);
-            ++added;
-            if (added > kRing / 2)
-                grid.PrefetchCell(ring[(added - kRing / 2 - 1) % kRing].hash);
-        };
-        const auto flush = [&] {
-            for (std::size_t k = added > kRing ? added - kRing : 0; k < added; ++k)
-                insert(ring[k % kRing]);
-        };
+    if (cell != guess) {
+        grid = CellTable(cell, (lineCount + circleCount) / 3 + 1);
+        Inserter inserter(grid, lineAt, circleCell);
         std::size_t l = 0, c = 0;
-        walk([&](const LineEntity& e, int) { add(Mid(e.start, e.end), &lineAt[l++].cell, true); },
-             [&](const CircleEntity& e, int) { add(e.centre, &circleCell[c++], false); });
-        flush();
+        walk([&](const LineEntity& e, int) { inserter.Add(Mid(e.start, e.end), l++, true); },
+             [&](const CircleEntity& e, int) { inserter.Add(e.centre, c++, false); });
+        inserter.Flush();
     }
 
     // Cells in the order first met, each its circles then its lines, by a
@@ -540,21 +587,30 @@ void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc&
     const auto spanOf = [&grid, reach](const Point& p) {
         return Span{grid.Index(p.x - reach), grid.Index(p.x + reach), grid.Index(p.y - reach), grid.Index(p.y + reach)};
     };
-    // Calls visit(first item, last item) for the circles or lines of every
-    // cell of span; own is the cell of its centre.
-    const auto around = [&](const Span& span, int own, bool lines, auto&& visit) {
+    // The cells of span that hold something, in the order the searches
+    // visit them (x, then y); own is the cell of its centre. Found once
+    // for a line's circles and partners both.
+    std::vector<int> aroundCells;
+    const auto findAround = [&](const Span& span, int own) {
+        aroundCells.clear();
         const Cell& mine = grid.At(own);
         for (std::int64_t ix = span.x0; ix <= span.x1; ++ix) {
             for (std::int64_t iy = span.y0; iy <= span.y1; ++iy) {
                 const int c = ix == mine.x && iy == mine.y ? own : grid.Find(ix, iy, CellHash(ix, iy));
-                if (c < 0)
-                    continue;
-                const Cell& at = grid.At(c);
-                if (lines)
-                    visit(at.lines, grid.At(c + 1).start);
-                else
-                    visit(at.start, at.lines);
+                if (c >= 0)
+                    aroundCells.push_back(c);
             }
+        }
+    };
+    // Calls visit(first item, last item) for the circles or lines of every
+    // cell found around.
+    const auto around = [&](bool lines, auto&& visit) {
+        for (const int c : aroundCells) {
+            const Cell& at = grid.At(c);
+            if (lines)
+                visit(at.lines, grid.At(c + 1).start);
+            else
+                visit(at.start, at.lines);
         }
     };
 
@@ -618,7 +674,8 @@ void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc&
         spans[static_cast<std::size_t>(a % kAhead)] = span;
         if (span.x1 - span.x0 > 1 || span.y1 - span.y0 > 1)
             return;
-        const std::int64_t x = grid.Index(mid.x), y = grid.Index(mid.y);
+        // Its own cell's numbers are those of its midpoint.
+        const std::int64_t x = grid.At(own).x, y = grid.At(own).y;
         for (std::int64_t ix = span.x0; ix <= span.x1; ++ix) {
             for (std::int64_t iy = span.y0; iy <= span.y1; ++iy) {
                 if (ix != x || iy != y)
@@ -665,7 +722,7 @@ void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc&
         // group of copies its first such member (the others pass and fail
         // the same tests).
         const auto eachCandidate = [&](bool ofLines, int after, auto&& visit) {
-            around(span, own, ofLines, [&](int begin, int end) {
+            around(ofLines, [&](int begin, int end) {
                 for (int k = begin; k < end;) {
                     // A crowded cell's entities, asked for a few ahead.
                     if (k + 8 < end)
@@ -690,6 +747,7 @@ void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc&
         };
         // The circle must lie within tolerance of A's midpoint: without
         // one, A's partners need not be looked for.
+        findAround(span, own);
         near.clear();
         eachCandidate(false, -1, [&](int take) {
             if (within(CentreOf(items[static_cast<std::size_t>(take)]), midA))

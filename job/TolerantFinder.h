@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "geometry/Point.h"
@@ -84,4 +85,56 @@ private:
     double tolerance_;
     double accept_ = -1.0;                                     // nothing is accepted unasked
     double reject_ = std::numeric_limits<double>::infinity();  // nor rejected
+};
+
+// The number of the cell of width cell that v falls in: floor(v / cell) as
+// computed in doubles, clamped to -+2^62 (a NaN to -2^62), for a positive
+// cell. Mostly without the division: the product with cell's reciprocal
+// differs from the quotient by less than 2^-49 of itself (each rounding
+// adds 2^-53, none underflows for a cell between 2^-1000 and 2^1000), so
+// where it lies further than that from a whole number both have the same
+// floor. Elsewhere (and for any other cell) the quotient is taken.
+class CellNumber {
+public:
+    explicit CellNumber(double cell) : cell_(cell), inverse_(cell >= 0x1p-1000 && cell <= 0x1p1000 ? 1.0 / cell : 0.0)
+    {}
+
+    std::int64_t operator()(double v) const
+    {
+        const double p = v * inverse_;
+        const double a = std::fabs(p);
+        // At least 1 (its floor less the product is then exact) and below
+        // 2^47 (the margin below 1/4).
+        if (a >= 1.0 && a < 0x1p47) {
+            auto t = static_cast<std::int64_t>(p);
+            double f = static_cast<double>(t);
+            if (f > p) {
+                --t;
+                f -= 1.0;
+            }
+            const double fraction = p - f;
+            const double margin = a * 0x1p-49;
+            if (fraction >= margin && 1.0 - fraction > margin)
+                return t;
+        }
+        return Divided(v);
+    }
+
+    // The same by the division: the floor by truncation, as a quotient
+    // inside the clamps is below 2^62, its truncation exact as a double,
+    // and it lies outside them exactly when its floor does.
+    std::int64_t Divided(double v) const
+    {
+        const double q = v / cell_;
+        if (!(q > -0x1p62))
+            return -(std::int64_t{1} << 62);
+        if (!(q < 0x1p62))
+            return std::int64_t{1} << 62;
+        const auto t = static_cast<std::int64_t>(q);
+        return static_cast<double>(t) > q ? t - 1 : t;
+    }
+
+private:
+    double cell_;
+    double inverse_;  // 0: none that answers
 };
