@@ -105,9 +105,12 @@ void ImportWithFullReader(std::FILE* stream, CQvo1Doc& doc, const ImportOptions&
     expand.tolerance = options.tolerance ? *options.tolerance : DefaultTolerance(LargestBlockMagnitude(drawing));
     ExpandResult expanded;
     // The records go as they are expanded, the figures growing meanwhile in
-    // the pages the records leave (kept until the blocks are ordered).
+    // the pages the records leave. What is left over then goes back: a
+    // bigger taking after (a finder's room reserved ahead) would hold it
+    // unused.
     KeepHandedOnPages();
     ExpandDrawingGivingBack(drawing, expand, expanded);
+    ReleaseKeptPages();
     const bool readWhole = drawing.complete;
     const std::int64_t linesRead = drawing.linesRead;
     held.reset();
