@@ -18,12 +18,12 @@
 #include <cstring>
 #include <limits>
 #include <memory>
-#include <string_view>
 #include <thread>
 #include <typeinfo>
 #include <vector>
 
 #include "dxf/DxfReader.h"
+#include "dxf/EntityStart.h"
 #include "dxf/ErrorLog.h"
 #include "geometry/EntityList.h"
 #include "platform/PositionalRead.h"
@@ -38,55 +38,6 @@ int BasicKindOf(const Entity& e)
         return 2;
     return 3;
 }
-
-namespace {
-
-// The length of the line end at p (LF, CR LF or CR), 0 when [p, last) does
-// not hold a whole one.
-std::size_t LineEndAt(const char* p, const char* last)
-{
-    if (p >= last)
-        return 0;
-    if (*p == '\n')
-        return 1;
-    if (*p != '\r' || p + 1 >= last)
-        return 0;
-    return p[1] == '\n' ? 2 : 1;
-}
-
-// Where in window [0, size) (window[-1] readable) an entity seems to begin:
-// the offset of its "0" code line, with the offset after its name line in
-// end; -1 when none does.
-std::int64_t FindEntityStart(const char* window, std::size_t size, std::size_t& end)
-{
-    const char* const last = window + size;
-    for (const char* p = window; p < last; ++p) {
-        if (p[-1] != '\n')
-            continue;
-        const char* q = p;
-        while (q < last && *q == ' ')
-            ++q;
-        if (q >= last || *q != '0')
-            continue;
-        const std::size_t codeEnd = LineEndAt(q + 1, last);
-        if (codeEnd == 0)
-            continue;
-        const char* const name = q + 1 + codeEnd;
-        for (const std::string_view kind : kBasicKinds) {
-            if (static_cast<std::size_t>(last - name) <= kind.size() ||
-                std::memcmp(name, kind.data(), kind.size()) != 0)
-                continue;
-            const std::size_t nameEnd = LineEndAt(name + kind.size(), last);
-            if (nameEnd == 0)
-                continue;
-            end = static_cast<std::size_t>(name + kind.size() + nameEnd - window);
-            return p - window;
-        }
-    }
-    return -1;
-}
-
-}  // namespace
 
 class EntitySplit {
 public:
@@ -143,7 +94,8 @@ std::unique_ptr<EntitySplit::Half> EntitySplit::Start(DxfReader& reader, std::in
     if (read < 2)
         return nullptr;
     std::size_t end = 0;
-    const std::int64_t found = FindEntityStart(window.data() + 1, static_cast<std::size_t>(read) - 1, end);
+    const std::int64_t found =
+        entity_start::Find(window.data() + 1, static_cast<std::size_t>(read) - 1, kBasicKinds, end);
     if (found < 0)
         return nullptr;
     auto half = std::make_unique<Half>();

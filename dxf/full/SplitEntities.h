@@ -22,6 +22,7 @@
 // names known so far: taking it over copies its entity indexes only, and
 // its lines are moved as they are read back.
 
+#include "dxf/EntityStart.h"
 #include "platform/PositionalRead.h"
 
 namespace dxf_full {
@@ -61,57 +62,6 @@ struct DrawingParser<Source>::Half {
     }
 };
 
-namespace split_detail {
-
-// The line end at p (LF, CR LF or CR) and its length, or 0 when [p, last)
-// does not settle it.
-inline std::size_t LineEndAt(const char* p, const char* last)
-{
-    if (p >= last)
-        return 0;
-    if (*p == '\n')
-        return 1;
-    if (*p != '\r' || p + 1 >= last)
-        return 0;
-    return p[1] == '\n' ? 2 : 1;
-}
-
-// Where in window [0, size) (window[-1] readable) an entity seems to begin:
-// the offset of its "0" code line, and in end the offset after its name
-// line; -1 when none does.
-inline std::int64_t FindEntityStart(const char* window, std::size_t size, std::size_t& end)
-{
-    static constexpr std::string_view kNames[] = {"LINE", "CIRCLE", "ARC", "TEXT", "LWPOLYLINE", "POLYLINE", "INSERT"};
-    const char* const last = window + size;
-    for (const char* p = window; p < last; ++p) {
-        if (p[-1] != '\n')
-            continue;
-        const char* q = p;
-        while (q < last && *q == ' ')
-            ++q;
-        if (q >= last || *q != '0')
-            continue;
-        ++q;
-        const std::size_t codeEnd = LineEndAt(q, last);
-        if (codeEnd == 0)
-            continue;
-        const char* const name = q + codeEnd;
-        for (const std::string_view kind : kNames) {
-            if (static_cast<std::size_t>(last - name) <= kind.size() ||
-                std::memcmp(name, kind.data(), kind.size()) != 0)
-                continue;
-            const std::size_t nameEnd = LineEndAt(name + kind.size(), last);
-            if (nameEnd == 0)
-                continue;
-            end = static_cast<std::size_t>(name + kind.size() + nameEnd - window);
-            return p - window;
-        }
-    }
-    return -1;
-}
-
-}  // namespace split_detail
-
 template <class Source>
 void DrawingParser<Source>::StartSecondHalf()
 {
@@ -132,7 +82,8 @@ void DrawingParser<Source>::StartSecondHalf()
         return;
     const auto got = static_cast<std::size_t>(read);
     std::size_t end = 0;
-    const std::int64_t found = split_detail::FindEntityStart(window.data() + 1, got - 1, end);
+    static constexpr std::string_view kKinds[] = {"LINE", "CIRCLE", "ARC", "TEXT", "LWPOLYLINE", "POLYLINE", "INSERT"};
+    const std::int64_t found = entity_start::Find(window.data() + 1, got - 1, kKinds, end);
     if (found < 0)
         return;
     auto half = std::make_unique<Half>();
