@@ -769,6 +769,26 @@ TEST(DrawingExpand, LargestCoordinateIsTheWalksOverTheFigures)
     }
 }
 
+namespace {
+
+// Expands a copy of d that keeps its records and d itself giving them back
+// as it goes: the same figures either way.
+void ExpectGivingBackChangesNothing(dxf_full::DxfDrawing& d, ExpandResult& givenBack)
+{
+    const dxf_full::DxfDrawing copy = d;
+    ExpandOptions options;
+    options.tolerance = 1e-9;
+    ExpandResult kept;
+    ExpandDrawing(copy, options, kept);
+    ExpandDrawingGivingBack(d, options, givenBack);
+    EXPECT_EQ(Trace(givenBack), Trace(kept));
+    EXPECT_EQ(givenBack.loose.count, kept.loose.count);
+    EXPECT_EQ(givenBack.skipped, kept.skipped);
+    EXPECT_EQ(givenBack.largest, kept.largest);
+}
+
+}  // namespace
+
 // Giving the records back as they are expanded changes nothing of what the
 // expansion gives, over steps of them (mark inserts, whole entities and
 // inserts of plain figures among many plain lines and circles).
@@ -791,18 +811,10 @@ TEST(DrawingExpand, GivingTheRecordsBackGivesTheSame)
         else
             b.Crosshair(M, x + 0.5, y + 0.25, i % 2 == 0 ? "0" : "L1");
     }
-    const dxf_full::DxfDrawing copy = b.d;
-    ExpandOptions options;
-    options.tolerance = 1e-9;
-    ExpandResult kept, givenBack;
-    ExpandDrawing(copy, options, kept);
-    ExpandDrawingGivingBack(b.d, options, givenBack);
-    EXPECT_EQ(Trace(givenBack), Trace(kept));
-    EXPECT_EQ(givenBack.loose.count, kept.loose.count);
-    EXPECT_EQ(givenBack.skipped, kept.skipped);
-    EXPECT_EQ(givenBack.largest, kept.largest);
+    ExpandResult givenBack;
+    ExpectGivingBackChangesNothing(b.d, givenBack);
     EXPECT_TRUE(givenBack.complete);
-    EXPECT_GT(kept.loose.count, 150000);
+    EXPECT_GT(givenBack.loose.count, 150000);
     EXPECT_EQ(givenBack.blockMarks.size(), 60u);
     // Where the system takes pages back.
     std::vector<unsigned char> probe(std::size_t{1} << 20, 1);
@@ -823,15 +835,8 @@ TEST(DrawingExpand, FiguresMadeInTheRecordsPagesAreTheSameAndAllPagesGoOn)
         DrawingBuilder b;
         for (int i = 0; i < 90000; ++i)
             b.Crosshair(M, (i % 400) * 3.0 + 0.5, (i / 400) * 3.0 - 0.25, i % 3 == 0 ? "0" : "L2");
-        const dxf_full::DxfDrawing copy = b.d;
-        ExpandOptions options;
-        options.tolerance = 1e-9;
-        ExpandResult kept, givenBack;
-        ExpandDrawing(copy, options, kept);
-        ExpandDrawingGivingBack(b.d, options, givenBack);
-        EXPECT_EQ(Trace(givenBack), Trace(kept));
-        EXPECT_EQ(givenBack.loose.count, kept.loose.count);
-        EXPECT_EQ(givenBack.largest, kept.largest);
+        ExpandResult givenBack;
+        ExpectGivingBackChangesNothing(b.d, givenBack);
         EXPECT_EQ(givenBack.loose.count, 270000);
         EXPECT_LE(KeptPageBytes(), KeptPageLimit());
         if (PartsHandOn()) {
