@@ -13,7 +13,6 @@
 // ENDSEC, or could not be read.
 #include "dxf/EntitySplit.h"
 
-#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <limits>

@@ -8,6 +8,12 @@
 inline constexpr std::size_t kLargePage = std::size_t{2} << 20;
 void AdviseLargePages(void* memory, std::size_t bytes);
 
+// bytes rounded up to whole large pages.
+inline constexpr std::size_t WholeLargePages(std::size_t bytes)
+{
+    return (bytes + kLargePage - 1) / kLargePage * kLargePage;
+}
+
 // Gives the pages lying wholly inside [memory, memory + bytes) back to the
 // system: their contents are lost, the memory stays the owner's (a page
 // written again comes back). For a big array read once, in order, while

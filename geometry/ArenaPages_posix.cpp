@@ -117,7 +117,7 @@ void* MapAligned(std::size_t bytes)
 
 void* TakePages(std::size_t bytes)
 {
-    bytes = (bytes + kLargePage - 1) / kLargePage * kLargePage;
+    bytes = WholeLargePages(bytes);
     if (bytes == 0)
         bytes = kLargePage;
     const std::size_t wanted = bytes / kLargePage;
@@ -155,7 +155,7 @@ void* TakePages(std::size_t bytes)
 
 void HandOnPages(void* memory, std::size_t bytes)
 {
-    bytes = (bytes + kLargePage - 1) / kLargePage * kLargePage;
+    bytes = WholeLargePages(bytes);
     if (memory == nullptr || bytes == 0)
         return;
     taken -= bytes;

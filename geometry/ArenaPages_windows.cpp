@@ -23,7 +23,7 @@ std::atomic<std::size_t> taken{0};
 // Plain aligned memory, each taking freed whole: nothing is kept.
 void* TakePages(std::size_t bytes)
 {
-    bytes = (bytes + kLargePage - 1) / kLargePage * kLargePage;
+    bytes = WholeLargePages(bytes);
     if (bytes == 0)
         bytes = kLargePage;
     void* memory = ::operator new (bytes, std::align_val_t{kLargePage});
@@ -33,7 +33,7 @@ void* TakePages(std::size_t bytes)
 
 void HandOnPages(void* memory, std::size_t bytes)
 {
-    bytes = (bytes + kLargePage - 1) / kLargePage * kLargePage;
+    bytes = WholeLargePages(bytes);
     if (memory == nullptr || bytes == 0)
         return;
     taken -= bytes;

@@ -88,7 +88,7 @@ void* EntityArena::Take(std::size_t size)
         // Out of memory ends the program here as a plain new would.
         Chunk* chunk = nullptr;
         if (IsLarge(chunkSize)) {
-            chunkSize = RoundUp(chunkSize, kLargePage);
+            chunkSize = WholeLargePages(chunkSize);
             chunk = static_cast<Chunk*>(TakePages(chunkSize));
         } else {
             chunk = static_cast<Chunk*>(::operator new(chunkSize));

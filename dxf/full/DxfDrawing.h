@@ -414,7 +414,7 @@ private:
         const std::size_t bytes = std::max<std::size_t>(capacity, 1) * sizeof(Plain);
         if (bytes < kLargePage)
             return Buffer(static_cast<Plain*>(::operator new(bytes)));
-        const std::size_t pages = (bytes + kLargePage - 1) / kLargePage * kLargePage;
+        const std::size_t pages = WholeLargePages(bytes);
         return Buffer(static_cast<Plain*>(TakePages(pages)), Free{pages, 0});
     }
     void Allocate(std::size_t capacity)
