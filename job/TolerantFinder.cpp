@@ -213,9 +213,13 @@ struct LineAt {
 
 class Inserter {
 public:
-    Inserter(CellTable& grid, LargeVector<LineAt>& lineAt, LargeVector<int>& circleCell)
-        : grid_(grid), lineAt_(lineAt), circleCell_(circleCell)
+    // far counts the items that go into a cell made more than kNear cells
+    // before the newest.
+    Inserter(CellTable& grid, LargeVector<LineAt>& lineAt, LargeVector<int>& circleCell, std::size_t& far)
+        : grid_(grid), lineAt_(lineAt), circleCell_(circleCell), far_(far)
     {}
+
+    static constexpr std::size_t kNear = 256;
 
     // Line or circle number index (in file order) at p: its cell is
     // written when it goes in (by Flush at the latest).
@@ -269,11 +273,14 @@ private:
         (p.line ? lineAt_[p.index].cell : circleCell_[p.index]) = last_;
         Cell& at = grid_.Cells()[static_cast<std::size_t>(last_)];
         ++(p.line ? at.lines : at.start);
+        if (static_cast<std::size_t>(last_) + kNear < grid_.Cells().size())
+            ++far_;
     }
 
     CellTable& grid_;
     LargeVector<LineAt>& lineAt_;
     LargeVector<int>& circleCell_;
+    std::size_t& far_;
     std::array<Pending, kRing> ring_{};
     std::size_t added_ = 0;
     int last_ = -1;
@@ -391,8 +398,9 @@ void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc&
     lineAt.reserve(count);
     LargeVector<int> circleCell;
     circleCell.reserve(count);
+    std::size_t far = 0;
     {
-        Inserter inserter(grid, lineAt, circleCell);
+        Inserter inserter(grid, lineAt, circleCell, far);
         const std::type_info& lineType = typeid(LineEntity);
         const std::type_info& circleType = typeid(CircleEntity);
         for (Entity* e = entities.head; e != nullptr; e = e->next) {
@@ -440,7 +448,8 @@ void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc&
     const double cell = std::max({4.0 * tolerance, bound * 0x1p-50, 0x1p-1000});
     if (cell != guess) {
         grid = CellTable(cell, (lineCount + circleCount) / 3 + 1);
-        Inserter inserter(grid, lineAt, circleCell);
+        far = 0;
+        Inserter inserter(grid, lineAt, circleCell, far);
         std::size_t l = 0, c = 0;
         walk([&](const LineEntity& e, int) { inserter.Add(Mid(e.start, e.end), l++, true); },
              [&](const CircleEntity& e, int) { inserter.Add(e.centre, c++, false); });
@@ -472,7 +481,27 @@ void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc&
     const std::unique_ptr<Item[], decltype(freeItems)> items(
         LargePageAllocator<Item>().allocate(static_cast<std::size_t>(total)), freeItems);
     std::vector<std::pair<int, int>> crowdedLines;  // (place, line)
-    {
+    if (far <= static_cast<std::size_t>(total) / 16) {
+        // Nearly every item goes into one of the newest cells (a drawing in
+        // the order of its figures): in one step, the writes near each
+        // other anyway.
+        std::size_t l = 0, c = 0;
+        walk(
+            [&](const LineEntity& e, int index) {
+                const auto cellOf = static_cast<std::size_t>(lineAt[l].cell);
+                const int place = cells[cellOf].lines++;
+                items[static_cast<std::size_t>(place)] = Item{&e, index, 0};
+                lineAt[l].place = place;
+                if ((crowded[cellOf] & 2) != 0)
+                    crowdedLines.emplace_back(place, static_cast<int>(l));
+                ++l;
+            },
+            [&](const CircleEntity& e, int index) {
+                Cell& at = cells[static_cast<std::size_t>(circleCell[c])];
+                items[static_cast<std::size_t>(at.start++)] = Item{&e, index, 0};
+                ++c;
+            });
+    } else {
         // In two steps, so that the writes stay near each other: first into
         // buckets of neighbouring cells, in file order (flags holding the
         // line, or ~ the circle), then each bucket, a few thousand items,
@@ -503,9 +532,20 @@ void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc&
                 ++c;
             });
         std::vector<Item> bucket;
+        constexpr std::size_t kGatherAhead = 16;
         for (std::size_t b = 0; b < buckets; ++b) {
             bucket.assign(items.get() + bucketStart[b], items.get() + bucketStart[b + 1]);
-            for (Item& item : bucket) {
+            for (std::size_t k = 0; k < bucket.size(); ++k) {
+                // The line's or circle's cell, asked for a few items ahead:
+                // in a shuffled drawing they lie anywhere.
+                if (k + kGatherAhead < bucket.size()) {
+                    const int ahead = bucket[k + kGatherAhead].flags;
+                    if (ahead < 0)
+                        __builtin_prefetch(&circleCell[static_cast<std::size_t>(~ahead)]);
+                    else
+                        __builtin_prefetch(&lineAt[static_cast<std::size_t>(ahead)]);
+                }
+                Item& item = bucket[k];
                 const int held = item.flags;
                 item.flags = 0;
                 if (held < 0) {
