@@ -671,6 +671,7 @@ void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc&
     // of the other cells they touch, whose spans wait here.
     constexpr int kAhead = 8;
     std::array<Span, kAhead> spans;
+    std::array<bool, kAhead> spanReady{};
     // The kinds also mark what was used (kUsed), set as each crosshair is
     // taken (with its items' flags). A used line is then passed over in the
     // list's order, its item not read (half the lines of a drawing of marks
@@ -695,23 +696,34 @@ void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc&
     };
     const auto usedLine = [&](int a) { return (kinds[static_cast<std::size_t>(lineIndex(a))] & kUsed) != 0; };
     const auto prepare = [&](int a) {
+        spanReady[static_cast<std::size_t>(a % kAhead)] = false;
         if (usedLine(a))
             return;
         const Item& item = items[static_cast<std::size_t>(lineAt[static_cast<std::size_t>(a)].place)];
         if ((item.flags & 1) != 0 || (item.flags > 1 && groups[static_cast<std::size_t>((item.flags >> 1) - 1)].failed))
             return;
+        const int own = lineAt[static_cast<std::size_t>(a)].cell;
+        const int from = grid.At(own).start, to = std::min(grid.At(own + 1).start, from + 8);
+        // A free line of its own cell before it in the file most likely
+        // takes it before its turn (the second arm of a crosshair in a
+        // drawing in order), having asked for the same cells: nothing more
+        // is asked for it now, its turn takes its span itself if need be.
+        for (int k = std::max(from, grid.At(own).lines); k < to; ++k) {
+            const Item& other = items[static_cast<std::size_t>(k)];
+            if (other.index < item.index && (other.flags & 1) == 0)
+                return;
+        }
         const LineEntity& l = LineOf(item);
         const Point mid = Mid(l.start, l.end);
         const Span span = spanOf(mid);
         // The partners and circles of its own cell, the likeliest.
-        const int own = lineAt[static_cast<std::size_t>(a)].cell;
-        const int from = grid.At(own).start, to = std::min(grid.At(own + 1).start, from + 8);
         for (int k = from; k < to; ++k) {
             const Entity* e = items[static_cast<std::size_t>(k)].entity;
             __builtin_prefetch(e);
             __builtin_prefetch(reinterpret_cast<const char*>(e) + 48);
         }
         spans[static_cast<std::size_t>(a % kAhead)] = span;
+        spanReady[static_cast<std::size_t>(a % kAhead)] = true;
         if (span.x1 - span.x0 > 1 || span.y1 - span.y0 > 1)
             return;
         // Its own cell's numbers are those of its midpoint.
@@ -745,7 +757,8 @@ void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc&
         const int group = (la.flags >> 1) - 1;
         const bool skip = group >= 0 && groups[static_cast<std::size_t>(group)].failed;
         // Its span, taken before the next line's replaces it.
-        const Span span = spans[static_cast<std::size_t>(a % kAhead)];
+        const bool ready = spanReady[static_cast<std::size_t>(a % kAhead)];
+        Span span = spans[static_cast<std::size_t>(a % kAhead)];
         if (a + kAhead < lines)
             prepare(a + kAhead);
         if (skip)
@@ -787,6 +800,8 @@ void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc&
         };
         // The circle must lie within tolerance of A's midpoint: without
         // one, A's partners need not be looked for.
+        if (!ready)
+            span = spanOf(midA);
         findAround(span, own);
         near.clear();
         eachCandidate(false, -1, [&](int take) {
