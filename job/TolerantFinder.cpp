@@ -759,6 +759,18 @@ void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc&
     };
     for (int a = 0; a < kAhead && a < lines; ++a)
         prepare(a);
+    // A crosshair found: its lines and circle are used, its point appended.
+    const auto take = [&](Item& la, Item& lb, Item& circle) {
+        la.flags |= 1;
+        lb.flags |= 1;
+        circle.flags |= 1;
+        markUsed(la.index);
+        markUsed(lb.index);
+        markUsed(circle.index);
+        Point p = CentreOf(circle);
+        ListAppend(points, &p);
+        doc.WidenExtents(p);
+    };
     for (int a = 0; a < lines && !exhausted; ++a) {
         if (a + 3 * kAhead < lines && !usedLine(a + 3 * kAhead)) {
             const auto far = static_cast<std::size_t>(a + 3 * kAhead);
@@ -825,6 +837,37 @@ void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc&
         if (!ready)
             span = spanOf(midA);
         findAround(span, own);
+        // The common case: nothing around A but its own cell, of one circle
+        // and two lines, A and another (no groups, so few). The search
+        // below, with nothing to choose among: the same tests, counted
+        // alike.
+        if (aroundCells.size() == 1) {
+            const Cell& at = grid.At(own);
+            const int end = grid.At(own + 1).start;
+            if (at.lines - at.start == 1 && end - at.lines == 2) {
+                Item& circle = items[static_cast<std::size_t>(at.start)];
+                ++tests;
+                if ((circle.flags & 1) != 0 || !within(CentreOf(circle), midA))
+                    continue;
+                tests += 2;
+                Item& lb = items[static_cast<std::size_t>(placeA == at.lines ? at.lines + 1 : at.lines)];
+                if (lb.index <= la.index || (lb.flags & 1) != 0)
+                    continue;
+                const LineEntity& lineB = LineOf(lb);
+                const Point midB = Mid(lineB.start, lineB.end);
+                if (!TolerantNotParallel(lineA.start, lineA.end, lineB.start, lineB.end) || !within(midA, midB))
+                    continue;
+                if (tests > limit) {
+                    exhausted = true;
+                    break;
+                }
+                ++tests;
+                if (!within(CentreOf(circle), midB))
+                    continue;
+                take(la, lb, circle);
+                continue;
+            }
+        }
         near.clear();
         eachCandidate(false, -1, [&](int take) {
             if (within(CentreOf(items[static_cast<std::size_t>(take)]), midA))
@@ -883,16 +926,7 @@ void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc&
             }
             const int first = k->first;
             tests += 1 + std::count_if(near.begin(), near.end(), [first](const Found& c) { return c.first < first; });
-            Item& circle = items[static_cast<std::size_t>(k->second)];
-            la.flags |= 1;
-            lb.flags |= 1;
-            circle.flags |= 1;
-            markUsed(la.index);
-            markUsed(lb.index);
-            markUsed(circle.index);
-            Point p = CentreOf(circle);
-            ListAppend(points, &p);
-            doc.WidenExtents(p);
+            take(la, lb, items[static_cast<std::size_t>(k->second)]);
             found = true;
             break;
         }
