@@ -387,10 +387,11 @@ void GroupCopies(Item* items, int begin, int end, std::vector<Group>& groups, Ke
     std::copy(sorted.begin(), sorted.end(), items + begin);
 }
 
-}  // namespace
-
-void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc& doc, double tolerance,
-                            FinderBudget* budget)
+// The search; shortcuts: whether it takes its shortcuts (the one-step
+// layout of a drawing in order, the lone crosshair), which change nothing
+// of what it finds nor of how many tests it counts.
+void FindTolerant(EntityList& entities, GenericList* points, CQvo1Doc& doc, double tolerance, FinderBudget* budget,
+                  bool shortcuts)
 {
     if (budget != nullptr) {
         budget->tests = 0;
@@ -503,7 +504,7 @@ void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc&
     const std::unique_ptr<Item[], decltype(freeItems)> items(
         LargePageAllocator<Item>().allocate(static_cast<std::size_t>(total)), freeItems);
     std::vector<std::pair<int, int>> crowdedLines;  // (place, line)
-    if (far <= static_cast<std::size_t>(total) / 16) {
+    if (shortcuts && far <= static_cast<std::size_t>(total) / 16) {
         // Nearly every item goes into one of the newest cells (a drawing in
         // the order of its figures): in one step, the writes near each
         // other anyway.
@@ -730,7 +731,7 @@ void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc&
         // takes it before its turn (the second arm of a crosshair in a
         // drawing in order), having asked for the same cells: nothing more
         // is asked for it now, its turn takes its span itself if need be.
-        for (int k = std::max(from, grid.At(own).lines); k < to; ++k) {
+        for (int k = std::max(from, grid.At(own).lines); shortcuts && k < to; ++k) {
             const Item& other = items[static_cast<std::size_t>(k)];
             if (other.index < item.index && (other.flags & 1) == 0)
                 return;
@@ -841,7 +842,7 @@ void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc&
         // and two lines, A and another (no groups, so few). The search
         // below, with nothing to choose among: the same tests, counted
         // alike.
-        if (aroundCells.size() == 1) {
+        if (shortcuts && aroundCells.size() == 1) {
             const Cell& at = grid.At(own);
             const int end = grid.At(own + 1).start;
             if (at.lines - at.start == 1 && end - at.lines == 2) {
@@ -941,4 +942,18 @@ void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc&
         budget->tests = tests;
         budget->exhausted = exhausted;
     }
+}
+
+}  // namespace
+
+void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc& doc, double tolerance,
+                            FinderBudget* budget)
+{
+    FindTolerant(entities, points, doc, tolerance, budget, true);
+}
+
+void FindCrosshairsTolerantPlain(EntityList& entities, GenericList* points, CQvo1Doc& doc, double tolerance,
+                                 FinderBudget* budget)
+{
+    FindTolerant(entities, points, doc, tolerance, budget, false);
 }

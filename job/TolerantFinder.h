@@ -38,6 +38,12 @@ struct GenericList;
 void FindCrosshairsTolerant(EntityList& entities, GenericList* points, CQvo1Doc& doc, double tolerance,
                             FinderBudget* budget = nullptr);
 
+// The same search without its shortcuts (for a drawing in order, for a
+// crosshair alone in its cell), for tests that hold them to it: the same
+// crosshairs, lists, extents and counted tests.
+void FindCrosshairsTolerantPlain(EntityList& entities, GenericList* points, CQvo1Doc& doc, double tolerance,
+                                 FinderBudget* budget = nullptr);
+
 // The two tests of the rule, shared with its plain reference form.
 inline bool TolerantNotParallel(const Point& s1, const Point& e1, const Point& s2, const Point& e2)
 {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "geometry/EntityList.h"
+#include "job/FinderBudget.h"
 #include "job/GenericList.h"
 #include "job/Qvo1Doc.h"
 #include "job/TolerantFinder.h"
@@ -198,6 +199,36 @@ TEST_P(TolerantLattices, FindWhatThePlainFormFinds)
     // Most marks qualify, so the comparison means something.
     EXPECT_GT(want.points.size(), 1000u);
     EXPECT_EQ(Differs(want, got), "");
+
+    // Its shortcuts against the same search without them: the same
+    // crosshairs and the same tests counted, also where the budget stops
+    // it part way (at a third of the tests, and just after a crosshair's
+    // first line).
+    FinderBudget full;
+    const Outcome plain = RunOn(figures, [&](EntityList& e, GenericList* p, CQvo1Doc& d) {
+        FindCrosshairsTolerantPlain(e, p, d, l.tolerance, &full);
+    });
+    EXPECT_EQ(Differs(plain, got), "");
+    FinderBudget again;
+    RunOn(figures,
+          [&](EntityList& e, GenericList* p, CQvo1Doc& d) { FindCrosshairsTolerant(e, p, d, l.tolerance, &again); });
+    EXPECT_EQ(again.tests, full.tests);
+    EXPECT_FALSE(full.exhausted);
+    for (const std::int64_t limit : {full.tests / 3, std::int64_t{7}}) {
+        FinderBudget plainPart, part;
+        plainPart.limit = part.limit = limit;
+        const Outcome plainStopped = RunOn(figures, [&](EntityList& e, GenericList* p, CQvo1Doc& d) {
+            FindCrosshairsTolerantPlain(e, p, d, l.tolerance, &plainPart);
+        });
+        const Outcome stopped = RunOn(figures, [&](EntityList& e, GenericList* p, CQvo1Doc& d) {
+            FindCrosshairsTolerant(e, p, d, l.tolerance, &part);
+        });
+        EXPECT_TRUE(part.exhausted) << limit;
+        EXPECT_EQ(part.exhausted, plainPart.exhausted) << limit;
+        EXPECT_EQ(part.tests, plainPart.tests) << limit;
+        EXPECT_EQ(Differs(plainStopped, stopped), "") << limit;
+        EXPECT_LT(stopped.points.size(), got.points.size()) << limit;
+    }
 }
 
 // The tolerance 1e-9 of the largest coordinate, as the import takes it;
