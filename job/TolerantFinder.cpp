@@ -740,10 +740,12 @@ void FindTolerant(EntityList& entities, GenericList* points, CQvo1Doc& doc, doub
         const Point mid = Mid(l.start, l.end);
         const Span span = spanOf(mid);
         // The partners and circles of its own cell, the likeliest.
+        // And where they are marked used.
         for (int k = from; k < to; ++k) {
             const Entity* e = items[static_cast<std::size_t>(k)].entity;
             __builtin_prefetch(e);
             __builtin_prefetch(reinterpret_cast<const char*>(e) + 48);
+            __builtin_prefetch(&kinds[static_cast<std::size_t>(items[static_cast<std::size_t>(k)].index)], 1);
         }
         spans[static_cast<std::size_t>(a % kAhead)] = span;
         spanReady[static_cast<std::size_t>(a % kAhead)] = true;
@@ -777,6 +779,7 @@ void FindTolerant(EntityList& entities, GenericList* points, CQvo1Doc& doc, doub
             const auto far = static_cast<std::size_t>(a + 3 * kAhead);
             __builtin_prefetch(&items[static_cast<std::size_t>(lineAt[far].place)]);
             __builtin_prefetch(&grid.At(lineAt[far].cell));
+            __builtin_prefetch(&grid.At(lineAt[far].cell + 1).start);
         }
         if (a + 2 * kAhead < lines && !usedLine(a + 2 * kAhead)) {
             const auto far = static_cast<std::size_t>(a + 2 * kAhead);
