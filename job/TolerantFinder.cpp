@@ -108,25 +108,6 @@ std::uint64_t CellHash(std::int64_t x, std::int64_t y)
     return h ^ (h >> 29);
 }
 
-// The last cell number asked for and its answer: the figures of a drawing
-// share coordinates (a crosshair's midpoints and centre, a row's y), and
-// equal values (0 and -0 included) have equal cell numbers. A NaN is never
-// equal, so always asked.
-struct LastNumber {
-    double v = std::numeric_limits<double>::quiet_NaN();
-    std::int64_t number = 0;
-
-    template <class Number>
-    [[gnu::always_inline]] std::int64_t operator()(double value, const Number& of)
-    {
-        if (!(value == v)) {
-            v = value;
-            number = of(value);
-        }
-        return number;
-    }
-};
-
 // The cells that hold something, and a table from a cell's numbers to it
 // by open addressing. A slot is 8 bytes (the cell + 1 and 32 bits of the
 // hash), so that an empty cell is mostly answered by the slot alone.
@@ -247,8 +228,7 @@ public:
         Pending& q = ring_[added_ % kRing];
         if (added_ >= kRing)
             Insert(q);
-        const auto number = [this](double v) { return grid_.Index(v); };
-        const std::int64_t x = lastX(p.x, number), y = lastY(p.y, number);
+        const std::int64_t x = grid_.Index(p.x), y = grid_.Index(p.y);
         q.repeat = added_ > 0 && x == lastX_ && y == lastY_;
         lastX_ = x;
         lastY_ = y;
@@ -303,8 +283,6 @@ private:
     std::size_t& far_;
     std::array<Pending, kRing> ring_{};
     std::size_t added_ = 0;
-    LastNumber lastX;
-    LastNumber lastY;
     int last_ = -1;
     std::int64_t lastX_ = 0;
     std::int64_t lastY_ = 0;
