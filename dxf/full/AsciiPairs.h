@@ -90,19 +90,23 @@ public:
         const char* const data = in_.Data();
         const char* const limit = data + in_.Len();
         const char* p = data + in_.Pos();
-        while (*p == ' ')
-            ++p;
-        const char* const digits = p;
         std::int32_t code = 0;
-        while (*p >= '0' && *p <= '9' && p - digits < 6)
-            code = code * 10 + (*p++ - '0');
-        if (p == digits || p >= limit)
-            return NextGeneral(pair);
-        if (*p == '\n') {
-            ++p;
-        } else if (*p == '\r' && p + 1 < limit) {
-            p += p[1] == '\n' ? 2 : 1;
-        } else {
+        if (!ThreeColumnCode(p, code)) {
+            while (*p == ' ')
+                ++p;
+            const char* const digits = p;
+            while (*p >= '0' && *p <= '9' && p - digits < 6)
+                code = code * 10 + (*p++ - '0');
+            if (p == digits || p >= limit)
+                return NextGeneral(pair);
+            if (*p == '\n') {
+                ++p;
+            } else if (*p == '\r' && p + 1 < limit) {
+                p += p[1] == '\n' ? 2 : 1;
+            } else {
+                return NextGeneral(pair);
+            }
+        } else if (p > limit) {
             return NextGeneral(pair);
         }
         const char* const end = FindLineEnd(p);
@@ -136,6 +140,26 @@ public:
     bool Integer(const Pair& pair, std::int32_t& value) const
     {
         return ParseInteger(pair.text, pair.text + pair.size, value);
+    }
+
+    // The code line as most writers put it, right-aligned in three columns
+    // and ended by LF ("  0", " 10", "330"), read without a loop: true moves
+    // p past its LF (which may be the buffer's sealing one: the caller checks
+    // against the limit). Blanks count as zeros, so the value is the one the
+    // digit loop gives; false leaves p and code alone.
+    [[gnu::always_inline]] static bool ThreeColumnCode(const char*& p, std::int32_t& code)
+    {
+        const unsigned c0 = static_cast<unsigned char>(p[0]);
+        const unsigned c1 = static_cast<unsigned char>(p[1]);
+        const unsigned c2 = static_cast<unsigned char>(p[2]);
+        const bool d0 = c0 - 48u < 10u, d1 = c1 - 48u < 10u, d2 = c2 - 48u < 10u;
+        const bool s0 = c0 == ' ', s1 = c1 == ' ';
+        const bool form = d2 & ((s0 & (s1 | d1)) | (d0 & d1)) & (p[3] == '\n');
+        if (!form)
+            return false;
+        code = static_cast<std::int32_t>((c0 & 15u) * 100 + (c1 & 15u) * 10 + (c2 & 15u));
+        p += 4;
+        return true;
     }
 
     // Any pair, from anywhere in the buffer (the tests hold Next to it).

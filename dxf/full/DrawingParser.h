@@ -151,9 +151,9 @@ private:
     }
     Owner OwnerOf(std::string_view handle) const
     {
-        if (!modelHandle_.empty() && handle == modelHandle_)
+        if (!modelHandle_.empty() && SameShortText(handle, modelHandle_))
             return Owner::Model;
-        if (!paperHandle_.empty() && handle == paperHandle_)
+        if (!paperHandle_.empty() && SameShortText(handle, paperHandle_))
             return Owner::Paper;
         return Owner::Unknown;
     }
