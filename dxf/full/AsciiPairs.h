@@ -58,7 +58,7 @@ inline const char* FindLineEnd(const char* p)
 
 class AsciiPairs {
 public:
-    AsciiPairs(InputBuffer& in, Reporter& reporter) : in_(in), reporter_(reporter) {}
+    AsciiPairs(InputBuffer& in, Reporter& reporter) : in_(in), reporter_(reporter) { Resync(); }
 
     // Lines read so far.
     std::int64_t Position() const { return lines_; }
@@ -67,15 +67,21 @@ public:
     static constexpr bool kTextValues = true;
 
     std::int64_t StreamSize() const { return in_.StreamSize(); }
-    std::int64_t BytePosition() const { return in_.Offset(in_.Pos()); }
-    InputBuffer& Input() { return in_; }
+    std::int64_t BytePosition() const { return in_.Offset(static_cast<std::size_t>(at_ - in_.Data())); }
+    InputBuffer& Input()
+    {
+        Sync();
+        return in_;
+    }
 
     // Goes on at byte offset (a line start), as if lines lines had been
     // read before it; false (nothing changed) when the stream cannot move.
     bool JumpTo(std::int64_t offset, std::int64_t lines)
     {
+        Sync();
         if (!in_.JumpTo(offset))
             return false;
+        Resync();
         lines_ = lines;
         return true;
     }
@@ -87,9 +93,8 @@ public:
     // it from the same place.
     [[gnu::always_inline]] PairStatus Next(Pair& pair)
     {
-        const char* const data = in_.Data();
-        const char* const limit = data + in_.Len();
-        const char* p = data + in_.Pos();
+        const char* const limit = limit_;
+        const char* p = at_;
         std::int32_t code = 0;
         if (!ThreeColumnCode(p, code)) {
             while (*p == ' ')
@@ -122,7 +127,7 @@ public:
         const ValueType type = TypeOfCode(code);
         if (type == ValueType::Unknown || code == 999)
             return NextGeneral(pair);
-        in_.SetPos(static_cast<std::size_t>(next - data));
+        at_ = next;
         lines_ += 2;
         pair.code = code;
         pair.type = type;
@@ -165,6 +170,26 @@ public:
     // Any pair, from anywhere in the buffer (the tests hold Next to it).
     [[gnu::noinline]] PairStatus NextGeneral(Pair& pair)
     {
+        Sync();
+        const PairStatus status = ReadGeneral(pair);
+        Resync();
+        return status;
+    }
+
+private:
+    // The buffer's position as at_ has it, and back: Next keeps the position
+    // and the end of the bytes read as pointers of its own, so that a pair
+    // costs no walk through the buffer's fields; the general path and every
+    // use of the buffer from outside see it at its place.
+    void Sync() { in_.SetPos(static_cast<std::size_t>(at_ - in_.Data())); }
+    void Resync()
+    {
+        at_ = in_.Data() + in_.Pos();
+        limit_ = in_.Data() + in_.Len();
+    }
+
+    PairStatus ReadGeneral(Pair& pair)
+    {
         for (;;) {
             const char* line;
             std::size_t length;
@@ -199,7 +224,6 @@ public:
         }
     }
 
-private:
     bool NextLine(const char*& line, std::size_t& length)
     {
         for (;;) {
@@ -304,6 +328,8 @@ private:
     InputBuffer& in_;
     Reporter& reporter_;
     std::int64_t lines_ = 0;
+    const char* at_ = nullptr;     // the buffer's Data() + Pos(), kept here between Sync and Resync
+    const char* limit_ = nullptr;  // its Data() + Len()
 };
 
 }  // namespace dxf_full
