@@ -93,8 +93,32 @@ public:
     // it from the same place.
     [[gnu::always_inline]] PairStatus Next(Pair& pair)
     {
+        Cursor cursor = Take();
+        const PairStatus status = Next(cursor, pair);
+        Put(cursor);
+        return status;
+    }
+
+    // Where the next pair begins and the lines before it: a loop over many
+    // pairs takes it (Take), reads with it, then puts it back (Put) before
+    // anything else of the source is used. Held in a local, it stays in a
+    // register; as a member it would be stored and loaded again for every
+    // pair, and the next pair cannot begin before it is known.
+    struct Cursor {
+        const char* at;
+        std::int64_t lines;
+    };
+    Cursor Take() const { return {at_, lines_}; }
+    void Put(const Cursor& cursor)
+    {
+        at_ = cursor.at;
+        lines_ = cursor.lines;
+    }
+
+    [[gnu::always_inline]] PairStatus Next(Cursor& cursor, Pair& pair)
+    {
         const char* const limit = limit_;
-        const char* p = at_;
+        const char* p = cursor.at;
         std::int32_t code = 0;
         if (!ThreeColumnCode(p, code)) {
             while (*p == ' ')
@@ -103,35 +127,35 @@ public:
             while (*p >= '0' && *p <= '9' && p - digits < 6)
                 code = code * 10 + (*p++ - '0');
             if (p == digits || p >= limit)
-                return NextGeneral(pair);
+                return GeneralFrom(cursor, pair);
             if (*p == '\n') {
                 ++p;
             } else if (*p == '\r' && p + 1 < limit) {
                 p += p[1] == '\n' ? 2 : 1;
             } else {
-                return NextGeneral(pair);
+                return GeneralFrom(cursor, pair);
             }
         } else if (p > limit) {
-            return NextGeneral(pair);
+            return GeneralFrom(cursor, pair);
         }
         const char* const end = FindLineEnd(p);
         if (end >= limit)
-            return NextGeneral(pair);
+            return GeneralFrom(cursor, pair);
         const char* next = end + 1;
         if (*end == '\r') {
             if (end + 1 == limit)
-                return NextGeneral(pair);  // its LF may come with the next block
+                return GeneralFrom(cursor, pair);  // its LF may come with the next block
             if (end[1] == '\n')
                 ++next;
         }
         const ValueType type = TypeOfCode(code);
         if (type == ValueType::Unknown || code == 999)
-            return NextGeneral(pair);
-        at_ = next;
-        lines_ += 2;
+            return GeneralFrom(cursor, pair);
+        cursor.at = next;
+        cursor.lines += 2;
         pair.code = code;
         pair.type = type;
-        pair.line = lines_ - 1;
+        pair.line = cursor.lines - 1;
         pair.text = p;
         pair.size = static_cast<std::size_t>(end - p);
         return PairStatus::Ok;
@@ -177,6 +201,16 @@ public:
     }
 
 private:
+    // Inline, so that the cursor's address is never taken: only its values
+    // go through the members around the call.
+    [[gnu::always_inline]] PairStatus GeneralFrom(Cursor& cursor, Pair& pair)
+    {
+        Put(cursor);
+        const PairStatus status = NextGeneral(pair);
+        cursor = Take();
+        return status;
+    }
+
     // The buffer's position as at_ has it, and back: Next keeps the position
     // and the end of the bytes read as pointers of its own, so that a pair
     // costs no walk through the buffer's fields; the general path and every

@@ -63,6 +63,11 @@ private:
         status_ = src_.Next(cur_);
         return status_ == PairStatus::Ok;
     }
+    [[gnu::always_inline]] bool Advance(typename Source::Cursor& cursor)
+    {
+        status_ = src_.Next(cursor, cur_);
+        return status_ == PairStatus::Ok;
+    }
     std::string_view Word() const { return TrimEnd(cur_.Text()); }
     bool AtZero(std::string_view word) const { return cur_.code == 0 && Word() == word; }
     // Skips the rest of an entity or record: true at the next code-0 pair.
