@@ -3,6 +3,7 @@
 // Pairs of an ASCII drawing: a group-code line and a value line each. Lines
 // end in LF, CR LF or CR alone, in any mix; they may be of any length. 999
 // comments and codes outside the known ranges are skipped here.
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -119,25 +120,45 @@ public:
     {
         const char* const limit = limit_;
         const char* p = cursor.at;
-        std::int32_t code = 0;
-        if (!ThreeColumnCode(p, code)) {
-            while (*p == ' ')
-                ++p;
-            const char* const digits = p;
-            while (*p >= '0' && *p <= '9' && p - digits < 6)
-                code = code * 10 + (*p++ - '0');
-            if (p == digits || p >= limit)
-                return GeneralFrom(cursor, pair);
-            if (*p == '\n') {
-                ++p;
-            } else if (*p == '\r' && p + 1 < limit) {
-                p += p[1] == '\n' ? 2 : 1;
+        std::uint32_t word;
+        std::memcpy(&word, p, sizeof word);
+        const KnownCode& known = known_[KnownSlot(word)];
+        std::int32_t code;
+        ValueType type;
+        if (known.word == word) {
+            code = known.code;
+            type = known.type;
+            p += sizeof word;
+        } else {
+            code = 0;
+            if (ThreeColumnCode(p, code)) {
+                type = TypeOfCode(code);
+                if (type == ValueType::Unknown || code == 999)
+                    return GeneralFrom(cursor, pair);
+                known_[KnownSlot(word)] = {word, static_cast<std::int16_t>(code), type};
             } else {
-                return GeneralFrom(cursor, pair);
+                while (*p == ' ')
+                    ++p;
+                const char* const digits = p;
+                while (*p >= '0' && *p <= '9' && p - digits < 6)
+                    code = code * 10 + (*p++ - '0');
+                if (p == digits || p >= limit)
+                    return GeneralFrom(cursor, pair);
+                if (*p == '\n') {
+                    ++p;
+                } else if (*p == '\r' && p + 1 < limit) {
+                    p += p[1] == '\n' ? 2 : 1;
+                } else {
+                    return GeneralFrom(cursor, pair);
+                }
+                type = TypeOfCode(code);
+                if (type == ValueType::Unknown || code == 999)
+                    return GeneralFrom(cursor, pair);
             }
-        } else if (p > limit) {
-            return GeneralFrom(cursor, pair);
         }
+        // The line feed of a three-column line may be the buffer's seal.
+        if (p > limit)
+            return GeneralFrom(cursor, pair);
         const char* const end = FindLineEnd(p);
         if (end >= limit)
             return GeneralFrom(cursor, pair);
@@ -148,9 +169,6 @@ public:
             if (end[1] == '\n')
                 ++next;
         }
-        const ValueType type = TypeOfCode(code);
-        if (type == ValueType::Unknown || code == 999)
-            return GeneralFrom(cursor, pair);
         cursor.at = next;
         cursor.lines += 2;
         pair.code = code;
@@ -201,6 +219,34 @@ public:
     }
 
 private:
+    // The code lines of the three-column form seen so far (known codes
+    // other than 999 only), by their four bytes: a drawing uses a few dozen
+    // codes, so nearly every code line is one compare of its bytes with the
+    // slot's. The slot comes from a hash of the bytes, without collisions
+    // among the codes drawings mostly use. A slot nothing was put in holds
+    // bytes of another slot, which no line can match there.
+    struct KnownCode {
+        std::uint32_t word;
+        std::int16_t code;
+        ValueType type;
+    };
+    static constexpr int kKnownBits = 9;
+    static std::size_t KnownSlot(std::uint32_t word)
+    {
+        return static_cast<std::uint32_t>(word * 0x63DB01FDu) >> (32 - kKnownBits);
+    }
+    static std::array<KnownCode, std::size_t{1} << kKnownBits> NoKnownCodes()
+    {
+        std::array<KnownCode, std::size_t{1} << kKnownBits> slots{};
+        for (std::size_t i = 0; i < slots.size(); ++i) {
+            std::uint32_t word = 0;
+            while (KnownSlot(word) == i)
+                ++word;
+            slots[i] = {word, 0, ValueType::Unknown};
+        }
+        return slots;
+    }
+
     // Inline, so that the cursor's address is never taken: only its values
     // go through the members around the call.
     [[gnu::always_inline]] PairStatus GeneralFrom(Cursor& cursor, Pair& pair)
@@ -364,6 +410,7 @@ private:
     std::int64_t lines_ = 0;
     const char* at_ = nullptr;     // the buffer's Data() + Pos(), kept here between Sync and Resync
     const char* limit_ = nullptr;  // its Data() + Len()
+    std::array<KnownCode, std::size_t{1} << kKnownBits> known_ = NoKnownCodes();
 };
 
 }  // namespace dxf_full
