@@ -179,9 +179,9 @@ public:
         return PairStatus::Ok;
     }
 
-    bool Real(const Pair& pair, double& value) const
+    [[gnu::always_inline]] bool Real(const Pair& pair, double& value) const
     {
-        return ReadFullReal(pair.text, pair.size, in_.ReadableEnd(), value);
+        return ReadFullReal(pair.text, pair.size, limit_ + InputBuffer::kPadding, value);  // in_.ReadableEnd()
     }
 
     bool Integer(const Pair& pair, std::int32_t& value) const
