@@ -181,7 +181,8 @@ public:
 
     [[gnu::always_inline]] bool Real(const Pair& pair, double& value) const
     {
-        return ReadFullReal(pair.text, pair.size, limit_ + InputBuffer::kPadding, value);  // in_.ReadableEnd()
+        // The buffer's ReadableEnd(), without a walk through its fields.
+        return ReadFullReal(pair.text, pair.size, limit_ + InputBuffer::kPadding, value);
     }
 
     bool Integer(const Pair& pair, std::int32_t& value) const
