@@ -421,8 +421,8 @@ class Finder {
     friend class QueryPrefetch;
 
 public:
-    Finder(EntityList& entities, FinderMargins* margins, FinderBudget* budget)
-        : entities_(entities), margins_(margins), budget_(budget)
+    Finder(EntityList& entities, FinderMargins* margins, FinderBudget* budget, FinderAhead ahead)
+        : entities_(entities), margins_(margins), budget_(budget), ahead_(ahead)
     {}
 
     void Run(GenericList* points, CQvo1Doc& doc);
@@ -533,7 +533,13 @@ private:
     EntityList& entities_;
     FinderMargins* margins_;
     FinderBudget* budget_;
+    FinderAhead ahead_;
     std::int64_t tests_ = 0;
+    // Below this many lines every table of the finder fits the caches and
+    // asking the memory ahead costs more than it saves.
+    static constexpr int kFewLines = 1 << 15;
+    bool large_ = false;  // the builds ask ahead (see Collect)
+    int adjacent_ = 0;    // eligible lines right after a line of their own key
 
     // The lines that found no partner, by their bits (open addressing,
     // a slot holds a line): their later copies find none either.
@@ -672,6 +678,7 @@ void Finder::Collect()
         }
     }
     const int lineCount = static_cast<int>(lines_.size());
+    large_ = ahead_ == FinderAhead::kAlways || (ahead_ == FinderAhead::kChoose && lineCount >= kFewLines);
     lineState_.reserve(At(lineCount));
     lineClass_.assign(At(lineCount), -1);
 
@@ -685,7 +692,7 @@ void Finder::Collect()
     CentreTable table(centres_.size());
     circleKey_.resize(centres_.size());
     for (int i = 0; i < circles; ++i) {
-        if (i + 16 < circles)
+        if (large_ && i + 16 < circles)
             table.Prefetch(keyOf(centres_[At(i + 16)]));
         circleKey_[At(i)] = table.Insert(keyOf(centres_[At(i)]));
     }
@@ -696,9 +703,10 @@ void Finder::Collect()
     // lines, so a midpoint is first held against the centres of the
     // circles on either side of its line in the list: equal bits there name
     // that circle's slot, which is what the table would answer. Only the
-    // other lines look it up. The line some sixteen ahead gets the same
-    // question, and its slot is asked of the memory when it will be looked
-    // up; the entity of the one sixteen further is asked for before that.
+    // other lines look it up. In a large drawing the line some sixteen
+    // ahead gets that question, and its slot is asked of the memory when it
+    // will be looked up; the entity of the one sixteen further is asked for
+    // before that.
     const auto neighbourSlot = [&](const PairKey& key, int circle) {
         if (circle < circles && keyOf(centres_[At(circle)]) == key)
             return circleKey_[At(circle)];
@@ -706,20 +714,23 @@ void Finder::Collect()
             return circleKey_[At(circle - 1)];
         return -1;
     };
-    const auto midKey = [&](const LineEntity& l) {
-        return keyOf(Point((l.start.x + l.end.x) * 0.5, (l.start.y + l.end.y) * 0.5));
+    // A line's midpoint key and what its neighbours answer for it: their
+    // slot, -1 (look it up) or, for a midpoint that is not a number, which
+    // equals no centre, kNoKey.
+    constexpr int kNoKey = -2;
+    struct Question {
+        PairKey key;
+        int neighbour;
     };
-    constexpr int kAhead = 16;
-    for (int i = 0; i < lineCount && i < 2 * kAhead; ++i)
-        __builtin_prefetch(lines_[At(i)]);
-    for (int i = 0; i < lineCount; ++i) {
-        if (i + 2 * kAhead < lineCount)
-            __builtin_prefetch(lines_[At(i + 2 * kAhead)]);
-        if (i + kAhead < lineCount) {
-            const PairKey key = midKey(*lines_[At(i + kAhead)]);
-            if (neighbourSlot(key, lineKey_[At(i + kAhead)]) < 0)
-                table.Prefetch(key);
-        }
+    const auto ask = [&](int i) {
+        const LineEntity& l = *lines_[At(i)];
+        const Point m((l.start.x + l.end.x) * 0.5, (l.start.y + l.end.y) * 0.5);
+        if (std::isnan(m.x) || std::isnan(m.y))
+            return Question{PairKey{0, 0}, kNoKey};
+        const PairKey key = keyOf(m);
+        return Question{key, neighbourSlot(key, lineKey_[At(i)])};
+    };
+    const auto take = [&](int i, const Question& question) {
         const LineEntity* line = lines_[At(i)];
         auto state = static_cast<unsigned char>(kDead);
         if (!IsModerate(line->start) || !IsModerate(line->end)) {
@@ -730,19 +741,45 @@ void Finder::Collect()
                 state |= kZero;
         }
         lineState_.push_back(state);
-        const Point m((line->start.x + line->end.x) * 0.5, (line->start.y + line->end.y) * 0.5);
-        int key = -1;
-        if (!std::isnan(m.x) && !std::isnan(m.y)) {
-            key = neighbourSlot(keyOf(m), lineKey_[At(i)]);
-            if (key < 0)
-                key = table.Find(keyOf(m));
-        }
-        lineKey_[At(i)] = key;
-        if (key < 0)
-            continue;
+        int slot = question.neighbour;
+        if (slot == kNoKey)
+            slot = -1;
+        else if (slot < 0)
+            slot = table.Find(question.key);
+        lineKey_[At(i)] = slot;
+        if (slot < 0)
+            return;
         ++eligible_;
         if ((state & (kWild | kZero)) == 0)
             AddToClass(i);
+    };
+    if (!large_) {
+        for (int i = 0; i < lineCount; ++i)
+            take(i, ask(i));
+    } else {
+        // Each line's question, asked when it is some sixteen ahead (and
+        // its slot asked of the memory when it will be looked up), waits in
+        // a ring until its turn.
+        constexpr int kAhead = 16;
+        std::array<Question, kAhead> ring;
+        const auto look = [&](int i) {
+            const Question question = ask(i);
+            if (question.neighbour == -1)
+                table.Prefetch(question.key);
+            ring[At(i) % kAhead] = question;
+        };
+        for (int i = 0; i < lineCount && i < 2 * kAhead; ++i)
+            __builtin_prefetch(lines_[At(i)]);
+        for (int i = 0; i < lineCount && i < kAhead; ++i)
+            look(i);
+        for (int i = 0; i < lineCount; ++i) {
+            if (i + 2 * kAhead < lineCount)
+                __builtin_prefetch(lines_[At(i + 2 * kAhead)]);
+            const Question mine = ring[At(i) % kAhead];
+            if (i + kAhead < lineCount)
+                look(i + kAhead);
+            take(i, mine);
+        }
     }
     slack_ = 16.0 * kEps * bound_ * bound_ * (1.0 + 0x1p-20) + 0x1p-1070;
 }
@@ -789,8 +826,13 @@ void Finder::BuildKeys()
     LargeVector<int> number(At(centreSlots_), -1);
     int next = 0;
     wildRuns_.runs.StartRun();
+    int previous = -1;  // line i - 1's slot
     for (int i = 0; i < n; ++i) {
         int& k = lineKey_[At(i)];
+        const int slot = k;
+        if (slot >= 0 && slot == previous)
+            ++adjacent_;
+        previous = slot;
         if (k < 0)
             continue;
         if (number[At(k)] < 0)
@@ -864,7 +906,7 @@ void Finder::BuildMidpointGrid(LengthClass& c)
     {
         ItemTable table(c.keys.size());
         for (int i = 0; i < count; ++i) {
-            if (i + 16 < count) {
+            if (large_ && i + 16 < count) {
                 const Point& ahead = keys_[At(c.keys[At(i + 16)])].centre;
                 table.Prefetch(HashCell(CellOf(ahead.x, c.cell), CellOf(ahead.y, c.cell)));
             }
@@ -1377,7 +1419,7 @@ void Finder::TakeCircleOf(int key)
 void Finder::RemoveTaken()
 {
     for (int circle = static_cast<int>(circleKey_.size()) - 1; circle >= 0; --circle) {
-        if (circle >= 16)
+        if (large_ && circle >= 16)
             __builtin_prefetch(&keys_[At(circleKey_[At(circle - 16)])]);
         int& key = circleKey_[At(circle)];
         int& left = keys_[At(key)].circlesLeft;
@@ -1559,10 +1601,18 @@ void Finder::Run(GenericList* points, CQvo1Doc& doc)
     const int lines = static_cast<int>(lines_.size());
     const std::int64_t limit = FinderLimit(budget_, lines);
     bool exhausted = false;
+    // Asking ahead pays where a line's partner lies far from it in the
+    // file; where most lie right behind their line, as drawings are made,
+    // what the pass reads next is near what it read last, which the memory
+    // serves well by itself.
+    const bool ahead = ahead_ == FinderAhead::kAlways ||
+                       (ahead_ == FinderAhead::kChoose && large_ && adjacent_ * std::int64_t{4} < eligible_);
     const QueryPrefetch prefetch(*this);
-    prefetch.Start();
+    if (ahead)
+        prefetch.Start();
     for (int a = 0; a < lines; ++a) {
-        prefetch.Before(a);
+        if (ahead)
+            prefetch.Before(a);
         if (Is(a, kUsed) || (loneCount_ != 0 && CopyOfLone(a)))
             continue;
         if (tests_ > limit) {
@@ -1652,13 +1702,13 @@ void Finder::AddLone(int a)
 }  // namespace
 
 void FindCrosshairsMeasured(EntityList& entities, GenericList* points, CQvo1Doc& doc, FinderMargins* margins,
-                            FinderBudget* budget)
+                            FinderBudget* budget, FinderAhead ahead)
 {
     if (budget != nullptr) {
         budget->tests = 0;
         budget->exhausted = false;
     }
-    Finder finder(entities, margins, budget);
+    Finder finder(entities, margins, budget, ahead);
     finder.Run(points, doc);
 }
 
