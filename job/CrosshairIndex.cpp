@@ -352,6 +352,21 @@ double SegmentMagnitude(const Segment& g)
     return std::max({std::fabs(g.s.x), std::fabs(g.s.y), std::fabs(g.e.x), std::fabs(g.e.y)});
 }
 
+// The length class of a segment of some length: the binary exponent of its
+// larger extent (ilogb), read from the bits. Only finite segments of some
+// length get here, whose extents are finite and not both 0.
+int LengthExponent(const Segment& g)
+{
+    const double size = std::max(std::fabs(g.e.x - g.s.x), std::fabs(g.e.y - g.s.y));
+    std::uint64_t bits;
+    std::memcpy(&bits, &size, sizeof bits);
+    const auto biased = static_cast<int>(bits >> 52);
+    if (biased != 0)
+        return biased - 1023;
+    // A subnormal one, mantissa 2^-1074.
+    return -1074 + 63 - __builtin_clzll(bits);
+}
+
 // Runs of lines with what skipping copies in them needs: for each position,
 // the first later one whose line is no copy of its own, within its run.
 // Built at the first failed test that has a copy right behind it, so a
@@ -430,7 +445,7 @@ public:
 private:
     [[gnu::noinline]] void Collect();
     [[gnu::noinline]] void BuildKeys();
-    void AddToClass(int i);
+    void AddToClass(int i, const Segment& g, double magnitude);
     [[gnu::noinline]] void BuildClasses();
     [[gnu::noinline]] void BuildMidpointGrid(LengthClass& c);
     void BuildLineWindow(LengthClass& c);
@@ -733,10 +748,12 @@ void Finder::Collect()
     const auto take = [&](int i, const Question& question) {
         const LineEntity* line = lines_[At(i)];
         auto state = static_cast<unsigned char>(kDead);
+        double magnitude = 0.0;
         if (!IsModerate(line->start) || !IsModerate(line->end)) {
             state |= kWild;
         } else {
-            bound_ = std::max(bound_, SegmentMagnitude(Segment{line->start, line->end}));
+            magnitude = SegmentMagnitude(Segment{line->start, line->end});
+            bound_ = std::max(bound_, magnitude);
             if (line->start == line->end)
                 state |= kZero;
         }
@@ -751,7 +768,7 @@ void Finder::Collect()
             return;
         ++eligible_;
         if ((state & (kWild | kZero)) == 0)
-            AddToClass(i);
+            AddToClass(i, Segment{line->start, line->end}, magnitude);
     };
     if (!large_) {
         for (int i = 0; i < lineCount; ++i)
@@ -784,13 +801,12 @@ void Finder::Collect()
     slack_ = 16.0 * kEps * bound_ * bound_ * (1.0 + 0x1p-20) + 0x1p-1070;
 }
 
-// Files eligible line i (moderate, not of zero length) under its length
-// class, which the first such line of each length makes.
-void Finder::AddToClass(int i)
+// Files eligible line i (moderate, not of zero length, its ends g, their
+// largest magnitude magnitude) under its length class, which the first such
+// line of each length makes.
+void Finder::AddToClass(int i, const Segment& g, double magnitude)
 {
-    const Segment g = Seg(i);
-    const double size = std::max(std::fabs(g.e.x - g.s.x), std::fabs(g.e.y - g.s.y));
-    const int exponent = std::ilogb(size);
+    const int exponent = LengthExponent(g);
     // Exponents run from -1074 to 401 for the lines that get here.
     if (classOf_.empty())
         classOf_.assign(1500, -1);
@@ -807,7 +823,7 @@ void Finder::AddToClass(int i)
     lineClass_[At(i)] = static_cast<short>(id);
     ++c.lineCount;
     c.lowExponent = std::min(c.lowExponent, SegmentLowExponent(g));
-    c.magnitude = std::max(c.magnitude, SegmentMagnitude(g));
+    c.magnitude = std::max(c.magnitude, magnitude);
 }
 
 void Finder::BuildKeys()
@@ -859,11 +875,17 @@ void Finder::BuildKeys()
     LargeVector<int>().swap(number);
 
     // Eligible lines by key, in file order within each; and beyond 2^400.
+    // A small drawing's lines all stay in the caches, where their numbers
+    // serve as well as a copy of their entities in run order.
     const int keyCount = static_cast<int>(keys_.size());
-    runs_.entities.resize(At(eligible));
-    runs_.runs.BuildByRun(
-        keyCount, n, [this](int line) { return lineKey_[At(line)]; },
-        [this](int line, int pos) { runs_.entities[At(pos)] = lines_[At(line)]; });
+    const auto keyOfLine = [this](int line) { return lineKey_[At(line)]; };
+    if (large_) {
+        runs_.entities.resize(At(eligible));
+        runs_.runs.BuildByRun(keyCount, n, keyOfLine,
+                              [this](int line, int pos) { runs_.entities[At(pos)] = lines_[At(line)]; });
+    } else {
+        runs_.runs.BuildByRun(keyCount, n, keyOfLine);
+    }
     for (int k = 0; k < keyCount; ++k)
         keys_[At(k)].runCursor = runs_.runs.Begin(k);
 }
@@ -988,8 +1010,7 @@ std::vector<int> Finder::LinesOf(const LengthClass& c) const
     for (int i = 0; i < static_cast<int>(lines_.size()); ++i) {
         if (lineKey_[At(i)] < 0 || Is(i, kWild | kZero))
             continue;
-        const Segment g = Seg(i);
-        if (std::ilogb(std::max(std::fabs(g.e.x - g.s.x), std::fabs(g.e.y - g.s.y))) == c.exponent)
+        if (LengthExponent(Seg(i)) == c.exponent)
             lines.push_back(i);
     }
     return lines;
@@ -1354,8 +1375,7 @@ int Finder::PartnerOf(int a, Point& p, int& bestKey)
 
 const LengthClass* Finder::ClassOf(int line) const
 {
-    const Segment g = Seg(line);
-    const int exponent = std::ilogb(std::max(std::fabs(g.e.x - g.s.x), std::fabs(g.e.y - g.s.y)));
+    const int exponent = LengthExponent(Seg(line));
     for (const LengthClass& c : classes_)
         if (c.exponent == exponent)
             return &c;
