@@ -239,17 +239,21 @@ void WriteJobFile(LayoutType& layout, const char* jobPath, std::FILE* stream, Jo
     std::fputs(jobName.c_str(), stream);
     std::fputs(kJobLineEnd, stream);
 
-    // Records go out a MiB at a time, and the disk is set to work on each
+    // Records are built in a buffer that stays in the processor's cache
+    // while the C library copies it out, and the disk is set to work on each
     // MiB while the next is built: a safe save's sync at the end then finds
     // almost nothing left to wait for.
-    constexpr std::size_t kPiece = std::size_t{1} << 20;
+    constexpr std::size_t kPiece = std::size_t{256} << 10;
+    constexpr int kPiecesPerWriteback = 4;
     const std::unique_ptr<char[]> buffer(new char[kPiece]);
     JobText text(buffer.get(), kPiece, job_digits);
     int number = 1;
+    int pieces = 0;
     for (layout.Rewind(); ImageBlock* block = layout.GetCurrent(); layout.MoveNext()) {
         if (!text.RoomForRecord()) {
             text.WriteTo(stream);
-            StartWriteback(stream);
+            if (++pieces % kPiecesPerWriteback == 0)
+                StartWriteback(stream);
         }
         text.Append(*block, number++, fed);
     }

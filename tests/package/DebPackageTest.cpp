@@ -51,9 +51,10 @@ TEST(DebPackage, InstallsTheTreeAndRuns)
                                          "usr/share/doc/qvo1/copyright", "usr/share/man/man1/dxf2qvo.1.gz",
                                          "usr/share/bash-completion/completions/dxf2qvo"};
     if (QVO1_HAVE_GUI) {
-        expected.insert(expected.end(), {"usr/bin/qvo1", "usr/share/applications/qvo1.desktop",
-                                         "usr/share/icons/hicolor/256x256/apps/qvo1.png",
-                                         "usr/share/icons/hicolor/scalable/apps/qvo1.svg"});
+        expected.insert(
+            expected.end(),
+            {"usr/bin/qvo1", "usr/lib/qvo1/qvo1-png.so", "usr/share/applications/qvo1.desktop",
+             "usr/share/icons/hicolor/256x256/apps/qvo1.png", "usr/share/icons/hicolor/scalable/apps/qvo1.svg"});
     }
     for (const std::string& file : expected)
         EXPECT_TRUE(std::binary_search(files.begin(), files.end(), file)) << file;

@@ -24,8 +24,8 @@ std::vector<std::string> ExpectedFiles()
         "share/man/man1/dxf2qvo.1.gz",
     };
     if (QVO1_HAVE_GUI) {
-        files.insert(files.end(), {"bin/qvo1", "share/applications/qvo1.desktop", "share/man/man1/qvo1.1.gz",
-                                   "share/icons/hicolor/scalable/apps/qvo1.svg"});
+        files.insert(files.end(), {"bin/qvo1", "lib/qvo1/qvo1-png.so", "share/applications/qvo1.desktop",
+                                   "share/man/man1/qvo1.1.gz", "share/icons/hicolor/scalable/apps/qvo1.svg"});
         for (const char* size : {"16", "32", "48", "64", "128", "256"}) {
             files.push_back(std::string("share/icons/hicolor/") + size + "x" + size + "/apps/qvo1.png");
         }
@@ -177,6 +177,44 @@ TEST_F(Installed, CompletionOffersTheOptionsAndTheirValues)
         const ShellRun run = Shell("bash -c " + Quoted(complete + line));
         EXPECT_EQ(run.output, c.offered) << line;
     }
+}
+
+// The converter starts without the picture libraries (Qt would be most of
+// a small drawing's time) and loads them, through the module beside it, only
+// for a PNG preview; without the module it says what is missing and writes
+// no job, as for any preview it cannot draw.
+TEST_F(Installed, ConverterLoadsPictureLibrariesOnlyForPngPreviews)
+{
+    const ShellRun needed = Shell("readelf -d " + Dxf2Qvo() + " | grep NEEDED");
+    ASSERT_EQ(needed.status, 0) << needed.output;
+    EXPECT_NE(needed.output.find("libc.so"), std::string::npos) << needed.output;
+    EXPECT_EQ(needed.output.find("Qt"), std::string::npos) << needed.output;
+    if (!QVO1_HAVE_GUI)
+        GTEST_SKIP() << "no Qt in this build: only SVG previews";
+
+    ScratchFolder work;
+    const std::string panel = Quoted(kSource + "/examples/panel.dxf");
+    const std::string log = " --log " + Quoted(work / "error.txt");
+    const ShellRun drawn = Shell("env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen " + Dxf2Qvo() + log +
+                                 " --preview " + Quoted(work / "p.png") + " " + panel + " " + Quoted(work / "p.QVO"));
+    ASSERT_EQ(drawn.status, 0) << drawn.output;
+    EXPECT_EQ(ReadWhole(work / "p.png").substr(0, 8), "\x89PNG\r\n\x1a\n");
+
+    // The same program in a tree without the module.
+    ASSERT_EQ(Shell("mkdir " + Quoted(work / "bin") + " && cp " + Dxf2Qvo() + " " + Quoted(work / "bin")).status, 0);
+    const ShellRun alone = Shell(Quoted(work / "bin/dxf2qvo") + log + " --preview " + Quoted(work / "q.png") + " " +
+                                 panel + " " + Quoted(work / "q.QVO"));
+    EXPECT_EQ(alone.status, 2) << alone.output;
+    EXPECT_NE(alone.output.find("cannot draw preview '" + work / "q.png" + "': PNG pictures need the module '" +
+                                work / "lib/qvo1/qvo1-png.so" + "': "),
+              std::string::npos)
+        << alone.output;
+    EXPECT_NE(alone.output.find("; use a .svg preview"), std::string::npos) << alone.output;
+    EXPECT_EQ(Shell("test -e " + Quoted(work / "q.QVO")).status, 1);
+    EXPECT_EQ(Shell("test -e " + Quoted(work / "q.png")).status, 1);
+    const ShellRun svg = Shell(Quoted(work / "bin/dxf2qvo") + log + " --preview " + Quoted(work / "q.svg") + " " +
+                               panel + " " + Quoted(work / "q.QVO"));
+    EXPECT_EQ(svg.status, 0) << svg.output;
 }
 
 TEST_F(Installed, DesktopEntryIsValidAndOpensDrawings)

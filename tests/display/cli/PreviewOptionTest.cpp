@@ -8,6 +8,10 @@
 #include <sstream>
 
 #include "cli/Convert.h"
+
+#ifdef QVO1_HAVE_QT
+#include <QImage>
+#endif
 #include "tests/support/WholeFile.h"
 
 namespace {
@@ -110,6 +114,23 @@ TEST_F(PreviewOption, PngByExtensionInAnyCase)
 {
     ASSERT_EQ(Run({"--preview", P("grid.Png"), grid, P("g.QVO")}), 0) << errText;
     EXPECT_EQ(Read(dir / "grid.Png").substr(0, 8), "\x89PNG\r\n\x1a\n");
+}
+
+// The picture comes from the converter's PNG module: pixel for pixel the
+// view's golden picture of the same drawing at the same size.
+TEST_F(PreviewOption, PngIsWhatTheViewShows)
+{
+    ASSERT_EQ(Run({"--preview", P("panel.png"), "--preview-size=640x480", QVO1_EXAMPLES "/panel.dxf", P("p.QVO")}), 0)
+        << errText;
+    const QImage got(QString::fromStdString(P("panel.png")));
+    const QImage golden(QVO1_FIXTURES "/pictures/example_panel.png");
+    ASSERT_FALSE(golden.isNull());
+    ASSERT_EQ(got.size(), golden.size());
+    int differing = 0;
+    for (int y = 0; y < got.height(); ++y)
+        for (int x = 0; x < got.width(); ++x)
+            differing += (got.pixel(x, y) & 0xffffff) != (golden.pixel(x, y) & 0xffffff);
+    EXPECT_EQ(differing, 0);
 }
 #endif
 
