@@ -154,18 +154,17 @@ double DirectionAngle(double ux, double uy)
 // 2^LowExponent(v). INT_MAX for 0, which lies on every grid.
 int LowExponent(double v)
 {
-    if (v == 0.0)
-        return INT_MAX;
     std::uint64_t bits;
     std::memcpy(&bits, &v, sizeof bits);
     const auto biased = static_cast<int>((bits >> 52) & 0x7FF);
-    std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
+    const std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
     // A normal value is (2^52 + mantissa) 2^(biased - 1075), a subnormal
-    // one mantissa 2^-1074. Only finite values get here.
-    if (biased == 0)
-        return -1074 + __builtin_ctzll(mantissa);
-    mantissa |= std::uint64_t{1} << 52;
-    return biased - 1075 + __builtin_ctzll(mantissa);
+    // one mantissa 2^(1 - 1075), either sign of 0 has no bit set. Only
+    // finite values get here. Without branches: coordinates of 0 are common
+    // and come in no order the processor could guess.
+    const std::uint64_t full = biased != 0 ? mantissa | (std::uint64_t{1} << 52) : mantissa;
+    const int low = (biased != 0 ? biased : 1) - 1075 + __builtin_ctzll(full | (std::uint64_t{1} << 63));
+    return full == 0 ? INT_MAX : low;
 }
 
 // The cell number of v. Every value a window asks about lies within 2^50
