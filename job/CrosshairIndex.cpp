@@ -552,8 +552,9 @@ private:
     // Below this many lines every table of the finder fits the caches and
     // asking the memory ahead costs more than it saves.
     static constexpr int kFewLines = 1 << 15;
-    bool large_ = false;  // the builds ask ahead (see Collect)
-    int adjacent_ = 0;    // eligible lines right after a line of their own key
+    bool large_ = false;      // the builds ask ahead (see Collect)
+    int adjacent_ = 0;        // eligible lines right after a line of their own key
+    bool passAhead_ = false;  // and the pass (see BuildKeys)
 
     // The lines that found no partner, by their bits (open addressing,
     // a slot holds a line): their later copies find none either.
@@ -859,6 +860,12 @@ void Finder::BuildKeys()
     }
     wildRuns_.runs.Seal();
     namedKeys_ = next;
+    // Asking ahead pays where a line's partner lies far from it in the
+    // file; where most lie right behind their line, as drawings are made,
+    // what the pass reads next is near what it read last, which the memory
+    // serves well by itself.
+    passAhead_ = ahead_ == FinderAhead::kAlways ||
+                 (ahead_ == FinderAhead::kChoose && large_ && adjacent_ * std::int64_t{4} < eligible_);
     keys_.assign(At(distinctCentres_), KeyRecord{Point(), 0, 0});
     for (int i = 0; i < circles; ++i) {
         int& k = circleKey_[At(i)];
@@ -874,11 +881,12 @@ void Finder::BuildKeys()
     LargeVector<int>().swap(number);
 
     // Eligible lines by key, in file order within each; and beyond 2^400.
-    // A small drawing's lines all stay in the caches, where their numbers
-    // serve as well as a copy of their entities in run order.
+    // Where the pass asks ahead, its runs keep their lines' entities; else
+    // the lines of a key lie near each other in the file, or all of them
+    // stay in the caches, and their numbers serve as well.
     const int keyCount = static_cast<int>(keys_.size());
     const auto keyOfLine = [this](int line) { return lineKey_[At(line)]; };
-    if (large_) {
+    if (passAhead_) {
         runs_.entities.resize(At(eligible));
         runs_.runs.BuildByRun(keyCount, n, keyOfLine,
                               [this](int line, int pos) { runs_.entities[At(pos)] = lines_[At(line)]; });
@@ -1620,12 +1628,7 @@ void Finder::Run(GenericList* points, CQvo1Doc& doc)
     const int lines = static_cast<int>(lines_.size());
     const std::int64_t limit = FinderLimit(budget_, lines);
     bool exhausted = false;
-    // Asking ahead pays where a line's partner lies far from it in the
-    // file; where most lie right behind their line, as drawings are made,
-    // what the pass reads next is near what it read last, which the memory
-    // serves well by itself.
-    const bool ahead = ahead_ == FinderAhead::kAlways ||
-                       (ahead_ == FinderAhead::kChoose && large_ && adjacent_ * std::int64_t{4} < eligible_);
+    const bool ahead = passAhead_;  // which the key runs were built for
     const QueryPrefetch prefetch(*this);
     if (ahead)
         prefetch.Start();
