@@ -375,8 +375,9 @@ struct LineRuns {
     std::vector<int> repeats;
     bool repeatsBuilt = false;
     // Each position's line, when the runs keep them (see LengthClass);
-    // else, for the key runs, each position's entity, which the pass reads
-    // in about the order of the runs where the line numbers would jump.
+    // else, for the key runs of a pass that asks ahead, each position's
+    // entity, which it reads in about the order of the runs where the line
+    // numbers would jump.
     std::vector<Segment> segments;
     LargeVector<const LineEntity*> entities;
 };
