@@ -1473,8 +1473,9 @@ void Finder::RemoveTaken()
 }
 
 // What the query of a line a few ahead will read is asked of the memory
-// early, in three steps that each need the one before: the pass is bound by
-// cache misses, not arithmetic. A line whose midpoint is a centre reads its
+// early, in three steps that each need the one before: the pass of a large
+// drawing whose partners lie apart is bound by cache misses, not
+// arithmetic. A line whose midpoint is a centre reads its
 // own key, and when its window spans a few grid cells, their slots in the
 // cell map; any other line hashes its midpoint cell. The search itself
 // neither knows nor cares: this only warms what it will read. (Always
