@@ -1,6 +1,7 @@
 // The full reader alone: a whole drawing into its raw entities, at the speed
 // of a warm file; the array in the basic dialect (0), in the modern form of
-// AutoCAD 2018 (1), and that modern drawing as binary DXF (2); the ASCII
+// AutoCAD 2018 (1), and that modern drawing as binary DXF (2) or with its
+// entities shuffled (3), as m577s has them; the ASCII
 // ones read by one thread (split 0) or, as the converter does, split in two
 // where big enough (split 1).
 #include <cstdio>
@@ -93,8 +94,8 @@ void BM_FullReader(benchmark::State& state)
 {
     SetErrorLogPath("/dev/null");
     const int side = static_cast<int>(state.range(0));
-    const std::string& path =
-        state.range(1) == 2 ? BinaryArrayFile(side) : ArrayFile(side, side, false, state.range(1) != 0);
+    const std::int64_t form = state.range(1);
+    const std::string& path = form == 2 ? BinaryArrayFile(side) : ArrayFile(side, side, form == 3, form != 0);
     long long entities = 0;
     const std::int64_t threshold = dxf_full::SplitThreshold();
     dxf_full::SetSplitThreshold(state.range(2) != 0 ? dxf_full::kDefaultSplitThreshold : -1);
@@ -131,4 +132,6 @@ BENCHMARK(BM_FullReader)
     ->Args({577, 1, 0})
     ->Args({577, 1, 1})
     ->Args({577, 2, 0})
+    ->Args({577, 3, 0})
+    ->Args({577, 3, 1})
     ->Unit(benchmark::kMillisecond);

@@ -154,18 +154,17 @@ double DirectionAngle(double ux, double uy)
 // 2^LowExponent(v). INT_MAX for 0, which lies on every grid.
 int LowExponent(double v)
 {
-    if (v == 0.0)
-        return INT_MAX;
     std::uint64_t bits;
     std::memcpy(&bits, &v, sizeof bits);
     const auto biased = static_cast<int>((bits >> 52) & 0x7FF);
-    std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
+    const std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
     // A normal value is (2^52 + mantissa) 2^(biased - 1075), a subnormal
-    // one mantissa 2^-1074. Only finite values get here.
-    if (biased == 0)
-        return -1074 + __builtin_ctzll(mantissa);
-    mantissa |= std::uint64_t{1} << 52;
-    return biased - 1075 + __builtin_ctzll(mantissa);
+    // one mantissa 2^(1 - 1075), either sign of 0 has no bit set. Only
+    // finite values get here. Without branches: coordinates of 0 are common
+    // and come in no order the processor could guess.
+    const std::uint64_t full = biased != 0 ? mantissa | (std::uint64_t{1} << 52) : mantissa;
+    const int low = (biased != 0 ? biased : 1) - 1075 + __builtin_ctzll(full | (std::uint64_t{1} << 63));
+    return full == 0 ? INT_MAX : low;
 }
 
 // The cell number of v. Every value a window asks about lies within 2^50
@@ -352,6 +351,21 @@ double SegmentMagnitude(const Segment& g)
     return std::max({std::fabs(g.s.x), std::fabs(g.s.y), std::fabs(g.e.x), std::fabs(g.e.y)});
 }
 
+// The length class of a segment of some length: the binary exponent of its
+// larger extent (ilogb), read from the bits. Only finite segments of some
+// length get here, whose extents are finite and not both 0.
+int LengthExponent(const Segment& g)
+{
+    const double size = std::max(std::fabs(g.e.x - g.s.x), std::fabs(g.e.y - g.s.y));
+    std::uint64_t bits;
+    std::memcpy(&bits, &size, sizeof bits);
+    const auto biased = static_cast<int>(bits >> 52);
+    if (biased != 0)
+        return biased - 1023;
+    // A subnormal one, mantissa 2^-1074.
+    return -1074 + 63 - __builtin_clzll(bits);
+}
+
 // Runs of lines with what skipping copies in them needs: for each position,
 // the first later one whose line is no copy of its own, within its run.
 // Built at the first failed test that has a copy right behind it, so a
@@ -361,8 +375,9 @@ struct LineRuns {
     std::vector<int> repeats;
     bool repeatsBuilt = false;
     // Each position's line, when the runs keep them (see LengthClass);
-    // else, for the key runs, each position's entity, which the pass reads
-    // in about the order of the runs where the line numbers would jump.
+    // else, for the key runs of a pass that asks ahead, each position's
+    // entity, which it reads in about the order of the runs where the line
+    // numbers would jump.
     std::vector<Segment> segments;
     LargeVector<const LineEntity*> entities;
 };
@@ -421,8 +436,8 @@ class Finder {
     friend class QueryPrefetch;
 
 public:
-    Finder(EntityList& entities, FinderMargins* margins, FinderBudget* budget)
-        : entities_(entities), margins_(margins), budget_(budget)
+    Finder(EntityList& entities, FinderMargins* margins, FinderBudget* budget, FinderAhead ahead)
+        : entities_(entities), margins_(margins), budget_(budget), ahead_(ahead)
     {}
 
     void Run(GenericList* points, CQvo1Doc& doc);
@@ -430,7 +445,7 @@ public:
 private:
     [[gnu::noinline]] void Collect();
     [[gnu::noinline]] void BuildKeys();
-    void AddToClass(int i);
+    void AddToClass(int i, const Segment& g, double magnitude);
     [[gnu::noinline]] void BuildClasses();
     [[gnu::noinline]] void BuildMidpointGrid(LengthClass& c);
     void BuildLineWindow(LengthClass& c);
@@ -533,7 +548,14 @@ private:
     EntityList& entities_;
     FinderMargins* margins_;
     FinderBudget* budget_;
+    FinderAhead ahead_;
     std::int64_t tests_ = 0;
+    // Below this many lines every table of the finder fits the caches and
+    // asking the memory ahead costs more than it saves.
+    static constexpr int kFewLines = 1 << 15;
+    bool large_ = false;      // the builds ask ahead (see Collect)
+    int adjacent_ = 0;        // eligible lines right after a line of their own key
+    bool passAhead_ = false;  // and the pass (see BuildKeys)
 
     // The lines that found no partner, by their bits (open addressing,
     // a slot holds a line): their later copies find none either.
@@ -672,6 +694,7 @@ void Finder::Collect()
         }
     }
     const int lineCount = static_cast<int>(lines_.size());
+    large_ = ahead_ == FinderAhead::kAlways || (ahead_ == FinderAhead::kChoose && lineCount >= kFewLines);
     lineState_.reserve(At(lineCount));
     lineClass_.assign(At(lineCount), -1);
 
@@ -685,7 +708,7 @@ void Finder::Collect()
     CentreTable table(centres_.size());
     circleKey_.resize(centres_.size());
     for (int i = 0; i < circles; ++i) {
-        if (i + 16 < circles)
+        if (large_ && i + 16 < circles)
             table.Prefetch(keyOf(centres_[At(i + 16)]));
         circleKey_[At(i)] = table.Insert(keyOf(centres_[At(i)]));
     }
@@ -696,9 +719,10 @@ void Finder::Collect()
     // lines, so a midpoint is first held against the centres of the
     // circles on either side of its line in the list: equal bits there name
     // that circle's slot, which is what the table would answer. Only the
-    // other lines look it up. The line some sixteen ahead gets the same
-    // question, and its slot is asked of the memory when it will be looked
-    // up; the entity of the one sixteen further is asked for before that.
+    // other lines look it up. In a large drawing the line some sixteen
+    // ahead gets that question, and its slot is asked of the memory when it
+    // will be looked up; the entity of the one sixteen further is asked for
+    // before that.
     const auto neighbourSlot = [&](const PairKey& key, int circle) {
         if (circle < circles && keyOf(centres_[At(circle)]) == key)
             return circleKey_[At(circle)];
@@ -706,54 +730,84 @@ void Finder::Collect()
             return circleKey_[At(circle - 1)];
         return -1;
     };
-    const auto midKey = [&](const LineEntity& l) {
-        return keyOf(Point((l.start.x + l.end.x) * 0.5, (l.start.y + l.end.y) * 0.5));
+    // A line's midpoint key and what its neighbours answer for it: their
+    // slot, -1 (look it up) or, for a midpoint that is not a number, which
+    // equals no centre, kNoKey.
+    constexpr int kNoKey = -2;
+    struct Question {
+        PairKey key;
+        int neighbour;
     };
-    constexpr int kAhead = 16;
-    for (int i = 0; i < lineCount && i < 2 * kAhead; ++i)
-        __builtin_prefetch(lines_[At(i)]);
-    for (int i = 0; i < lineCount; ++i) {
-        if (i + 2 * kAhead < lineCount)
-            __builtin_prefetch(lines_[At(i + 2 * kAhead)]);
-        if (i + kAhead < lineCount) {
-            const PairKey key = midKey(*lines_[At(i + kAhead)]);
-            if (neighbourSlot(key, lineKey_[At(i + kAhead)]) < 0)
-                table.Prefetch(key);
-        }
+    const auto ask = [&](int i) {
+        const LineEntity& l = *lines_[At(i)];
+        const Point m((l.start.x + l.end.x) * 0.5, (l.start.y + l.end.y) * 0.5);
+        if (std::isnan(m.x) || std::isnan(m.y))
+            return Question{PairKey{0, 0}, kNoKey};
+        const PairKey key = keyOf(m);
+        return Question{key, neighbourSlot(key, lineKey_[At(i)])};
+    };
+    const auto take = [&](int i, const Question& question) {
         const LineEntity* line = lines_[At(i)];
         auto state = static_cast<unsigned char>(kDead);
+        double magnitude = 0.0;
         if (!IsModerate(line->start) || !IsModerate(line->end)) {
             state |= kWild;
         } else {
-            bound_ = std::max(bound_, SegmentMagnitude(Segment{line->start, line->end}));
+            magnitude = SegmentMagnitude(Segment{line->start, line->end});
+            bound_ = std::max(bound_, magnitude);
             if (line->start == line->end)
                 state |= kZero;
         }
         lineState_.push_back(state);
-        const Point m((line->start.x + line->end.x) * 0.5, (line->start.y + line->end.y) * 0.5);
-        int key = -1;
-        if (!std::isnan(m.x) && !std::isnan(m.y)) {
-            key = neighbourSlot(keyOf(m), lineKey_[At(i)]);
-            if (key < 0)
-                key = table.Find(keyOf(m));
-        }
-        lineKey_[At(i)] = key;
-        if (key < 0)
-            continue;
+        int slot = question.neighbour;
+        if (slot == kNoKey)
+            slot = -1;
+        else if (slot < 0)
+            slot = table.Find(question.key);
+        lineKey_[At(i)] = slot;
+        if (slot < 0)
+            return;
         ++eligible_;
         if ((state & (kWild | kZero)) == 0)
-            AddToClass(i);
+            AddToClass(i, Segment{line->start, line->end}, magnitude);
+    };
+    if (!large_) {
+        for (int i = 0; i < lineCount; ++i)
+            take(i, ask(i));
+    } else {
+        // Each line's question, asked when it is some sixteen ahead (and
+        // its slot asked of the memory when it will be looked up), waits in
+        // a ring until its turn.
+        constexpr int kAhead = 16;
+        std::array<Question, kAhead> ring;
+        const auto look = [&](int i) {
+            const Question question = ask(i);
+            if (question.neighbour == -1)
+                table.Prefetch(question.key);
+            ring[At(i) % kAhead] = question;
+        };
+        for (int i = 0; i < lineCount && i < 2 * kAhead; ++i)
+            __builtin_prefetch(lines_[At(i)]);
+        for (int i = 0; i < lineCount && i < kAhead; ++i)
+            look(i);
+        for (int i = 0; i < lineCount; ++i) {
+            if (i + 2 * kAhead < lineCount)
+                __builtin_prefetch(lines_[At(i + 2 * kAhead)]);
+            const Question mine = ring[At(i) % kAhead];
+            if (i + kAhead < lineCount)
+                look(i + kAhead);
+            take(i, mine);
+        }
     }
     slack_ = 16.0 * kEps * bound_ * bound_ * (1.0 + 0x1p-20) + 0x1p-1070;
 }
 
-// Files eligible line i (moderate, not of zero length) under its length
-// class, which the first such line of each length makes.
-void Finder::AddToClass(int i)
+// Files eligible line i (moderate, not of zero length, its ends g, their
+// largest magnitude magnitude) under its length class, which the first such
+// line of each length makes.
+void Finder::AddToClass(int i, const Segment& g, double magnitude)
 {
-    const Segment g = Seg(i);
-    const double size = std::max(std::fabs(g.e.x - g.s.x), std::fabs(g.e.y - g.s.y));
-    const int exponent = std::ilogb(size);
+    const int exponent = LengthExponent(g);
     // Exponents run from -1074 to 401 for the lines that get here.
     if (classOf_.empty())
         classOf_.assign(1500, -1);
@@ -770,7 +824,7 @@ void Finder::AddToClass(int i)
     lineClass_[At(i)] = static_cast<short>(id);
     ++c.lineCount;
     c.lowExponent = std::min(c.lowExponent, SegmentLowExponent(g));
-    c.magnitude = std::max(c.magnitude, SegmentMagnitude(g));
+    c.magnitude = std::max(c.magnitude, magnitude);
 }
 
 void Finder::BuildKeys()
@@ -789,8 +843,13 @@ void Finder::BuildKeys()
     LargeVector<int> number(At(centreSlots_), -1);
     int next = 0;
     wildRuns_.runs.StartRun();
+    int previous = -1;  // line i - 1's slot
     for (int i = 0; i < n; ++i) {
         int& k = lineKey_[At(i)];
+        const int slot = k;
+        if (slot >= 0 && slot == previous)
+            ++adjacent_;
+        previous = slot;
         if (k < 0)
             continue;
         if (number[At(k)] < 0)
@@ -802,6 +861,12 @@ void Finder::BuildKeys()
     }
     wildRuns_.runs.Seal();
     namedKeys_ = next;
+    // Asking ahead pays where a line's partner lies far from it in the
+    // file; where most lie right behind their line, as drawings are made,
+    // what the pass reads next is near what it read last, which the memory
+    // serves well by itself.
+    passAhead_ = ahead_ == FinderAhead::kAlways ||
+                 (ahead_ == FinderAhead::kChoose && large_ && adjacent_ * std::int64_t{4} < eligible_);
     keys_.assign(At(distinctCentres_), KeyRecord{Point(), 0, 0});
     for (int i = 0; i < circles; ++i) {
         int& k = circleKey_[At(i)];
@@ -817,11 +882,18 @@ void Finder::BuildKeys()
     LargeVector<int>().swap(number);
 
     // Eligible lines by key, in file order within each; and beyond 2^400.
+    // Where the pass asks ahead, its runs keep their lines' entities; else
+    // the lines of a key lie near each other in the file, or all of them
+    // stay in the caches, and their numbers serve as well.
     const int keyCount = static_cast<int>(keys_.size());
-    runs_.entities.resize(At(eligible));
-    runs_.runs.BuildByRun(
-        keyCount, n, [this](int line) { return lineKey_[At(line)]; },
-        [this](int line, int pos) { runs_.entities[At(pos)] = lines_[At(line)]; });
+    const auto keyOfLine = [this](int line) { return lineKey_[At(line)]; };
+    if (passAhead_) {
+        runs_.entities.resize(At(eligible));
+        runs_.runs.BuildByRun(keyCount, n, keyOfLine,
+                              [this](int line, int pos) { runs_.entities[At(pos)] = lines_[At(line)]; });
+    } else {
+        runs_.runs.BuildByRun(keyCount, n, keyOfLine);
+    }
     for (int k = 0; k < keyCount; ++k)
         keys_[At(k)].runCursor = runs_.runs.Begin(k);
 }
@@ -864,7 +936,7 @@ void Finder::BuildMidpointGrid(LengthClass& c)
     {
         ItemTable table(c.keys.size());
         for (int i = 0; i < count; ++i) {
-            if (i + 16 < count) {
+            if (large_ && i + 16 < count) {
                 const Point& ahead = keys_[At(c.keys[At(i + 16)])].centre;
                 table.Prefetch(HashCell(CellOf(ahead.x, c.cell), CellOf(ahead.y, c.cell)));
             }
@@ -946,8 +1018,7 @@ std::vector<int> Finder::LinesOf(const LengthClass& c) const
     for (int i = 0; i < static_cast<int>(lines_.size()); ++i) {
         if (lineKey_[At(i)] < 0 || Is(i, kWild | kZero))
             continue;
-        const Segment g = Seg(i);
-        if (std::ilogb(std::max(std::fabs(g.e.x - g.s.x), std::fabs(g.e.y - g.s.y))) == c.exponent)
+        if (LengthExponent(Seg(i)) == c.exponent)
             lines.push_back(i);
     }
     return lines;
@@ -1312,8 +1383,7 @@ int Finder::PartnerOf(int a, Point& p, int& bestKey)
 
 const LengthClass* Finder::ClassOf(int line) const
 {
-    const Segment g = Seg(line);
-    const int exponent = std::ilogb(std::max(std::fabs(g.e.x - g.s.x), std::fabs(g.e.y - g.s.y)));
+    const int exponent = LengthExponent(Seg(line));
     for (const LengthClass& c : classes_)
         if (c.exponent == exponent)
             return &c;
@@ -1377,7 +1447,7 @@ void Finder::TakeCircleOf(int key)
 void Finder::RemoveTaken()
 {
     for (int circle = static_cast<int>(circleKey_.size()) - 1; circle >= 0; --circle) {
-        if (circle >= 16)
+        if (large_ && circle >= 16)
             __builtin_prefetch(&keys_[At(circleKey_[At(circle - 16)])]);
         int& key = circleKey_[At(circle)];
         int& left = keys_[At(key)].circlesLeft;
@@ -1403,8 +1473,9 @@ void Finder::RemoveTaken()
 }
 
 // What the query of a line a few ahead will read is asked of the memory
-// early, in three steps that each need the one before: the pass is bound by
-// cache misses, not arithmetic. A line whose midpoint is a centre reads its
+// early, in three steps that each need the one before: the pass of a large
+// drawing whose partners lie apart is bound by cache misses, not
+// arithmetic. A line whose midpoint is a centre reads its
 // own key, and when its window spans a few grid cells, their slots in the
 // cell map; any other line hashes its midpoint cell. The search itself
 // neither knows nor cares: this only warms what it will read. (Always
@@ -1559,10 +1630,13 @@ void Finder::Run(GenericList* points, CQvo1Doc& doc)
     const int lines = static_cast<int>(lines_.size());
     const std::int64_t limit = FinderLimit(budget_, lines);
     bool exhausted = false;
+    const bool ahead = passAhead_;  // which the key runs were built for
     const QueryPrefetch prefetch(*this);
-    prefetch.Start();
+    if (ahead)
+        prefetch.Start();
     for (int a = 0; a < lines; ++a) {
-        prefetch.Before(a);
+        if (ahead)
+            prefetch.Before(a);
         if (Is(a, kUsed) || (loneCount_ != 0 && CopyOfLone(a)))
             continue;
         if (tests_ > limit) {
@@ -1652,13 +1726,13 @@ void Finder::AddLone(int a)
 }  // namespace
 
 void FindCrosshairsMeasured(EntityList& entities, GenericList* points, CQvo1Doc& doc, FinderMargins* margins,
-                            FinderBudget* budget)
+                            FinderBudget* budget, FinderAhead ahead)
 {
     if (budget != nullptr) {
         budget->tests = 0;
         budget->exhausted = false;
     }
-    Finder finder(entities, margins, budget);
+    Finder finder(entities, margins, budget, ahead);
     finder.Run(points, doc);
 }
 

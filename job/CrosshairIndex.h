@@ -28,8 +28,15 @@ struct FinderMargins {
     double offset = 0.0;     // and A's midpoint's distance from B's line
 };
 
+// Whether the finder asks the memory ahead of its passes for what they will
+// read, which pays when its tables outgrow the caches and partners lie far
+// apart in the file, and costs more than it saves otherwise. Either way it
+// finds the same, with the same pair tests; the tests hold the two ways to
+// each other.
+enum class FinderAhead { kChoose, kAlways, kNever };
+
 // FindCrosshairsIndexed, also measuring the margins into margins (when not
 // null), within budget (null: the default one), which tells how many pair
 // tests were made and whether it ran out.
 void FindCrosshairsMeasured(EntityList& entities, GenericList* points, CQvo1Doc& doc, FinderMargins* margins,
-                            FinderBudget* budget = nullptr);
+                            FinderBudget* budget = nullptr, FinderAhead ahead = FinderAhead::kChoose);

@@ -37,6 +37,12 @@ public:
     // the buffer, of a known code other than 999 and a number or string
     // value, is read here in one pass that changes nothing until it is sure;
     // every other pair goes to NextGeneral from the same place.
+    // As AsciiPairs has it; the position stays where it is.
+    struct Cursor {};
+    Cursor Take() const { return {}; }
+    void Put(const Cursor&) {}
+    [[gnu::always_inline]] PairStatus Next(Cursor&, Pair& pair) { return Next(pair); }
+
     [[gnu::always_inline]] PairStatus Next(Pair& pair)
     {
         if constexpr (std::endian::native == std::endian::little) {

@@ -89,11 +89,16 @@ template <class Source>
 template <Kind kind>
 bool DrawingParser<Source>::ReadFieldsOf(RawEntity& e, EntityFlags& flags, std::size_t vertexMark)
 {
-    bool inGroup = false, marker = false, ownerSeen = false;
-    while (Advance()) {
+    // The source's position is held here for the whole entity (nothing in
+    // the loop uses the source but for its pairs and values).
+    typename Source::Cursor cursor = src_.Take();
+    bool ended = false, inGroup = false, marker = false, ownerSeen = false;
+    while (Advance(cursor)) {
         const std::int32_t code = cur_.code;
-        if (code == 0)
-            return true;
+        if (code == 0) {
+            ended = true;
+            break;
+        }
         if (inGroup) {
             inGroup = code != 102;
             continue;
@@ -106,7 +111,7 @@ bool DrawingParser<Source>::ReadFieldsOf(RawEntity& e, EntityFlags& flags, std::
         case 67: {
             std::int32_t value = 0;
             if (!Integer(value))
-                return false;
+                break;
             flags.paper67 = value != 0;
             continue;
         }
@@ -124,23 +129,25 @@ bool DrawingParser<Source>::ReadFieldsOf(RawEntity& e, EntityFlags& flags, std::
             continue;
         case 210:
             if (!Real(e.extrusionX))
-                return false;
+                break;
             continue;
         case 220:
             if (!Real(e.extrusionY))
-                return false;
+                break;
             continue;
         case 230:
             if (!Real(e.extrusionZ))
-                return false;
+                break;
             continue;
         default:
+            if (kind == Kind::Other || ReadField<kind>(e, flags, vertexMark))
+                continue;
             break;
         }
-        if (kind != Kind::Other && !ReadField<kind>(e, flags, vertexMark))
-            return false;
+        break;  // a value that is no number
     }
-    return false;
+    src_.Put(cursor);
+    return ended;
 }
 
 template <class Source>

@@ -63,6 +63,11 @@ private:
         status_ = src_.Next(cur_);
         return status_ == PairStatus::Ok;
     }
+    [[gnu::always_inline]] bool Advance(typename Source::Cursor& cursor)
+    {
+        status_ = src_.Next(cursor, cur_);
+        return status_ == PairStatus::Ok;
+    }
     std::string_view Word() const { return TrimEnd(cur_.Text()); }
     bool AtZero(std::string_view word) const { return cur_.code == 0 && Word() == word; }
     // Skips the rest of an entity or record: true at the next code-0 pair.
@@ -151,9 +156,9 @@ private:
     }
     Owner OwnerOf(std::string_view handle) const
     {
-        if (!modelHandle_.empty() && handle == modelHandle_)
+        if (!modelHandle_.empty() && SameShortText(handle, modelHandle_))
             return Owner::Model;
-        if (!paperHandle_.empty() && handle == paperHandle_)
+        if (!paperHandle_.empty() && SameShortText(handle, paperHandle_))
             return Owner::Paper;
         return Owner::Unknown;
     }

@@ -51,16 +51,27 @@ namespace dxf_full {
     return ReadRealValue(line, length, readableEnd, value);
 }
 
+// What ReadFullReal leaves to a call: every form but "[-]d.0".
+[[gnu::noinline]] inline bool ReadRealNotWhole(const char* line, std::size_t length, const char* readableEnd,
+                                               double& value)
+{
+    if (static_cast<std::size_t>(readableEnd - line) < kPlainRealReach)
+        return ReadOtherReal(line, length, readableEnd, value);
+    if (ReadShortReal(line, value))
+        return true;
+    return ReadOtherReal(line, length, readableEnd, value);
+}
+
 // A value line [line, line + length) whose buffer is readable up to
 // readableEnd.
 [[gnu::always_inline]] inline bool ReadFullReal(const char* line, std::size_t length, const char* readableEnd,
                                                 double& value)
 {
-    if (static_cast<std::size_t>(readableEnd - line) < kPlainRealReach)
-        return ReadOtherReal(line, length, readableEnd, value);
     // "[-]d.0" to seven digits, the most common form by far: its length is
-    // known, so its digits are read at once, not counted first.
-    if (length >= 3 && line[length - 2] == '.' && line[length - 1] == '0') {
+    // known, so its digits are read at once, not counted first; read where
+    // it is used, without a call.
+    if (static_cast<std::size_t>(readableEnd - line) >= kPlainRealReach && length >= 3 && line[length - 2] == '.' &&
+        line[length - 1] == '0') {
         const bool negative = line[0] == '-';
         double whole = 0.0;
         if (ReadPlainDigits(line + (negative ? 1 : 0), line + length - 2, whole)) {
@@ -68,9 +79,7 @@ namespace dxf_full {
             return true;
         }
     }
-    if (ReadShortReal(line, value))
-        return true;
-    return ReadOtherReal(line, length, readableEnd, value);
+    return ReadRealNotWhole(line, length, readableEnd, value);
 }
 
 }  // namespace dxf_full

@@ -8,10 +8,8 @@ NameTable::NameTable(std::vector<std::string>& names) : names_(names)
         index_.emplace(names_[i], i);
 }
 
-std::uint32_t NameTable::Intern(std::string_view name)
+std::uint32_t NameTable::InternOther(std::string_view name)
 {
-    if (haveLast_ && names_[last_] == name)
-        return last_;
     auto found = index_.find(name);
     if (found == index_.end()) {
         const auto index = static_cast<std::uint32_t>(names_.size());

@@ -11,12 +11,33 @@
 
 namespace dxf_full {
 
+// a == b, as a loop of byte compares: a library call costs more than the
+// compare itself for names and handles of a few bytes.
+inline bool SameShortText(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
 class NameTable {
 public:
     explicit NameTable(std::vector<std::string>& names);
-    std::uint32_t Intern(std::string_view name);
+    // Consecutive entities mostly share a layer: that case is told here,
+    // without a call, by a byte loop over the few bytes of a name.
+    std::uint32_t Intern(std::string_view name)
+    {
+        if (haveLast_ && SameShortText(names_[last_], name))
+            return last_;
+        return InternOther(name);
+    }
 
 private:
+    std::uint32_t InternOther(std::string_view name);
+
     struct Hash {
         using is_transparent = void;
         std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }

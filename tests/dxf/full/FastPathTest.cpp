@@ -259,6 +259,51 @@ TEST(PairsFastPath, AsciiPairsAsTheGeneralPath)
     ExpectSamePairs("999\ncomment\n 10\n1.0", "a comment, then a last line without its end");
 }
 
+// Every code, unknown ones and 999 included, in the three-column form that
+// is looked up by its bytes once seen and in other forms beside it; each
+// line read twice, the second time from what the first one left.
+TEST(PairsFastPath, CodeLinesOfEveryCodeAsTheGeneralPath)
+{
+    const char* const kForms[] = {"%3d", "%d", "%4d", "%03d", "%6d", "%-3d", " %3d"};
+    for (const char* form : kForms) {
+        for (const char* lineEnd : {"\n", "\r\n"}) {
+            std::string bytes;
+            for (int pass = 0; pass < 2; ++pass) {
+                for (int code = -6; code <= 1080; ++code) {
+                    char line[32];
+                    std::snprintf(line, sizeof line, form, code);
+                    bytes.append(line).append(lineEnd).append(code % 3 == 0 ? "1.5" : "AcDbEntity").append(lineEnd);
+                }
+            }
+            ExpectSamePairs(bytes, std::string("code lines of the form ") + form);
+        }
+    }
+}
+
+// Four bytes that no code line seen before has: the slots nothing was put
+// in must match none of them, the bytes they start with least of all.
+TEST(PairsFastPath, CodeLinesNeverSeenAsTheGeneralPath)
+{
+    for (int first = 0; first < 256; ++first) {
+        for (const char* rest : {"\0\0\0", "  \n", "0\n\n", "\0\0\n"}) {
+            // The first pair is read by the general path, which fills the
+            // buffer; its code line is of a form not looked up.
+            std::string bytes("0\nSECTION\n");
+            bytes += static_cast<char>(first);
+            bytes.append(rest, 3).append("\n1.0\n  0\nEOF\n");
+            ExpectSamePairs(bytes, "a code line of byte " + std::to_string(first));
+            // And after the three-column form of every code was seen.
+            std::string after;
+            for (int code = 0; code < 1000; ++code) {
+                char line[16];
+                std::snprintf(line, sizeof line, "%3d\n0\n", code);
+                after += line;
+            }
+            ExpectSamePairs(after + bytes, "after every code, a code line of byte " + std::to_string(first));
+        }
+    }
+}
+
 // Values of every length up to a few hundred bytes (many steps of the line
 // end search), each line ended by LF, CR LF or CR at random.
 TEST(PairsFastPath, LongValuesAndMixedLineEndsAsTheGeneralPath)
