@@ -62,16 +62,9 @@ TEST_P(AheadAgainstScan, BothWaysFindWhatTheScanFinds)
     EXPECT_GT(found, 0u) << DrawingKindName(kind);
 }
 
-INSTANTIATE_TEST_SUITE_P(Drawings, AheadAgainstScan,
-                         testing::Values(DrawingKind::Lattice, DrawingKind::ShuffledGrid, DrawingKind::SmallIntegers,
-                                         DrawingKind::Rotated, DrawingKind::NearMisses, DrawingKind::Collinear,
-                                         DrawingKind::Parallelograms, DrawingKind::Extreme, DrawingKind::KindByKind),
+INSTANTIATE_TEST_SUITE_P(Drawings, AheadAgainstScan, testing::ValuesIn(kAllDrawingKinds),
                          [](const testing::TestParamInfo<DrawingKind>& info) {
-                             std::string name = DrawingKindName(info.param);
-                             for (char& c : name)
-                                 if (c == ' ')
-                                     c = '_';
-                             return name;
+                             return DrawingKindTestName(info.param);
                          });
 
 // side x side crosshairs at pitch, as the array drawings have them (arms a

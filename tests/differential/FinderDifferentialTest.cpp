@@ -53,16 +53,9 @@ TEST_P(FinderAgainstScan, SameCrosshairsInTheSameOrder)
     RecordProperty("largest_window_fraction", std::to_string(margins.largest));
 }
 
-INSTANTIATE_TEST_SUITE_P(Drawings, FinderAgainstScan,
-                         testing::Values(DrawingKind::Lattice, DrawingKind::ShuffledGrid, DrawingKind::SmallIntegers,
-                                         DrawingKind::Rotated, DrawingKind::NearMisses, DrawingKind::Collinear,
-                                         DrawingKind::Parallelograms, DrawingKind::Extreme, DrawingKind::KindByKind),
+INSTANTIATE_TEST_SUITE_P(Drawings, FinderAgainstScan, testing::ValuesIn(kAllDrawingKinds),
                          [](const testing::TestParamInfo<DrawingKind>& info) {
-                             std::string name = DrawingKindName(info.param);
-                             for (char& c : name)
-                                 if (c == ' ')
-                                     c = '_';
-                             return name;
+                             return DrawingKindTestName(info.param);
                          });
 
 // Hand-made cases where a lost pair would show at once.

@@ -333,6 +333,15 @@ const char* DrawingKindName(DrawingKind kind)
     return "?";
 }
 
+std::string DrawingKindTestName(DrawingKind kind)
+{
+    std::string name = DrawingKindName(kind);
+    for (char& c : name)
+        if (c == ' ')
+            c = '_';
+    return name;
+}
+
 Drawing MakeDrawing(DrawingKind kind, std::uint64_t seed)
 {
     Rng rng(seed * 0x9E3779B97F4A7C15ull + static_cast<std::uint64_t>(kind));

@@ -36,6 +36,14 @@ enum class DrawingKind {
     KindByKind,
 };
 const char* DrawingKindName(DrawingKind kind);
+// Every kind, in the order above.
+inline constexpr DrawingKind kAllDrawingKinds[] = {
+    DrawingKind::Lattice,        DrawingKind::ShuffledGrid, DrawingKind::SmallIntegers,
+    DrawingKind::Rotated,        DrawingKind::NearMisses,   DrawingKind::Collinear,
+    DrawingKind::Parallelograms, DrawingKind::Extreme,      DrawingKind::KindByKind,
+};
+// The kind's name as a test's name ('_' for ' ').
+std::string DrawingKindTestName(DrawingKind kind);
 
 Drawing MakeDrawing(DrawingKind kind, std::uint64_t seed);
 
