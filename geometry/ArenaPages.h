@@ -38,10 +38,13 @@ void* TakePages(std::size_t bytes);
 void HandOnPages(void* memory, std::size_t bytes);
 
 // From now until ReleaseKeptPages, pages handed on are kept for the next
-// taker. Only for a phase where what goes makes room for what comes (records
-// expanded into figures): elsewhere kept pages would be memory held for
-// nothing at the peak.
-void KeepHandedOnPages();
+// taker, up to most bytes (whole large pages). Only for a phase where what
+// goes makes room for what comes (records expanded into figures; figures
+// that the blocks follow): elsewhere kept pages would be memory held for
+// nothing at the peak. A phase that knows what comes after it may keep as
+// much as that; the few pages of the default only bridge one taking.
+inline constexpr std::size_t kBridgingPages = 8 * kLargePage;
+void KeepHandedOnPages(std::size_t most = kBridgingPages);
 
 // Whether HandOnPages may end a hold on a part of one TakePages' pages.
 bool PartsHandOn();
@@ -50,7 +53,7 @@ bool PartsHandOn();
 // take them now).
 void ReleaseKeptPages();
 
-// Bytes kept for the next TakePages, and the most it keeps.
+// Bytes kept for the next TakePages, and the most it keeps now.
 std::size_t KeptPageBytes();
 std::size_t KeptPageLimit();
 

@@ -1,6 +1,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -46,14 +47,16 @@ std::size_t ReturnPages(void* memory, std::size_t bytes)
 
 namespace {
 
-// Large pages kept for the next taker. Few: while nobody takes them they are
-// memory held for nothing, so the peak may grow by at most this much.
-constexpr std::size_t kKept = 8;
+// Large pages kept for the next taker, up to the bound of the phase that
+// keeps them (KeepHandedOnPages): while nobody takes them they are memory
+// held for nothing, so the peak may grow by at most that much.
+constexpr std::size_t kKeptMost = 1024;  // 2 GiB, more than any phase asks for
 
 struct Kept {
     std::mutex lock;
-    std::array<void*, kKept> pages{};
+    std::array<void*, kKeptMost> pages{};
     std::size_t count = 0;
+    std::size_t bound = 0;  // in pages; 0 while nothing is kept
 };
 
 Kept& KeptPages()
@@ -63,8 +66,6 @@ Kept& KeptPages()
 }
 
 std::atomic<std::size_t> taken{0};
-std::atomic<bool> keeping{false};
-
 // A kept page is nobody's: a read or write of it is a fault the sanitizer
 // build reports; one taken or left to the system is plain memory again.
 void Forbid(void* memory, std::size_t bytes)
@@ -115,39 +116,49 @@ void* MapAligned(std::size_t bytes)
 
 }  // namespace
 
+// Up to wanted kept pages, the last handed on first; how many were given.
+std::size_t PopKept(void** got, std::size_t wanted)
+{
+    Kept& kept = KeptPages();
+    const std::lock_guard<std::mutex> hold(kept.lock);
+    std::size_t have = 0;
+    while (have < wanted && kept.count > 0)
+        got[have++] = kept.pages[--kept.count];
+    return have;
+}
+
 void* TakePages(std::size_t bytes)
 {
     bytes = WholeLargePages(bytes);
     if (bytes == 0)
         bytes = kLargePage;
     const std::size_t wanted = bytes / kLargePage;
-    std::array<void*, kKept> got{};
-    std::size_t have = 0;
-    {
-        Kept& kept = KeptPages();
-        const std::lock_guard<std::mutex> hold(kept.lock);
-        while (have < wanted && kept.count > 0)
-            got[have++] = kept.pages[--kept.count];
-    }
-    for (std::size_t k = 0; k < have; ++k)
-        Allow(got[k], kLargePage);
-    if (wanted == 1 && have == 1) {
-        taken += bytes;
-        return got[0];
+    if (wanted == 1) {
+        void* page = nullptr;
+        if (PopKept(&page, 1) == 1) {
+            Allow(page, kLargePage);
+            taken += bytes;
+            return page;
+        }
     }
     auto* memory = static_cast<unsigned char*>(MapAligned(bytes));
-    if (memory == nullptr) {
-        for (std::size_t k = 0; k < have; ++k)
-            Unmap(got[k], kLargePage);
+    if (memory == nullptr)
         throw std::bad_alloc();
-    }
-    // The kept pages move in at the start, page tables and all: no copy, and
+    // Kept pages move in at the start, page tables and all: no copy, and
     // the fresh pages they replace were never touched. One that cannot move
     // leaves a fresh page there.
-    for (std::size_t k = 0; k < have; ++k) {
-        void* to = memory + k * kLargePage;
-        if (mremap(got[k], kLargePage, kLargePage, MREMAP_MAYMOVE | MREMAP_FIXED, to) == MAP_FAILED)
-            Unmap(got[k], kLargePage);
+    constexpr std::size_t kBatch = 64;
+    std::array<void*, kBatch> got{};
+    for (std::size_t at = 0; at < wanted;) {
+        const std::size_t have = PopKept(got.data(), std::min(kBatch, wanted - at));
+        if (have == 0)
+            break;
+        for (std::size_t k = 0; k < have; ++k, ++at) {
+            Allow(got[k], kLargePage);
+            void* to = memory + at * kLargePage;
+            if (mremap(got[k], kLargePage, kLargePage, MREMAP_MAYMOVE | MREMAP_FIXED, to) == MAP_FAILED)
+                Unmap(got[k], kLargePage);
+        }
     }
     taken += bytes;
     return memory;
@@ -164,7 +175,7 @@ void HandOnPages(void* memory, std::size_t bytes)
     {
         Kept& kept = KeptPages();
         const std::lock_guard<std::mutex> hold(kept.lock);
-        while (left > 0 && kept.count < kKept && keeping.load(std::memory_order_relaxed)) {
+        while (left > 0 && kept.count < kept.bound) {
             Forbid(at, kLargePage);
             kept.pages[kept.count++] = at;
             at += kLargePage;
@@ -180,19 +191,21 @@ bool PartsHandOn()
     return true;
 }
 
-void KeepHandedOnPages()
+void KeepHandedOnPages(std::size_t most)
 {
-    keeping.store(true, std::memory_order_relaxed);
+    Kept& kept = KeptPages();
+    const std::lock_guard<std::mutex> hold(kept.lock);
+    kept.bound = std::min(most / kLargePage, kKeptMost);
 }
 
 void ReleaseKeptPages()
 {
-    keeping.store(false, std::memory_order_relaxed);
-    std::array<void*, kKept> pages{};
+    std::array<void*, kKeptMost> pages{};
     std::size_t count = 0;
     {
         Kept& kept = KeptPages();
         const std::lock_guard<std::mutex> hold(kept.lock);
+        kept.bound = 0;
         pages = kept.pages;
         count = kept.count;
         kept.count = 0;
@@ -210,7 +223,9 @@ std::size_t KeptPageBytes()
 
 std::size_t KeptPageLimit()
 {
-    return kKept * kLargePage;
+    Kept& kept = KeptPages();
+    const std::lock_guard<std::mutex> hold(kept.lock);
+    return kept.bound * kLargePage;
 }
 
 std::size_t TakenPageBytes()

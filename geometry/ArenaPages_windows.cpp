@@ -45,7 +45,7 @@ bool PartsHandOn()
     return false;
 }
 
-void KeepHandedOnPages()
+void KeepHandedOnPages(std::size_t)
 {}
 
 void ReleaseKeptPages()

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "dxf/ErrorLog.h"
 #include "geometry/ArenaPages.h"
@@ -65,6 +66,10 @@ void FindAndOrder(EntityList& entities, const std::vector<Point>& blockMarks, CQ
         // and need none of it, and a large drawing's entities would add
         // their size to the conversion's peak.
         result.leftoverCircles = CountCircles(entities);
+        // The entities' pages are kept for the order and the blocks, which
+        // then need no fresh pages zeroed for them. The peak is behind: the
+        // finder's tables went already, and what comes takes from these first.
+        KeepHandedOnPages(std::numeric_limits<std::size_t>::max());
         entities.Clear();
         // Block marks follow the loose ones, so a tie in the order goes to a
         // loose crosshair, as it would go to the one found first.
@@ -80,7 +85,7 @@ void FindAndOrder(EntityList& entities, const std::vector<Point>& blockMarks, CQ
     }
     ListDestroy(points);
     result.toleranceUsed = tolerance;
-    // The pages the finder and the order handed on: nobody takes them now.
+    // What the blocks did not take of the kept pages: nobody takes them now.
     ReleaseKeptPages();
 }
 

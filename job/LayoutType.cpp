@@ -11,7 +11,8 @@
 // address alone and ImageBlock carries nothing for it.
 struct BlockChunk {
     // A large page where the system has them: a layout of a million blocks
-    // then takes a hundred page faults instead of fifty thousand.
+    // then takes a hundred page faults instead of fifty thousand. Its pages
+    // may be ones the entities left (TakePages), which need no zeroing.
     static constexpr std::size_t kBytes = kLargePage;
     static constexpr std::size_t kFirst = 64;  // the header's room, blocks after it
 
@@ -20,10 +21,12 @@ struct BlockChunk {
 
     static BlockChunk* Make()
     {
-        void* memory = ::operator new (kBytes, std::align_val_t{kBytes}, std::nothrow);
-        if (memory == nullptr)
+        void* memory = nullptr;
+        try {
+            memory = TakePages(kBytes);
+        } catch (const std::bad_alloc&) {
             return nullptr;
-        AdviseLargePages(memory, kBytes);
+        }
         auto* chunk = new (memory) BlockChunk;
         chunk->live = 1;
         chunk->used = kFirst;
@@ -38,7 +41,7 @@ struct BlockChunk {
     {
         chunk->live -= count;
         if (chunk->live == 0)
-            ::operator delete (static_cast<void*>(chunk), std::align_val_t{kBytes});
+            HandOnPages(chunk, kBytes);
     }
     void* Take()
     {

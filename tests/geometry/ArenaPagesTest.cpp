@@ -110,21 +110,36 @@ TEST_F(ArenaPages, HandedOnPagesAreTakenFirst)
 }
 
 // Handing on more than are kept leaves the rest to the system: what is held
-// for nobody never passes the bound, however much goes by.
+// for nobody never passes the bound of the phase, however much goes by. A
+// phase may ask for more than the default's few pages, or fewer.
 TEST_F(ArenaPages, TheKeptPagesStayWithinTheirBound)
 {
-    const std::size_t limit = KeptPageLimit();
-    EXPECT_LE(limit, std::size_t{32} << 20);
-    const std::size_t bytes = limit + 3 * kLargePage;
-    void* a = TakePages(bytes);
-    void* b = TakePages(bytes);
-    ASSERT_TRUE(WriteAndReadBack(a, bytes, 4));
-    HandOnPages(a, bytes);
-    EXPECT_EQ(KeptPageBytes(), limit);
-    HandOnPages(b, bytes);
-    EXPECT_EQ(KeptPageBytes(), limit);
-    ReleaseKeptPages();
-    EXPECT_EQ(KeptPageBytes(), 0u);
+    EXPECT_LE(KeptPageLimit(), kBridgingPages);
+    for (const std::size_t bound : {kBridgingPages, 3 * kLargePage + 1, 20 * kLargePage}) {
+        SCOPED_TRACE(bound);
+        ReleaseKeptPages();
+        KeepHandedOnPages(bound);
+        const std::size_t limit = KeptPageLimit();
+        if (limit == 0)
+            GTEST_SKIP() << "this system keeps no pages";
+        EXPECT_EQ(limit, bound / kLargePage * kLargePage);
+        const std::size_t bytes = limit + 3 * kLargePage;
+        void* a = TakePages(bytes);
+        void* b = TakePages(bytes);
+        ASSERT_TRUE(WriteAndReadBack(a, bytes, 4));
+        HandOnPages(a, bytes);
+        EXPECT_EQ(KeptPageBytes(), limit);
+        HandOnPages(b, bytes);
+        EXPECT_EQ(KeptPageBytes(), limit);
+        // A taking of more than is kept gets them all, the rest fresh.
+        void* c = TakePages(bytes);
+        EXPECT_EQ(KeptPageBytes(), 0u);
+        EXPECT_TRUE(WriteAndReadBack(c, bytes, 8));
+        HandOnPages(c, bytes);
+        ReleaseKeptPages();
+        EXPECT_EQ(KeptPageBytes(), 0u);
+        EXPECT_EQ(KeptPageLimit(), 0u);
+    }
 }
 
 // Outside a phase that keeps them, handed-on pages go back at once: nothing

@@ -1,7 +1,9 @@
 // The pages kept for a next taker end with the import that left them.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <set>
 #include <vector>
 
 #include "geometry/ArenaPages.h"
@@ -38,6 +40,48 @@ TEST(ImportPages, NoPagesStayKeptOnceTheBlocksAreOrdered)
     EXPECT_EQ(result.looseCrosshairs, 300);
     EXPECT_EQ(result.leftoverCircles, 0);
     EXPECT_EQ(KeptPageBytes(), 0u);
+}
+
+std::uintptr_t PageOf(const void* p)
+{
+    return reinterpret_cast<std::uintptr_t>(p) & ~(std::uintptr_t{kLargePage} - 1);
+}
+
+// The blocks are made in the pages the entities leave, not in fresh ones the
+// system must zero first, and those pages end with the import as well.
+TEST(ImportPages, TheBlocksTakeThePagesTheEntitiesLeave)
+{
+    ReleaseKeptPages();
+    KeepHandedOnPages();
+    if (KeptPageLimit() == 0)
+        GTEST_SKIP() << "this system keeps no pages";
+    ReleaseKeptPages();
+    EntityList entities;
+    std::set<std::uintptr_t> entityPages;
+    for (int i = 0; i < 250; ++i) {
+        for (int j = 0; j < 200; ++j) {
+            const double x = 10.0 * i;
+            const double y = 10.0 * j;
+            auto* across = entities.arena.Make<LineEntity>(Point(x - 1, y), Point(x + 1, y));
+            auto* up = entities.arena.Make<LineEntity>(Point(x, y - 1), Point(x, y + 1));
+            auto* circle = entities.arena.Make<CircleEntity>();
+            circle->centre = Point(x, y);
+            circle->radius = 0.5;
+            for (Entity* e : {static_cast<Entity*>(across), static_cast<Entity*>(up), static_cast<Entity*>(circle)}) {
+                entities.Append(e);
+                entityPages.insert(PageOf(e));
+            }
+        }
+    }
+    ASSERT_GE(entityPages.size(), 3u);
+    CQvo1Doc doc;
+    ImportResult result;
+    FindAndOrder(entities, {}, doc, 0.0, -1, result);
+    ASSERT_EQ(result.looseCrosshairs, 50000);
+    ASSERT_NE(doc.layout.first_block, nullptr);
+    EXPECT_EQ(entityPages.count(PageOf(doc.layout.first_block)), 1u);
+    EXPECT_EQ(KeptPageBytes(), 0u);
+    EXPECT_EQ(KeptPageLimit(), 0u);
 }
 
 }  // namespace
