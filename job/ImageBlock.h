@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 
 #include "framework/CObject.h"
@@ -70,4 +71,18 @@ inline void ImageBlock::CopyParameters(const ImageBlock& source)
     no_x_steps = source.no_x_steps;
     no_y_steps = source.no_y_steps;
     sequence = source.sequence;
+}
+
+// A walk through the links waits for each block in turn, and the processor
+// does not look ahead through them. The blocks of a list mostly lie one after
+// another in their chunk, so the block a few places on in memory is asked
+// for before the walk gets there; where that is not the list's next, or not
+// memory at all, the request is simply dropped.
+[[gnu::always_inline]] inline void PrefetchBlocksAhead(const ImageBlock* block)
+{
+    constexpr std::uintptr_t kAhead = 6 * sizeof(ImageBlock);
+    const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(block) + kAhead;
+    for (std::uintptr_t line = 0; line < sizeof(ImageBlock); line += 64)
+        __builtin_prefetch(reinterpret_cast<const void*>(at + line));
+    __builtin_prefetch(reinterpret_cast<const void*>(at + sizeof(ImageBlock) - 1));
 }

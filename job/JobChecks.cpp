@@ -188,8 +188,10 @@ void JobCheckCollector::Add(int number, const Point& intended, const Point& writ
 void JobCheckCollector::ReserveFor(const LayoutType& layout)
 {
     std::size_t blocks = 0;
-    for (const ImageBlock* b = layout.first_block; b != nullptr; b = b->list_next)
+    for (const ImageBlock* b = layout.first_block; b != nullptr; b = b->list_next) {
+        PrefetchBlocksAhead(b);
         ++blocks;
+    }
     places_.reserve(blocks);
     expected_ = blocks;
 }
@@ -217,6 +219,7 @@ void CollectJobChecks(LayoutType& layout, JobCheckCollector& collector)
     ImageBlock* const cursor = layout.current;
     int number = 0;
     for (layout.Rewind(); ImageBlock* block = layout.GetCurrent(); layout.MoveNext()) {
+        PrefetchBlocksAhead(block);
         ++number;
         // The very sums the writer writes.
         const Point intended(block->center.x + global_offset_x, block->center.y + global_offset_y);

@@ -250,6 +250,7 @@ void WriteJobFile(LayoutType& layout, const char* jobPath, std::FILE* stream, Jo
     int number = 1;
     int pieces = 0;
     for (layout.Rewind(); ImageBlock* block = layout.GetCurrent(); layout.MoveNext()) {
+        PrefetchBlocksAhead(block);
         if (!text.RoomForRecord()) {
             text.WriteTo(stream);
             if (++pieces % kPiecesPerWriteback == 0)

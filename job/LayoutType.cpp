@@ -72,6 +72,7 @@ void LayoutType::RemoveAll()
     BlockChunk* chunk = nullptr;
     std::size_t run = 0;
     while (block != nullptr) {
+        PrefetchBlocksAhead(block);
         ImageBlock* following = block->list_next;
         BlockChunk* own = BlockChunk::Of(block);
         if (own != chunk) {
@@ -183,6 +184,7 @@ int LayoutType::ResetSequence()
     anchor_block = nullptr;
     int count = 0;
     for (ImageBlock* b = first_block; b != nullptr; b = b->list_next) {
+        PrefetchBlocksAhead(b);
         b->path_prev = b->list_prev;
         b->path_next = b->list_next;
         ++count;
