@@ -76,14 +76,15 @@ std::unique_ptr<EntitySplit::Half> EntitySplit::Start(DxfReader& reader, std::in
     if (!reader.openedByPath_ || reader.file_ == nullptr)
         return nullptr;
     const int fd = PositionalDescriptor(reader.file_);
-    if (fd < 0 || std::thread::hardware_concurrency() < 2)
+    if (fd < 0)
         return nullptr;
     std::int64_t size = 0;
     if (!FileSizeOf(fd, size))
         return nullptr;
     const std::int64_t at = reader.BytesRead();
     const std::int64_t rest = size - at;
-    if (rest < 2 || rest < threshold)
+    // The size first: asking for the processors reads a system file.
+    if (rest < 2 || rest < threshold || std::thread::hardware_concurrency() < 2)
         return nullptr;
     // Halfway: both halves then end at about the same time.
     const std::int64_t from = at + rest / 2 - 1;
