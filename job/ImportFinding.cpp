@@ -68,7 +68,8 @@ void FindAndOrder(EntityList& entities, const std::vector<Point>& blockMarks, CQ
         result.leftoverCircles = CountCircles(entities);
         // The entities' pages are kept for the order and the blocks, which
         // then need no fresh pages zeroed for them. The peak is behind: the
-        // finder's tables went already, and what comes takes from these first.
+        // finder's tables went already, and the order's big arrays and the
+        // blocks take from these first.
         KeepHandedOnPages(std::numeric_limits<std::size_t>::max());
         entities.Clear();
         // Block marks follow the loose ones, so a tie in the order goes to a

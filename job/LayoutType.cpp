@@ -11,25 +11,36 @@
 // address alone and ImageBlock carries nothing for it.
 struct BlockChunk {
     // A large page where the system has them: a layout of a million blocks
-    // then takes a hundred page faults instead of fifty thousand. Its pages
-    // may be ones the entities left (TakePages), which need no zeroing.
+    // then takes a hundred page faults instead of fifty thousand.
     static constexpr std::size_t kBytes = kLargePage;
     static constexpr std::size_t kFirst = 64;  // the header's room, blocks after it
 
     std::size_t live;  // blocks not yet ended, plus one while a layout fills it
     std::size_t used;  // bytes taken, header included
+    bool pages;        // from TakePages, not the heap
 
     static BlockChunk* Make()
     {
+        // Pages the entities left come first: they need no zeroing. Else the
+        // heap, which may still have room the finder's tables left.
+        const bool pages = KeptPageBytes() >= kBytes;
         void* memory = nullptr;
-        try {
-            memory = TakePages(kBytes);
-        } catch (const std::bad_alloc&) {
-            return nullptr;
+        if (pages) {
+            try {
+                memory = TakePages(kBytes);
+            } catch (const std::bad_alloc&) {
+                return nullptr;
+            }
+        } else {
+            memory = ::operator new (kBytes, std::align_val_t{kBytes}, std::nothrow);
+            if (memory == nullptr)
+                return nullptr;
+            AdviseLargePages(memory, kBytes);
         }
         auto* chunk = new (memory) BlockChunk;
         chunk->live = 1;
         chunk->used = kFirst;
+        chunk->pages = pages;
         return chunk;
     }
     static BlockChunk* Of(ImageBlock* block)
@@ -40,8 +51,12 @@ struct BlockChunk {
     static void Release(BlockChunk* chunk, std::size_t count = 1)
     {
         chunk->live -= count;
-        if (chunk->live == 0)
+        if (chunk->live != 0)
+            return;
+        if (chunk->pages)
             HandOnPages(chunk, kBytes);
+        else
+            ::operator delete (static_cast<void*>(chunk), std::align_val_t{kBytes});
     }
     void* Take()
     {
