@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "geometry/ArenaPages.h"
 #include "geometry/Crossing.h"
 #include "geometry/EntityList.h"
 #include "geometry/LargePageAllocator.h"
@@ -1734,7 +1735,9 @@ void FindCrosshairsMeasured(EntityList& entities, GenericList* points, CQvo1Doc&
     }
     Finder finder(entities, margins, budget, ahead);
     finder.Run(points, doc);
-}
+    if (budget != nullptr && budget->keepTablePages > 0)
+        KeepHandedOnPages(budget->keepTablePages);
+}  // the tables go here
 
 void FindCrosshairsIndexed(EntityList& entities, GenericList* points, CQvo1Doc& doc)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // A bound on one crosshair search, whatever the drawing holds: figures piled
@@ -11,6 +12,10 @@ struct FinderBudget {
     std::int64_t tests = 0;   // out: the pair tests made
     bool exhausted = false;   // out: the search stopped when the budget ran out; what it
                               // had found stays found, the rest stays in the list
+    // in: up to this many bytes of the pages of the search's big tables are
+    // kept for what the caller makes next (KeepHandedOnPages), who releases
+    // them (ReleaseKeptPages).
+    std::size_t keepTablePages = 0;
 };
 
 // 2^26 tests and 64 per line.

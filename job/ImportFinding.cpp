@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <limits>
 
 #include "dxf/ErrorLog.h"
 #include "geometry/ArenaPages.h"
@@ -50,11 +49,24 @@ void ReportFinderStopped(const FinderBudget& budget, ImportResult& result)
 void FindAndOrder(EntityList& entities, const std::vector<Point>& blockMarks, CQvo1Doc& doc, double tolerance,
                   std::int64_t pairTestLimit, ImportResult& result)
 {
+    // What the blocks did not take of the kept pages goes back at the end,
+    // however the import ends: nobody takes them after.
+    struct ReleaseAtEnd {
+        ~ReleaseAtEnd() { ReleaseKeptPages(); }
+    } release;
     GenericList* points = ListCreate(sizeof(Point), nullptr);
     ImageBlock templateBlock;
     if (points != nullptr) {
         FinderBudget budget;
         budget.limit = pairTestLimit;
+        // The finder's tables and then the entities leave their pages to
+        // the blocks (and the order's big arrays before them), which then
+        // need no fresh pages zeroed for them. The peak is behind by then;
+        // more than the blocks take would sit idle beside the order's other
+        // arrays, so no more is kept than the blocks of all the crosshairs
+        // the entities could make.
+        const std::size_t keep = WholeLargePages(static_cast<std::size_t>(entities.count) / 3 * sizeof(ImageBlock));
+        budget.keepTablePages = keep;
         if (tolerance > 0.0)
             FindCrosshairsTolerant(entities, points, doc, tolerance, &budget);
         else
@@ -66,11 +78,7 @@ void FindAndOrder(EntityList& entities, const std::vector<Point>& blockMarks, CQ
         // and need none of it, and a large drawing's entities would add
         // their size to the conversion's peak.
         result.leftoverCircles = CountCircles(entities);
-        // The entities' pages are kept for the order and the blocks, which
-        // then need no fresh pages zeroed for them. The peak is behind: the
-        // finder's tables went already, and the order's big arrays and the
-        // blocks take from these first.
-        KeepHandedOnPages(std::numeric_limits<std::size_t>::max());
+        KeepHandedOnPages(keep);  // if the search ended early
         entities.Clear();
         // Block marks follow the loose ones, so a tie in the order goes to a
         // loose crosshair, as it would go to the one found first.
@@ -86,8 +94,6 @@ void FindAndOrder(EntityList& entities, const std::vector<Point>& blockMarks, CQ
     }
     ListDestroy(points);
     result.toleranceUsed = tolerance;
-    // What the blocks did not take of the kept pages: nobody takes them now.
-    ReleaseKeptPages();
 }
 
 double DefaultTolerance(double largestMagnitude)

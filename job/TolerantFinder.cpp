@@ -10,6 +10,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "geometry/ArenaPages.h"
 #include "geometry/EntityList.h"
 #include "geometry/LargePageAllocator.h"
 #include "job/ExactKey.h"
@@ -922,8 +923,10 @@ void FindTolerant(EntityList& entities, GenericList* points, CQvo1Doc& doc, doub
     if (budget != nullptr) {
         budget->tests = tests;
         budget->exhausted = exhausted;
+        if (budget->keepTablePages > 0)
+            KeepHandedOnPages(budget->keepTablePages);
     }
-}
+}  // the tables go here
 
 }  // namespace
 

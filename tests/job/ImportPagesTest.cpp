@@ -8,8 +8,12 @@
 
 #include "geometry/ArenaPages.h"
 #include "geometry/EntityList.h"
+#include "job/CrosshairIndex.h"
+#include "job/FinderBudget.h"
+#include "job/GenericList.h"
 #include "job/ImportFinding.h"
 #include "job/Qvo1Doc.h"
+#include "job/TolerantFinder.h"
 
 namespace {
 
@@ -82,6 +86,52 @@ TEST(ImportPages, TheBlocksTakeThePagesTheEntitiesLeave)
     EXPECT_EQ(entityPages.count(PageOf(doc.layout.first_block)), 1u);
     EXPECT_EQ(KeptPageBytes(), 0u);
     EXPECT_EQ(KeptPageLimit(), 0u);
+}
+
+// A search asked to keep the pages of its big tables leaves them kept for
+// the caller, no more than asked; one not asked leaves none. Both finders.
+TEST(ImportPages, ASearchKeepsItsTablesPagesOnlyWhenAsked)
+{
+    ReleaseKeptPages();
+    KeepHandedOnPages();
+    if (KeptPageLimit() == 0)
+        GTEST_SKIP() << "this system keeps no pages";
+    ReleaseKeptPages();
+    for (const bool tolerant : {false, true}) {
+        for (const std::size_t asked : {std::size_t{0}, 2 * kLargePage, 64 * kLargePage}) {
+            SCOPED_TRACE(testing::Message() << "tolerant " << tolerant << ", asked " << asked);
+            EntityList entities;
+            for (int i = 0; i < 300; ++i) {
+                for (int j = 0; j < 300; ++j) {
+                    const double x = 10.0 * i;
+                    const double y = 10.0 * j;
+                    entities.Append(entities.arena.Make<LineEntity>(Point(x - 1, y), Point(x + 1, y)));
+                    entities.Append(entities.arena.Make<LineEntity>(Point(x, y - 1), Point(x, y + 1)));
+                    auto* circle = entities.arena.Make<CircleEntity>();
+                    circle->centre = Point(x, y);
+                    circle->radius = 0.5;
+                    entities.Append(circle);
+                }
+            }
+            GenericList* points = ListCreate(sizeof(Point), nullptr);
+            ASSERT_NE(points, nullptr);
+            CQvo1Doc doc;
+            FinderBudget budget;
+            budget.keepTablePages = asked;
+            if (tolerant)
+                FindCrosshairsTolerant(entities, points, doc, 1e-9, &budget);
+            else
+                FindCrosshairsMeasured(entities, points, doc, nullptr, &budget);
+            EXPECT_EQ(ListCount(points), 90000);
+            ListDestroy(points);
+            if (asked == 0)
+                EXPECT_EQ(KeptPageBytes(), 0u);
+            else
+                EXPECT_GT(KeptPageBytes(), 0u);
+            EXPECT_LE(KeptPageBytes(), asked);
+            ReleaseKeptPages();
+        }
+    }
 }
 
 }  // namespace
