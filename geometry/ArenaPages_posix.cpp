@@ -114,8 +114,6 @@ void* MapAligned(std::size_t bytes)
     return aligned;
 }
 
-}  // namespace
-
 // Up to wanted kept pages, the last handed on first; how many were given.
 std::size_t PopKept(void** got, std::size_t wanted)
 {
@@ -126,6 +124,8 @@ std::size_t PopKept(void** got, std::size_t wanted)
         got[have++] = kept.pages[--kept.count];
     return have;
 }
+
+}  // namespace
 
 void* TakePages(std::size_t bytes)
 {

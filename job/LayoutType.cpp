@@ -21,8 +21,9 @@ struct BlockChunk {
 
     static BlockChunk* Make()
     {
-        // Pages the entities left come first: they need no zeroing. Else the
-        // heap, which may still have room the finder's tables left.
+        // Pages the finder and the entities left come first: they need no
+        // zeroing. Else the heap, which may still have room a small
+        // drawing's finder left there.
         const bool pages = KeptPageBytes() >= kBytes;
         void* memory = nullptr;
         if (pages) {
