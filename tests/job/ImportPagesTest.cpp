@@ -17,17 +17,12 @@
 
 namespace {
 
-TEST(ImportPages, NoPagesStayKeptOnceTheBlocksAreOrdered)
+// columns x rows crosshairs (two lines and a circle each, 10 apart), made in
+// the list's arena.
+void AddArray(EntityList& entities, int columns, int rows)
 {
-    // Pages handed on before the finder, as a big drawing's records and
-    // figures leave them.
-    KeepHandedOnPages();
-    void* pages = TakePages(3 * kLargePage);
-    std::memset(pages, 1, 3 * kLargePage);
-    HandOnPages(pages, 3 * kLargePage);
-    EntityList entities;
-    for (int i = 0; i < 20; ++i) {
-        for (int j = 0; j < 15; ++j) {
+    for (int i = 0; i < columns; ++i) {
+        for (int j = 0; j < rows; ++j) {
             const double x = 10.0 * i;
             const double y = 10.0 * j;
             entities.Append(entities.arena.Make<LineEntity>(Point(x - 1, y), Point(x + 1, y)));
@@ -38,6 +33,33 @@ TEST(ImportPages, NoPagesStayKeptOnceTheBlocksAreOrdered)
             entities.Append(circle);
         }
     }
+}
+
+// Whether this system keeps handed-on pages at all; nothing stays kept.
+bool SystemKeepsPages()
+{
+    ReleaseKeptPages();
+    KeepHandedOnPages();
+    const bool keeps = KeptPageLimit() > 0;
+    ReleaseKeptPages();
+    return keeps;
+}
+
+std::uintptr_t PageOf(const void* p)
+{
+    return reinterpret_cast<std::uintptr_t>(p) & ~(std::uintptr_t{kLargePage} - 1);
+}
+
+TEST(ImportPages, NoPagesStayKeptOnceTheBlocksAreOrdered)
+{
+    // Pages handed on before the finder, as a big drawing's records and
+    // figures leave them.
+    KeepHandedOnPages();
+    void* pages = TakePages(3 * kLargePage);
+    std::memset(pages, 1, 3 * kLargePage);
+    HandOnPages(pages, 3 * kLargePage);
+    EntityList entities;
+    AddArray(entities, 20, 15);
     CQvo1Doc doc;
     ImportResult result;
     FindAndOrder(entities, {}, doc, 1e-9, -1, result);
@@ -46,37 +68,17 @@ TEST(ImportPages, NoPagesStayKeptOnceTheBlocksAreOrdered)
     EXPECT_EQ(KeptPageBytes(), 0u);
 }
 
-std::uintptr_t PageOf(const void* p)
-{
-    return reinterpret_cast<std::uintptr_t>(p) & ~(std::uintptr_t{kLargePage} - 1);
-}
-
 // The blocks are made in the pages the entities leave, not in fresh ones the
 // system must zero first, and those pages end with the import as well.
 TEST(ImportPages, TheBlocksTakeThePagesTheEntitiesLeave)
 {
-    ReleaseKeptPages();
-    KeepHandedOnPages();
-    if (KeptPageLimit() == 0)
+    if (!SystemKeepsPages())
         GTEST_SKIP() << "this system keeps no pages";
-    ReleaseKeptPages();
     EntityList entities;
+    AddArray(entities, 250, 200);
     std::set<std::uintptr_t> entityPages;
-    for (int i = 0; i < 250; ++i) {
-        for (int j = 0; j < 200; ++j) {
-            const double x = 10.0 * i;
-            const double y = 10.0 * j;
-            auto* across = entities.arena.Make<LineEntity>(Point(x - 1, y), Point(x + 1, y));
-            auto* up = entities.arena.Make<LineEntity>(Point(x, y - 1), Point(x, y + 1));
-            auto* circle = entities.arena.Make<CircleEntity>();
-            circle->centre = Point(x, y);
-            circle->radius = 0.5;
-            for (Entity* e : {static_cast<Entity*>(across), static_cast<Entity*>(up), static_cast<Entity*>(circle)}) {
-                entities.Append(e);
-                entityPages.insert(PageOf(e));
-            }
-        }
-    }
+    for (const Entity* e = entities.head; e != nullptr; e = e->next)
+        entityPages.insert(PageOf(e));
     ASSERT_GE(entityPages.size(), 3u);
     CQvo1Doc doc;
     ImportResult result;
@@ -92,27 +94,13 @@ TEST(ImportPages, TheBlocksTakeThePagesTheEntitiesLeave)
 // the caller, no more than asked; one not asked leaves none. Both finders.
 TEST(ImportPages, ASearchKeepsItsTablesPagesOnlyWhenAsked)
 {
-    ReleaseKeptPages();
-    KeepHandedOnPages();
-    if (KeptPageLimit() == 0)
+    if (!SystemKeepsPages())
         GTEST_SKIP() << "this system keeps no pages";
-    ReleaseKeptPages();
     for (const bool tolerant : {false, true}) {
         for (const std::size_t asked : {std::size_t{0}, 2 * kLargePage, 64 * kLargePage}) {
             SCOPED_TRACE(testing::Message() << "tolerant " << tolerant << ", asked " << asked);
             EntityList entities;
-            for (int i = 0; i < 300; ++i) {
-                for (int j = 0; j < 300; ++j) {
-                    const double x = 10.0 * i;
-                    const double y = 10.0 * j;
-                    entities.Append(entities.arena.Make<LineEntity>(Point(x - 1, y), Point(x + 1, y)));
-                    entities.Append(entities.arena.Make<LineEntity>(Point(x, y - 1), Point(x, y + 1)));
-                    auto* circle = entities.arena.Make<CircleEntity>();
-                    circle->centre = Point(x, y);
-                    circle->radius = 0.5;
-                    entities.Append(circle);
-                }
-            }
+            AddArray(entities, 300, 300);
             GenericList* points = ListCreate(sizeof(Point), nullptr);
             ASSERT_NE(points, nullptr);
             CQvo1Doc doc;
