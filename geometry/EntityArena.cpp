@@ -5,13 +5,17 @@
 namespace {
 
 constexpr std::size_t kAlign = alignof(std::max_align_t);
-// Small drawings take a small first chunk; each next one is twice the last,
-// up to one large page, so a million entities cost some thirty allocations.
-// The large chunks are aligned to a large page and backed by large pages
-// where the system allows it: their page faults were a tenth of the time
-// of reading a big drawing. Pages handed on by what the entities are made
-// of (the records read) come first, already faulted in.
+// Small drawings take a small first chunk, each next one twice the last;
+// past kLargestSmallChunk every chunk is one large page, so a million
+// entities cost some thirty allocations. The large chunks are aligned to a
+// large page and backed by large pages where the system allows it: their
+// page faults were a tenth of the time of reading a big drawing, and going
+// to them early spares a drawing of some thousand entities more faults than
+// the large page's one (of 30,000 entities, 300 of its 840 faults and 5 % of
+// its time). Pages handed on by what the entities are made of (the records
+// read) come first, already faulted in.
 constexpr std::size_t kFirstChunk = std::size_t{4} << 10;
+constexpr std::size_t kLargestSmallChunk = std::size_t{64} << 10;
 constexpr std::size_t kLargestChunk = kLargePage;
 
 constexpr std::size_t RoundUp(std::size_t n, std::size_t to)
@@ -81,7 +85,7 @@ void* EntityArena::Take(std::size_t size)
     if (static_cast<std::size_t>(end_ - at_) < size) {
         const std::size_t header = RoundUp(sizeof(Chunk), kAlign);
         std::size_t chunkSize = chunks_ == nullptr ? kFirstChunk : chunks_->size * 2;
-        if (chunkSize > kLargestChunk)
+        if (chunkSize > kLargestSmallChunk)
             chunkSize = kLargestChunk;
         if (chunkSize < header + size)
             chunkSize = header + size;

@@ -229,4 +229,24 @@ TEST_F(ArenaPages, ArenaAndBigArraysHandOnAllTheyTook)
     EXPECT_EQ(TakenPageBytes(), takenBefore_);
 }
 
+// Past a few small chunks the arena grows by whole large pages: a drawing of
+// some thousand entities then costs one page fault for the lot, not one per
+// 4 KiB. A few hundred entities stay in the small chunks, off large pages.
+TEST_F(ArenaPages, ArenaGoesToLargePagesPastItsSmallChunks)
+{
+    struct Case {
+        int lines;
+        std::size_t pages;  // large pages taken
+    };
+    for (const Case c : {Case{300, 0}, Case{20000, 1}, Case{50000, 2}}) {
+        SCOPED_TRACE(c.lines);
+        EntityArena arena;
+        for (int i = 0; i < c.lines; ++i)
+            arena.Make<LineEntity>(Point(i, 0.5), Point(0.25, -i));
+        EXPECT_EQ(TakenPageBytes() - takenBefore_, c.pages * kLargePage);
+        EXPECT_LT(arena.Reserved(), (c.pages + 1) * kLargePage);
+    }
+    EXPECT_EQ(TakenPageBytes(), takenBefore_);
+}
+
 }  // namespace
