@@ -20,6 +20,7 @@ constexpr std::size_t kComposeSize = 500;
 
 struct LogState {
     std::FILE* file = nullptr;
+    bool cutPending = false;  // what an earlier run left goes after the first line
     std::string path;      // set by SetErrorLogPath; empty means the default
     std::string openPath;  // where the open file is
     ErrorBoxHandler box = nullptr;
@@ -75,8 +76,9 @@ bool OpenLog(LogState& s, int& error)
         // Only the default folders are ours to create; a chosen path must exist.
         if (!Chosen(s))
             MakeParentFolders(path);
-        s.file = OpenFile(path, "wb");
+        s.file = OpenFileToRewrite(path);
         if (s.file != nullptr) {
+            s.cutPending = true;
             s.openPath = path;
             return true;
         }
@@ -129,6 +131,10 @@ void Deliver(LogState& s, int level, const std::string& message, const std::stri
         // The text goes out as it stands: it may carry '%' echoed from a drawing.
         std::fputs(logLine.c_str(), s.file);
         std::fflush(s.file);
+        if (s.cutPending) {
+            EndFileHere(s.file);
+            s.cutPending = false;
+        }
     }
     if (s.echoHandler != nullptr) {
         s.echoHandler(level, message.c_str(), sourceLine);

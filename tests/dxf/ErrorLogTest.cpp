@@ -66,8 +66,10 @@ TEST_F(ErrorLog, AnyNonZeroLevelIsAnError)
 TEST_F(ErrorLog, FirstReportOfARunEmptiesTheFileThenAppends)
 {
     {
+        // Longer than the reports, over more than one block: none of it may stay.
         std::ofstream old(logPath_, std::ios::binary);
-        old << "left by an earlier run\n";
+        for (int i = 0; i < 400; ++i)
+            old << "left by an earlier run\n";
     }
     LOG_PROBLEM(0, "first");
     LOG_PROBLEM(0, "second");
