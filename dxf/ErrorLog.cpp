@@ -21,8 +21,8 @@ constexpr std::size_t kComposeSize = 500;
 struct LogState {
     std::FILE* file = nullptr;
     bool cutPending = false;  // what an earlier run left goes after the first line
-    std::string path;      // set by SetErrorLogPath; empty means the default
-    std::string openPath;  // where the open file is
+    std::string path;         // set by SetErrorLogPath; empty means the default
+    std::string openPath;     // where the open file is
     ErrorBoxHandler box = nullptr;
     bool echo = false;
     ErrorEchoHandler echoHandler = nullptr;
