@@ -20,9 +20,8 @@ constexpr std::size_t kComposeSize = 500;
 
 struct LogState {
     std::FILE* file = nullptr;
-    bool cutPending = false;  // what an earlier run left goes after the first line
-    std::string path;         // set by SetErrorLogPath; empty means the default
-    std::string openPath;     // where the open file is
+    std::string path;      // set by SetErrorLogPath; empty means the default
+    std::string openPath;  // where the open file is
     ErrorBoxHandler box = nullptr;
     bool echo = false;
     ErrorEchoHandler echoHandler = nullptr;
@@ -76,9 +75,8 @@ bool OpenLog(LogState& s, int& error)
         // Only the default folders are ours to create; a chosen path must exist.
         if (!Chosen(s))
             MakeParentFolders(path);
-        s.file = OpenFileToRewrite(path);
+        s.file = OpenFile(path, "wb");
         if (s.file != nullptr) {
-            s.cutPending = true;
             s.openPath = path;
             return true;
         }
@@ -131,10 +129,6 @@ void Deliver(LogState& s, int level, const std::string& message, const std::stri
         // The text goes out as it stands: it may carry '%' echoed from a drawing.
         std::fputs(logLine.c_str(), s.file);
         std::fflush(s.file);
-        if (s.cutPending) {
-            EndFileHere(s.file);
-            s.cutPending = false;
-        }
     }
     if (s.echoHandler != nullptr) {
         s.echoHandler(level, message.c_str(), sourceLine);

@@ -126,19 +126,6 @@ std::FILE* OpenBytesAsStream(const std::string& bytes);
 // std::fopen of a UTF-8 path.
 std::FILE* OpenFile(const std::string& path, const char* mode);
 
-// A file opened for writing from its start, as std::fopen's "wb" does, except
-// that on Linux what it held goes only at EndFileHere: emptying a file frees
-// its blocks, which on a file system that discards freed blocks took half a
-// millisecond even for a file of one block, while one rewritten and then cut
-// at its new end keeps the blocks it still uses. nullptr with errno set when
-// it cannot be opened.
-std::FILE* OpenFileToRewrite(const std::string& path);
-
-// Flushes stream and cuts its file at the position reached: what an earlier
-// writer left beyond it goes. Nothing for a stream that is not a regular
-// file, nor on Windows, where OpenFileToRewrite empties the file at once.
-void EndFileHere(std::FILE* stream);
-
 // A file opened for reading in binary, or nullptr with errno set. A folder
 // is refused like a file that cannot be opened (Linux opens one, and only
 // the reads fail).

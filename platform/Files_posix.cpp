@@ -446,34 +446,6 @@ std::FILE* OpenFile(const std::string& path, const char* mode)
     return std::fopen(path.c_str(), mode);
 }
 
-std::FILE* OpenFileToRewrite(const std::string& path)
-{
-    // The permissions "wb" gives a new file (0666 less the umask).
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return nullptr;
-    std::FILE* stream = fdopen(fd, "wb");
-    if (stream == nullptr) {
-        const int error = errno;
-        close(fd);
-        errno = error;
-    }
-    return stream;
-}
-
-void EndFileHere(std::FILE* stream)
-{
-    if (std::fflush(stream) != 0)
-        return;
-    const int fd = fileno(stream);
-    struct stat status {};
-    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
-        return;
-    const off_t at = lseek(fd, 0, SEEK_CUR);
-    if (at >= 0 && status.st_size > at)
-        (void)ftruncate(fd, at);
-}
-
 std::FILE* OpenFileForReading(const std::string& path)
 {
     std::FILE* file = std::fopen(path.c_str(), "rb");

@@ -298,16 +298,6 @@ std::FILE* OpenFile(const std::string& path, const char* mode)
     return _wfopen(WideOf(path).c_str(), WideOf(mode).c_str());
 }
 
-std::FILE* OpenFileToRewrite(const std::string& path)
-{
-    return OpenFile(path, "wb");
-}
-
-void EndFileHere(std::FILE* stream)
-{
-    std::fflush(stream);
-}
-
 std::FILE* OpenFileForReading(const std::string& path)
 {
     // A folder does not open here ("Permission denied").
