@@ -23,9 +23,10 @@ bool ReadFullDxf(std::FILE* stream, DxfDrawing& drawing, std::size_t bufferSize)
 // ENTITIES section begins with at least this many bytes of the file left
 // (the result is the same as one thread's); negative: always by one.
 // Tests and fuzzers lower it to split small drawings. Below some 8 MiB, as
-// for the basic reader, waking a second processor of a shared virtual
-// machine costs about what the second half saves: the modern 100 x 100
-// array (4 MB) converted 1 ms faster on one thread, one of 6.9 MB as fast.
+// for the basic reader, a second thread costs about what it saves on a
+// shared virtual machine (on 4 MB the two threads together took 10 ms of
+// CPU for what one reads in 4.7): the modern 100 x 100 array converted 1 ms
+// faster on one thread, one of 6.9 MB as fast.
 inline constexpr std::int64_t kDefaultSplitThreshold = std::int64_t{8} << 20;
 void SetSplitThreshold(std::int64_t bytes);
 std::int64_t SplitThreshold();
