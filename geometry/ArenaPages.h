@@ -41,8 +41,9 @@ void HandOnPages(void* memory, std::size_t bytes);
 // taker, up to most bytes (whole large pages). Only for a phase where what
 // goes makes room for what comes (records expanded into figures; the
 // finder's tables and the figures, which the blocks follow): elsewhere kept
-// pages would be memory held for nothing at the peak. A phase that knows what comes after it may keep as
-// much as that; the few pages of the default only bridge one taking.
+// pages would be memory held for nothing at the peak. A phase that knows
+// what comes after it may keep as much as that; the few pages of the
+// default only bridge one taking.
 inline constexpr std::size_t kBridgingPages = 8 * kLargePage;
 void KeepHandedOnPages(std::size_t most = kBridgingPages);
 
