@@ -12,7 +12,9 @@ void IgnoreFileSizeSignal();
 // blocks) go back to the system when freed, so the next phase of a
 // conversion does not add its memory to theirs. The C library otherwise
 // raises its threshold for that with every large block freed, and keeps
-// the rest in its heap. Windows' heap does so anyway.
+// the rest in its heap. The heap keeps up to 8 MiB of freed smaller blocks
+// for the next phase (where it hands back more, it keeps none). Windows'
+// heap does so anyway.
 void ReturnLargeAllocations();
 
 // Holds SIGINT and SIGTERM back until the matching ResumeInterrupts, so a

@@ -23,6 +23,10 @@ void ReturnLargeAllocations()
     // A fixed threshold also stops its sliding; 1 MiB keeps smaller blocks
     // in the heap, where their reuse is cheap.
     mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    // So does keeping their pages: at the default 128 KiB the heap gave
+    // back what the reader freed, and the finder's tables faulted the same
+    // amount in again (a fifth of a modern 100 x 100 array's page faults).
+    mallopt(M_TRIM_THRESHOLD, 8 << 20);
 #endif
 }
 
