@@ -8,6 +8,14 @@
 
 #include <malloc.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define QVO1_SANITIZER_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QVO1_SANITIZER_HEAP 1
+#endif
+#endif
+
 #include <cstdlib>
 #include <vector>
 
@@ -17,6 +25,9 @@ namespace {
 
 TEST(Heap, SmallBlocksKeepTheirPagesAndLargeOnesGoBack)
 {
+#ifdef QVO1_SANITIZER_HEAP
+    GTEST_SKIP() << "the address sanitizer brings a heap of its own";
+#endif
     ReturnLargeAllocations();
 
     // Larger than the free top of the heap can ever be, so it is mapped
