@@ -43,6 +43,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -55,6 +56,7 @@
 #include "geometry/Transform2D.h"
 #include "job/CrosshairIndex.h"
 #include "job/GenericList.h"
+#include "job/LayerNameText.h"
 #include "job/LayerPattern.h"
 #include "job/Qvo1Doc.h"
 #include "job/TolerantFinder.h"
@@ -303,8 +305,9 @@ private:
     dxf_full::RawEntities* giveBack_;
     std::vector<BlockState> blocks_;
     std::vector<std::uint8_t> modelSkip_;
-    std::vector<std::int8_t> layerPasses_;  // per name: -1 not yet known
-    std::vector<std::int32_t> target_;      // per name: block index, -1 none, -2 not yet known
+    std::vector<std::int8_t> layerPasses_;    // per name: -1 not yet known
+    std::optional<LayerNameText> layerText_;  // set with the first layer asked about
+    std::vector<std::int32_t> target_;        // per name: block index, -1 none, -2 not yet known
     std::vector<std::uint8_t> missingReported_;
     std::unordered_map<std::string, std::uint32_t> byName_;
     // Per block, layer answer and levels left, for blocks taller than that:
@@ -341,11 +344,14 @@ bool Expander::LayerPasses(std::uint32_t layer)
 {
     if (!filter_)
         return true;
-    if (layerPasses_.empty())
+    if (layerPasses_.empty()) {
         layerPasses_.assign(d_.names.size() + 1, -1);
+        layerText_.emplace(d_.acadVersion, d_.codePage);
+    }
     const std::size_t slot = layer < d_.names.size() ? layer : d_.names.size();
     if (layerPasses_[slot] < 0) {
-        const std::string& name = Name(layer);
+        // The patterns are typed as UTF-8: the name is matched as text.
+        const std::string name = layerText_->Text(Name(layer));
         bool pass = false;
         for (const std::string& pattern : o_.layerPatterns)
             pass = pass || LayerMatches(pattern, name);

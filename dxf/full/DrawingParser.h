@@ -330,7 +330,7 @@ bool DrawingParser<Source>::SkipSection()
 template <class Source>
 bool DrawingParser<Source>::ReadHeader()
 {
-    enum class Variable { Other, AcadVer, InsUnits, Measurement } variable = Variable::Other;
+    enum class Variable { Other, AcadVer, CodePage, InsUnits, Measurement } variable = Variable::Other;
     while (status_ == PairStatus::Ok) {
         if (cur_.code == 0) {
             if (Word() == "ENDSEC") {
@@ -344,11 +344,14 @@ bool DrawingParser<Source>::ReadHeader()
         } else if (cur_.code == 9) {
             const std::string_view name = Word();
             variable = name == "$ACADVER"       ? Variable::AcadVer
+                       : name == "$DWGCODEPAGE" ? Variable::CodePage
                        : name == "$INSUNITS"    ? Variable::InsUnits
                        : name == "$MEASUREMENT" ? Variable::Measurement
                                                 : Variable::Other;
         } else if (variable == Variable::AcadVer && cur_.code == 1) {
             d_.acadVersion = TrimEnd(cur_.Text());
+        } else if (variable == Variable::CodePage && cur_.code == 3) {
+            d_.codePage = TrimEnd(cur_.Text());
         } else if ((variable == Variable::InsUnits || variable == Variable::Measurement) && cur_.code == 70) {
             std::int32_t value = 0;
             if (!Integer(value))

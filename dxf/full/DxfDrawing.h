@@ -529,6 +529,7 @@ enum class SplitOutcome : std::uint8_t {
 struct DxfDrawing {
     bool binary = false;
     std::string acadVersion;  // $ACADVER, empty when absent
+    std::string codePage;     // $DWGCODEPAGE (ANSI_1252, ...), empty when absent
     int insUnits = -1;        // $INSUNITS, -1 when absent
     int measurement = -1;     // $MEASUREMENT, -1 when absent
 

@@ -73,6 +73,8 @@ TEST_P(EzdxfTest, MarksBlocksAndMirroredArcAsDrawn)
     const dxf_full::DxfDrawing& d = r.drawing;
     EXPECT_EQ(d.acadVersion, name.find("R12") != std::string::npos ? "AC1009" : d.acadVersion);
     EXPECT_NE(d.acadVersion, "");
+    // ezdxf writes the code page in every version, text and binary.
+    EXPECT_EQ(d.codePage, "ANSI_1252");
 
     // The mirrored arc: centre (60, 50) in its own coordinates, extrusion -z.
     const auto arcs = OfKind(d.modelSpace, RawKind::Arc);

@@ -236,9 +236,29 @@ TEST(FormTest, HeaderVariablesKept)
     EXPECT_EQ(r.drawing.measurement, 1);
     const FullRead none = ReadBytes(AsciiDxf({{0, "SECTION"}, {2, "ENTITIES"}, {0, "ENDSEC"}}));
     EXPECT_EQ(none.drawing.acadVersion, "");
+    EXPECT_EQ(none.drawing.codePage, "");
     EXPECT_EQ(none.drawing.insUnits, -1);
     EXPECT_EQ(none.drawing.measurement, -1);
     EXPECT_TRUE(none.drawing.complete);
+}
+
+TEST(FormTest, CodePageKeptBesideTheVersion)
+{
+    const FullRead r = ReadBytes(AsciiDxf(Concat({{{0, "SECTION"},
+                                                   {2, "HEADER"},
+                                                   {9, "$ACADVER"},
+                                                   {1, "AC1015"},
+                                                   {9, "$DWGCODEPAGE"},
+                                                   {3, "ANSI_1250 "},
+                                                   {9, "$PROJECTNAME"},
+                                                   {1, "ANSI_1252"},
+                                                   {0, "ENDSEC"}},
+                                                  {{0, "SECTION"}, {2, "ENTITIES"}},
+                                                  kEntities,
+                                                  {{0, "ENDSEC"}, {0, "EOF"}}})));
+    EXPECT_EQ(r.drawing.acadVersion, "AC1015");
+    EXPECT_EQ(r.drawing.codePage, "ANSI_1250");
+    EXPECT_TRUE(r.drawing.complete) << ReportTexts(r.drawing);
 }
 
 TEST(FormTest, UnknownCodesReportedWithTheirLineAndCut)
