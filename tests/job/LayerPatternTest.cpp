@@ -43,14 +43,8 @@ const PatternCase kCases[] = {
     {"layer ?", "LAYER 7", true},
     {"\xc3\x84*", "\xc3\x84pfel", true},
     // ? and sets take one character, whatever its length in UTF-8.
-    {"Ma?e",
-     "Ma\xc3\x9f"
-     "e",
-     true},  // Maße
-    {"Ma??e",
-     "Ma\xc3\x9f"
-     "e",
-     false},
+    {"Ma?e", "Ma\xc3\237e", true},  // Maße
+    {"Ma??e", "Ma\xc3\237e", false},
     {"?", "\xe5\xb1\x82", true},  // 层
     {"??", "\xe5\xb1\x82", false},
     {"?", "\xf0\x9f\x98\x80", true},  // a four-byte character
@@ -62,14 +56,8 @@ const PatternCase kCases[] = {
     {"[!\xc3\xa0-\xc3\xbf]", "\xc3\xa9", false},
     {"[!\xc3\xa0-\xc3\xbf]", "\xe5\xb1\x82", true},
     {"[\xd0\xb0-\xd1\x8f]*", "\xd0\x96\xd1\x83\xd0\xba", true},  // [а-я]* takes Жук
-    {"[\xe5\xb1\x82x]1",
-     "\xe5\xb1\x82"
-     "1",
-     true},  // [层x]1
-    {"[\xe5\xb1\x82x]1",
-     "\xe5"
-     "1",
-     false},
+    {"[\xe5\xb1\x82x]1", "\xe5\xb1\2021", true},                 // [层x]1
+    {"[\xe5\xb1\x82x]1", "\3451", false},
     {"[a-z]", "\xc3\xa9", false},
     // Case beyond ASCII, with no locale.
     {"m\xc3\xa4rke", "M\xc3\x84RKE", true},  // märke, MÄRKE
@@ -77,38 +65,17 @@ const PatternCase kCases[] = {
     {"m\xc3\xa4rke", "MARKE", false},
     {"\xce\xa9", "\xcf\x89", true},  // Ω, ω
     {"\xcf\x89", "\xce\xa9", true},
-    {"\xd0\x96", "\xd0\xb6", true},  // Ж, ж
-    {"\xd0\x81", "\xd1\x91", true},  // Ё, ё
-    {"\xc5\x81\xc3\xb3"
-     "d\xc5\xba",
-     "\xc5\x82\xc3\x93"
-     "D\xc5\xb9",
-     true},                          // Łódź, łÓDŹ
-    {"\xcf\x83", "\xcf\x82", true},  // σ, final ς
+    {"\xd0\x96", "\xd0\xb6", true},                                    // Ж, ж
+    {"\xd0\x81", "\xd1\x91", true},                                    // Ё, ё
+    {"\xc5\x81\xc3\263d\xc5\xba", "\xc5\x82\xc3\223D\xc5\xb9", true},  // Łódź, łÓDŹ
+    {"\xcf\x83", "\xcf\x82", true},                                    // σ, final ς
     {"\xce\xa9", "\xd0\x96", false},
-    {"ma\xc3\x9f"
-     "e",
-     "MASSE", false},  // ß is one letter, not "ss"
+    {"ma\xc3\237e", "MASSE", false},  // ß is one letter, not "ss"
     // Bytes outside valid UTF-8 are characters of their own.
-    {"Ma?e",
-     "Ma\xdf"
-     "e",
-     true},
-    {"Ma\xdf"
-     "e",
-     "Ma\xdf"
-     "e",
-     true},
-    {"Ma\xdf"
-     "e",
-     "Ma\xc3\x9f"
-     "e",
-     false},
-    {"Ma\xc3\x9f"
-     "e",
-     "Ma\xdf"
-     "e",
-     false},
+    {"Ma?e", "Ma\337e", true},
+    {"Ma\337e", "Ma\337e", true},
+    {"Ma\337e", "Ma\xc3\237e", false},
+    {"Ma\xc3\237e", "Ma\337e", false},
     {"??", "\xc3\x28", true},  // a cut two-byte form: two characters
     {"?", "\xe5\xb1", false},  // cut at the end: two bytes
     {"??", "\xe5\xb1", true},
