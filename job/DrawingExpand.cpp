@@ -148,8 +148,8 @@ public:
     bool Put(const Item& it) override
     {
         EntityArena& arena = result_.loose.arena;
-        double& largest = result_.largest;
-        const auto take = [&largest](const Point& p) { largest = std::max({largest, std::fabs(p.x), std::fabs(p.y)}); };
+        FigureScale& scale = result_.scale;
+        const auto take = [&scale](const Point& p) { scale.Take(p); };
         Entity* e = nullptr;
         try {
             switch (it.kind) {
@@ -174,6 +174,7 @@ public:
                 circle->radius = it.radius;
                 e = circle;
                 take(it.a);
+                scale.TakeRadius(it.radius);
                 break;
             }
             case ItemKind::Text:

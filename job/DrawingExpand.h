@@ -11,6 +11,7 @@
 #include "dxf/full/DxfDrawing.h"
 #include "geometry/EntityList.h"
 #include "geometry/Point.h"
+#include "job/FigureScale.h"
 
 struct ExpandOptions {
     double scale = 1.0;                      // multiplies every drawing coordinate
@@ -24,8 +25,9 @@ struct ExpandOptions {
 struct ExpandResult {
     EntityList loose;  // figures for the finder, in file order
     // The largest coordinate magnitude of loose's lines (both ends), arcs and
-    // circles (centres), taken as they are made, in that order.
-    double largest = 0.0;
+    // circles (centres), and the largest radius of its circles, taken as
+    // they are made, in that order.
+    FigureScale scale;
     std::vector<Point> blockMarks;  // crosshairs given by mark blocks, in insert order
     std::int64_t blockDefinitions = 0;
     // Entities of the file (model space, or a block the expansion reached)

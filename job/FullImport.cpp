@@ -14,12 +14,12 @@
 
 namespace {
 
-// The largest coordinate magnitude of the block definitions' own geometry,
-// where the finder looks for mark blocks (block coordinates).
-double LargestBlockMagnitude(const dxf_full::DxfDrawing& drawing)
+// The scale of the block definitions' own geometry, where the finder looks
+// for mark blocks (block coordinates).
+FigureScale BlockScale(const dxf_full::DxfDrawing& drawing)
 {
-    double largest = 0.0;
-    const auto take = [&largest](const Point& p) { largest = std::max({largest, std::fabs(p.x), std::fabs(p.y)}); };
+    FigureScale scale;
+    const auto take = [&scale](const Point& p) { scale.Take(p); };
     for (const dxf_full::BlockDefinition& block : drawing.blocks) {
         for (const dxf_full::RawEntity& e : block.entities) {
             switch (e.kind) {
@@ -27,8 +27,11 @@ double LargestBlockMagnitude(const dxf_full::DxfDrawing& drawing)
                 take(e.a);
                 take(e.b);
                 break;
-            case dxf_full::RawKind::Arc:
             case dxf_full::RawKind::Circle:
+                scale.TakeRadius(e.radius);
+                take(e.a);
+                break;
+            case dxf_full::RawKind::Arc:
             case dxf_full::RawKind::Insert:
                 take(e.a);
                 break;
@@ -44,7 +47,7 @@ double LargestBlockMagnitude(const dxf_full::DxfDrawing& drawing)
             }
         }
     }
-    return largest;
+    return scale;
 }
 
 void TakeDescription(const dxf_full::DxfDrawing& drawing, ImportResult& result)
@@ -102,7 +105,7 @@ void ImportWithFullReader(std::FILE* stream, CQvo1Doc& doc, const ImportOptions&
     expand.scale = options.scale;
     expand.layerPatterns = options.layerPatterns;
     expand.entityLimit = options.entityLimit;
-    expand.tolerance = options.tolerance ? *options.tolerance : DefaultTolerance(LargestBlockMagnitude(drawing));
+    expand.tolerance = options.tolerance ? *options.tolerance : DefaultTolerance(BlockScale(drawing));
     ExpandResult expanded;
     // The records go as they are expanded, the figures growing meanwhile in
     // the pages the records leave. What is left over then goes back: a
@@ -125,9 +128,9 @@ void ImportWithFullReader(std::FILE* stream, CQvo1Doc& doc, const ImportOptions&
 
     // Tolerant by default: the full reader's drawings come from CAD programs
     // that compute their marks' coordinates.
-    // The figures' largest coordinate was taken as they were made (the
+    // The figures' scale was taken as they were made (the
     // same as a walk over them would find, without one more pass).
-    const double tolerance = options.tolerance ? *options.tolerance : DefaultTolerance(expanded.largest);
+    const double tolerance = options.tolerance ? *options.tolerance : DefaultTolerance(expanded.scale);
     FindAndOrder(expanded.loose, expanded.blockMarks, doc, tolerance, options.pairTestLimit, result);
 }
 

@@ -96,9 +96,9 @@ void FindAndOrder(EntityList& entities, const std::vector<Point>& blockMarks, CQ
     result.toleranceUsed = tolerance;
 }
 
-double DefaultTolerance(double largestMagnitude)
+double DefaultTolerance(const FigureScale& scale)
 {
-    return std::max(1e-12, 1e-9 * largestMagnitude);
+    return std::max(1e-12, std::min(1e-9 * scale.largest, 1e-3 * scale.largestRadius));
 }
 
 void ScaleEntities(EntityList& entities, double scale)

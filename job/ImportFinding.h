@@ -8,6 +8,7 @@
 
 #include "geometry/EntityList.h"
 #include "geometry/Point.h"
+#include "job/FigureScale.h"
 #include "job/ImportOptions.h"
 
 class CQvo1Doc;
@@ -25,8 +26,11 @@ void FindAndOrder(EntityList& entities, const std::vector<Point>& blockMarks, CQ
 
 // The full reader's default tolerance: a few units in the last place of the
 // coordinates involved, 1e-9 of the largest coordinate magnitude among the
-// entities (the expansion records it as it makes them), at least 1e-12.
-double DefaultTolerance(double largestMagnitude);
+// entities (the expansion records it as it makes them), at least 1e-12, and
+// at most a thousandth of the largest circle's radius: one figure far out (a
+// stray line at 1e12) must not widen it to the size of the marks, where it
+// would join arms to another mark's circle.
+double DefaultTolerance(const FigureScale& scale);
 
 // Multiplies every coordinate (and radius) by scale.
 void ScaleEntities(EntityList& entities, double scale);

@@ -18,6 +18,14 @@ void CenterOnTable(CQvo1Doc& doc)
 
 void CQvo1Doc::WidenExtents(const Point& p)
 {
+    // Empty extents take their first point whole: widened from 9999 and
+    // -9999, a drawing beyond them would keep one of those as its bound and
+    // be centred off the table.
+    if (min_x > max_x || min_y > max_y) {
+        min_x = max_x = p.x;
+        min_y = max_y = p.y;
+        return;
+    }
     if (p.x < min_x)
         min_x = p.x;
     if (p.x > max_x)

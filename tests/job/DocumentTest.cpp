@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "job/JobSettings.h"
 #include "job/Qvo1Doc.h"
 
@@ -74,6 +76,36 @@ TEST_F(Document, TableChangeActsOnlyAtTheNextCentring)
     CenterOnTable(doc);
     EXPECT_EQ(global_offset_x, 5.0);
     EXPECT_EQ(global_offset_y, 22.0);
+}
+
+TEST_F(Document, ExtentsAreThoseOfTheirPoints)
+{
+    // Points inside and beyond the empty values 9999 / -9999, on either side.
+    const struct {
+        std::vector<Point> points;
+        double minX, maxX, minY, maxY;
+    } cases[] = {
+        {{{2, 1}, {8, 5}, {4, 3}}, 2, 8, 1, 5},
+        {{{12000, 100}, {12010, 100}}, 12000, 12010, 100, 100},
+        {{{-20000, -20000}, {-20010, -20000}}, -20010, -20000, -20000, -20000},
+        {{{-9999, 9999}}, -9999, -9999, 9999, 9999},
+        {{{5e7, -3e7}, {-1, 2}}, -1, 5e7, -3e7, 2},
+    };
+    for (const auto& c : cases) {
+        CQvo1Doc doc;
+        for (const Point& p : c.points)
+            doc.WidenExtents(p);
+        EXPECT_EQ(doc.min_x, c.minX) << c.points.front().x;
+        EXPECT_EQ(doc.max_x, c.maxX) << c.points.front().x;
+        EXPECT_EQ(doc.min_y, c.minY) << c.points.front().x;
+        EXPECT_EQ(doc.max_y, c.maxY) << c.points.front().x;
+    }
+    // Extents that hold points widen from them.
+    CQvo1Doc doc;
+    doc.WidenExtents(Point(20000, 20000));
+    doc.WidenExtents(Point(1, 1));
+    EXPECT_EQ(doc.min_x, 1);
+    EXPECT_EQ(doc.max_x, 20000);
 }
 
 TEST_F(Document, ResetExtents)

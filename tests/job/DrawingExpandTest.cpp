@@ -696,31 +696,44 @@ TEST_F(ExpandBounds, LeftOutFiguresOfAMarkBlockAreTakenOnce)
 
 namespace {
 
-// The largest magnitude as a plain walk over the finished list finds it.
-double LargestByWalk(const EntityList& list)
+// The figures' scale as a plain walk over the finished list finds it:
+// finite values only.
+FigureScale ScaleByWalk(const EntityList& list)
 {
-    double largest = 0.0;
-    const auto take = [&largest](const Point& p) { largest = std::max({largest, std::fabs(p.x), std::fabs(p.y)}); };
+    double largest = 0.0, radius = 0.0;
+    const auto widen = [](double& to, double v) {
+        if (std::isfinite(v))
+            to = std::max(to, std::fabs(v));
+    };
+    const auto take = [&](const Point& p) {
+        widen(largest, p.x);
+        widen(largest, p.y);
+    };
     for (const Entity* e = list.head; e != nullptr; e = e->next) {
         if (const auto* line = dynamic_cast<const LineEntity*>(e)) {
             take(line->start);
             take(line->end);
         } else if (const auto* circle = dynamic_cast<const CircleEntity*>(e)) {
             take(circle->centre);
+            widen(radius, circle->radius);
         } else if (const auto* arc = dynamic_cast<const ArcEntity*>(e)) {
             take(arc->centre);
         }
     }
-    return largest;
+    FigureScale scale;
+    scale.largest = largest;
+    scale.largestRadius = radius;
+    return scale;
 }
 
 }  // namespace
 
-// The expansion takes the figures' largest coordinate as it makes them; the
-// tolerance of a drawing hangs on it, so it must be the walk's bit for bit,
-// whichever kind holds the largest and whatever the rest (texts, left-out
-// figures, a scale, inserts, polylines, infinities) do.
-TEST(DrawingExpand, LargestCoordinateIsTheWalksOverTheFigures)
+// The expansion takes the figures' largest coordinate and circle radius as
+// it makes them; the tolerance of a drawing hangs on them, so they must be
+// the walk's bit for bit, whichever kind holds the largest and whatever the
+// rest (texts, left-out figures, a scale, inserts, polylines, infinities,
+// which count for nothing) do.
+TEST(DrawingExpand, FigureScaleIsTheWalksOverTheFigures)
 {
     const std::vector<std::pair<const char*, std::function<void(DrawingBuilder&)>>> drawings = {
         {"a line's end", [](DrawingBuilder& b) { b.Put(M, b.Line(1, 2, -3e5, 4)); }},
@@ -747,10 +760,17 @@ TEST(DrawingExpand, LargestCoordinateIsTheWalksOverTheFigures)
              b.Put(M, b.Insert("B", -1e6 + 0.3, 2.7, 33, 3, 3));
              b.Put(M, b.Line(1, 1, 2, 2));
          }},
-        {"an infinite end", [](DrawingBuilder& b) {
+        {"an infinite end",
+         [](DrawingBuilder& b) {
              b.Put(M, b.Line(1, 2, 3, 4));
              b.Put(M, b.Line(1, -INFINITY, 3, 4));
              b.Put(M, b.Circle(8, 9, 1));
+         }},
+        {"circles out of range", [](DrawingBuilder& b) {
+             b.Put(M, b.Circle(INFINITY, 2, 0.5));
+             b.Put(M, b.Circle(NAN, 7, 2));
+             b.Put(M, b.Circle(1, 3, INFINITY));
+             b.Put(M, b.Circle(-6, 4, -1.5));
          }}};
     for (const double scale : {1.0, 0.1, 25.4}) {
         for (const auto& [name, build] : drawings) {
@@ -762,9 +782,12 @@ TEST(DrawingExpand, LargestCoordinateIsTheWalksOverTheFigures)
             ExpandResult r;
             ExpandDrawing(b.d, options, r);
             ASSERT_GT(r.loose.count, 0);
-            const double walked = LargestByWalk(r.loose);
-            EXPECT_GT(walked, 0.0);
-            EXPECT_EQ(std::memcmp(&walked, &r.largest, sizeof walked), 0) << walked << " " << r.largest;
+            const FigureScale walked = ScaleByWalk(r.loose);
+            EXPECT_GT(walked.largest, 0.0);
+            EXPECT_EQ(std::memcmp(&walked.largest, &r.scale.largest, sizeof(double)), 0)
+                << walked.largest << " " << r.scale.largest;
+            EXPECT_EQ(std::memcmp(&walked.largestRadius, &r.scale.largestRadius, sizeof(double)), 0)
+                << walked.largestRadius << " " << r.scale.largestRadius;
         }
     }
 }
@@ -784,7 +807,8 @@ void ExpectGivingBackChangesNothing(dxf_full::DxfDrawing& d, ExpandResult& given
     EXPECT_EQ(Trace(givenBack), Trace(kept));
     EXPECT_EQ(givenBack.loose.count, kept.loose.count);
     EXPECT_EQ(givenBack.skipped, kept.skipped);
-    EXPECT_EQ(givenBack.largest, kept.largest);
+    EXPECT_EQ(givenBack.scale.largest, kept.scale.largest);
+    EXPECT_EQ(givenBack.scale.largestRadius, kept.scale.largestRadius);
 }
 
 }  // namespace

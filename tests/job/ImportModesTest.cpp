@@ -193,7 +193,7 @@ TEST_F(ImportModes, FullReaderDrawingsPairCadComputedMarksByDefault)
         EXPECT_EQ(r.Crosshairs(), c.crosshairs) << c.tolerance.value_or(-1);
         EXPECT_EQ(r.leftoverCircles, c.leftover) << c.tolerance.value_or(-1);
         if (!c.tolerance) {
-            EXPECT_EQ(r.toleranceUsed, DefaultTolerance(21.0));
+            EXPECT_EQ(r.toleranceUsed, 1e-9 * 21.0);
         }
     }
     // The basic reader's drawings keep the exact rule unless asked.
@@ -205,11 +205,48 @@ TEST_F(ImportModes, FullReaderDrawingsPairCadComputedMarksByDefault)
     EXPECT_EQ(basic.toleranceUsed, 0.0);
 }
 
+// Figures that cannot belong to a mark change nothing of the default rule:
+// one far out would have widened it to the size of the marks (the arms at
+// 10, 0 then took the circle at 3, 3), one not finite had switched it off.
+TEST_F(ImportModes, DefaultToleranceIgnoresStrayAndBrokenFigures)
+{
+    const std::string hole = Pairs({{0, "CIRCLE"}, {8, "M"}, {10, "3"}, {20, "3"}, {40, "0.5"}});
+    const struct {
+        const char* name;
+        std::string stray;
+    } cases[] = {
+        {"a line far out", Pairs({{0, "LINE"}, {8, "M"}, {10, "1e12"}, {20, "0"}, {11, "1e12"}, {21, "1"}})},
+        {"an arc far out", Pairs({{0, "ARC"}, {8, "M"}, {10, "1e12"}, {20, "0"}, {40, "1"}, {50, "0"}, {51, "90"}})},
+        {"a circle at x 1e400", Pairs({{0, "CIRCLE"}, {8, "M"}, {10, "1e400"}, {20, "0"}, {40, "1"}})},
+        {"a circle at y inf", Pairs({{0, "CIRCLE"}, {8, "M"}, {10, "0"}, {20, "inf"}, {40, "1"}})},
+        {"a radius of 1e400", Pairs({{0, "CIRCLE"}, {8, "M"}, {10, "50"}, {20, "50"}, {40, "1e400"}})},
+    };
+    for (const auto& c : cases) {
+        CQvo1Doc doc;
+        const ImportResult r =
+            ImportDrawingBytes(Drawing(hole + Mark(0, 0) + Mark(10, 0) + c.stray), doc, Mode(DxfMode::Full));
+        EXPECT_EQ(r.Crosshairs(), 2) << c.name;
+        EXPECT_EQ(Centers(doc), (std::vector<Point>{{0, 0}, {10, 0}})) << c.name;
+        EXPECT_GT(r.toleranceUsed, 0.0) << c.name;
+        EXPECT_LE(r.toleranceUsed, 1e-3) << c.name;
+    }
+}
+
 TEST_F(ImportModes, DefaultToleranceIsFarBelowTheGeometry)
 {
-    EXPECT_EQ(DefaultTolerance(0.0), 1e-12);
-    EXPECT_EQ(DefaultTolerance(1.0), 1e-9);
-    EXPECT_EQ(DefaultTolerance(1e6), 1e-9 * 1e6);
+    const struct {
+        double largest, radius, tolerance;
+    } cases[] = {
+        {0.0, 0.0, 1e-12},      {1.0, 1.0, 1e-9},
+        {1e6, 2.0, 1e-9 * 1e6}, {1e12, 1.0, 1e-3},  // a stray figure far out: the marks' size bounds it
+        {1e12, 1e-12, 1e-12},   {21.0, 1.0, 1e-9 * 21.0},
+    };
+    for (const auto& c : cases) {
+        FigureScale scale;
+        scale.largest = c.largest;
+        scale.largestRadius = c.radius;
+        EXPECT_EQ(DefaultTolerance(scale), c.tolerance) << c.largest << " " << c.radius;
+    }
 }
 
 TEST_F(ImportModes, DescribeFindsTheHeaderOfABasicDrawing)

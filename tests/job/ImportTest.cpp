@@ -78,6 +78,19 @@ TEST(Import, ExtentsStartEmptyForEachDrawing)
     EXPECT_EQ(doc.layout.GetCount(), 0);
 }
 
+TEST(Import, ExtentsOfADrawingBeyondTheEmptyValues)
+{
+    // Two marks at x -20010 and -20000, y -20000: the empty extents' 9999
+    // and -9999 must not stay as bounds.
+    CQvo1Doc doc;
+    ImportDxf(Fixture("far_from_origin.dxf").c_str(), doc);
+    EXPECT_EQ(doc.min_x, -20010);
+    EXPECT_EQ(doc.max_x, -20000);
+    EXPECT_EQ(doc.min_y, -20000);
+    EXPECT_EQ(doc.max_y, -20000);
+    EXPECT_EQ(Centers(doc), (std::vector<Point>{{-20010, -20000}, {-20000, -20000}}));
+}
+
 TEST(Import, AppendsWithoutEmptyingOrTouchingThePath)
 {
     CQvo1Doc doc;
