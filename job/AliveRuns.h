@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "geometry/LargePageAllocator.h"
+
 // Many ascending runs of ids in one flat array, each run with "next alive"
 // skipping: an id that was once found dead is jumped over from then on, and
 // chains of dead ids are shortened as they are walked (path compression), so
@@ -116,7 +118,7 @@ private:
         int id;
         int skip;  // itself while not known dead; else a later position
     };
-    std::vector<int> starts_;
-    std::vector<Entry> entries_;
-    std::vector<int> cursor_;
+    LargeVector<int> starts_;
+    LargeVector<Entry> entries_;
+    LargeVector<int> cursor_;
 };

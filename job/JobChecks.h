@@ -39,8 +39,9 @@ struct JobCheckResult {
     Point movedFrom;
     Point movedTo;
     // Blocks whose written position lies off the table extents (edges
-    // belong to the table), or is not a number at all; ascending.
-    std::vector<JobBlockAt> outside;
+    // belong to the table), or is not a number at all; ascending. Large
+    // pages: a drawing in other units has every block here.
+    LargeVector<JobBlockAt> outside;
 
     bool Clean() const { return shared.empty() && movedBlock == 0 && outside.empty(); }
 };

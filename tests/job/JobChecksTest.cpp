@@ -26,7 +26,7 @@ struct Checks : ::testing::Test {
     LayoutType layout;
 };
 
-std::vector<int> Numbers(const std::vector<JobBlockAt>& blocks)
+std::vector<int> Numbers(const LargeVector<JobBlockAt>& blocks)
 {
     std::vector<int> numbers;
     for (const JobBlockAt& b : blocks)
