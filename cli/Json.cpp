@@ -4,42 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
-namespace {
+#include "job/Utf8.h"
 
-// The code point of the well-formed UTF-8 sequence at text[i] (no overlong
-// form, no surrogate, at most U+10FFFF) and its length; 0 when there is none.
-std::size_t Utf8At(const std::string& text, std::size_t i, char32_t& cp)
-{
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char lead = byte(i);
-    std::size_t length;
-    char32_t least;
-    if (lead >= 0xc2 && lead <= 0xdf) {
-        length = 2;
-        least = 0x80;
-        cp = lead & 0x1fu;
-    } else if (lead >= 0xe0 && lead <= 0xef) {
-        length = 3;
-        least = 0x800;
-        cp = lead & 0x0fu;
-    } else if (lead >= 0xf0 && lead <= 0xf4) {
-        length = 4;
-        least = 0x10000;
-        cp = lead & 0x07u;
-    } else {
-        return 0;
-    }
-    if (text.size() - i < length)
-        return 0;
-    for (std::size_t k = 1; k < length; ++k) {
-        if ((byte(i + k) & 0xc0u) != 0x80u)
-            return 0;
-        cp = (cp << 6) | (byte(i + k) & 0x3fu);
-    }
-    if (cp < least || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff))
-        return 0;
-    return length;
-}
+namespace {
 
 void AppendEscape(std::string& json, unsigned unit)
 {
@@ -81,7 +48,7 @@ std::string JsonString(const std::string& text)
                 // that begins no UTF-8 character (drawing text of an older
                 // code page) stands for itself, as in Latin-1.
                 char32_t cp = 0;
-                const std::size_t length = Utf8At(text, i, cp);
+                const std::size_t length = Utf8CharAt(text, i, cp);
                 if (length == 0) {
                     AppendEscape(json, c);
                 } else if (cp < 0x10000) {

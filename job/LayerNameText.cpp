@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "job/Utf8.h"
+
 namespace {
 
 // Generated from the Windows code page tables (bytes 0x80..0xFF; the lower
@@ -213,25 +215,6 @@ long EscapeAt(std::string_view raw, std::size_t i)
 }
 
 }  // namespace
-
-void AppendUtf8(std::string& out, char32_t cp)
-{
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 
 LayerNameText::LayerNameText(std::string_view acadVersion, std::string_view codePage)
 {

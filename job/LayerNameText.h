@@ -22,6 +22,3 @@ public:
 private:
     const std::uint16_t* table_ = nullptr;  // bytes 0x80..0xFF; 0: no character
 };
-
-// Appends code point cp as UTF-8.
-void AppendUtf8(std::string& out, char32_t cp);

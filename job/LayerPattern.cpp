@@ -4,50 +4,23 @@
 #include <string>
 #include <utility>
 
+#include "job/Utf8.h"
+
 namespace {
 
 // A byte outside valid UTF-8 stands for itself, in a range no character
 // decodes to (the low surrogates), so it equals only the same byte.
 constexpr char32_t kStrayByte = 0xDC00;
 
-// The character at s[i] and its length in bytes: strict UTF-8 (no overlong
-// forms, no surrogates, nothing past U+10FFFF), else one stray byte.
+// The character at s[i] and its length in bytes, or one stray byte.
 char32_t Decode(std::string_view s, std::size_t i, std::size_t& len)
 {
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    len = 1;
-    if (b0 < 0x80)
-        return b0;
-    std::size_t n = 0;
     char32_t cp = 0;
-    char32_t least = 0;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        n = 2;
-        cp = b0 & 0x1F;
-        least = 0x80;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        n = 3;
-        cp = b0 & 0x0F;
-        least = 0x800;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        n = 4;
-        cp = b0 & 0x07;
-        least = 0x10000;
-    } else {
-        return kStrayByte + b0;
-    }
-    if (s.size() - i < n)
-        return kStrayByte + b0;
-    for (std::size_t k = 1; k < n; ++k) {
-        const auto b = static_cast<unsigned char>(s[i + k]);
-        if ((b & 0xC0) != 0x80)
-            return kStrayByte + b0;
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        return kStrayByte + b0;
-    len = n;
-    return cp;
+    len = Utf8CharAt(s, i, cp);
+    if (len != 0)
+        return cp;
+    len = 1;
+    return kStrayByte + static_cast<unsigned char>(s[i]);
 }
 
 // Greek letters whose small letter is not at a fixed distance (final sigma

@@ -7,6 +7,7 @@
 
 #include "job/LayerNameText.h"
 #include "job/LayerPattern.h"
+#include "job/Utf8.h"
 #include "tests/support/WholeFile.h"
 
 namespace {
