@@ -63,6 +63,9 @@ public:
 
     // Lines read so far.
     std::int64_t Position() const { return lines_; }
+    // Where reading stopped: a code line without its value is the last line
+    // read, so that is the position.
+    std::int64_t StopPosition() const { return lines_; }
 
     // Values are delivered as the text the file writes.
     static constexpr bool kTextValues = true;

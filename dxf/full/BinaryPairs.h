@@ -26,6 +26,9 @@ public:
 
     // Byte offset in the stream of the next unread byte.
     std::int64_t Position() const { return in_.Offset(in_.Pos()); }
+    // Where reading stopped: the start of a pair the drawing ends inside
+    // (where its report points), else the position.
+    std::int64_t StopPosition() const { return brokenAt_ >= 0 ? brokenAt_ : Position(); }
 
     // Values are delivered as the text the file writes.
     static constexpr bool kTextValues = false;
@@ -139,11 +142,14 @@ public:
                 return PairStatus::End;
             const std::int64_t at = Position();
             std::int32_t code;
-            if (!ReadCode(at, code))
+            if (!ReadCode(at, code)) {
+                brokenAt_ = at;
                 return PairStatus::Truncated;
+            }
             const ValueType type = TypeOfCode(code);
             if (!ReadValue(type, pair)) {
                 reporter_.Error(at, "The drawing ends inside the value of group code %d", code);
+                brokenAt_ = at;
                 return PairStatus::Truncated;
             }
             if (code == 999)
@@ -297,6 +303,7 @@ private:
     InputBuffer& in_;
     Reporter& reporter_;
     bool twoByteCodes_;
+    std::int64_t brokenAt_ = -1;
 };
 
 }  // namespace dxf_full

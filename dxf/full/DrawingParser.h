@@ -601,7 +601,7 @@ void DrawingParser<Source>::Finish(bool notDxf)
         d_.complete = entitiesEnded_ && !faultInBlocks_;
     else
         d_.complete = !fault && sawEof_;
-    d_.stopLine = fault && faultLine_ != 0 ? faultLine_ : d_.linesRead;
+    d_.stopLine = fault && faultLine_ != 0 ? faultLine_ : src_.StopPosition();
     for (std::size_t i = 0; i < kCountedNames.size(); ++i)
         if (kindCounts_[i] > 0)
             d_.modelSpaceCounts[std::string(kCountedNames[i])] += kindCounts_[i];

@@ -175,6 +175,14 @@ TEST(BinaryTest, EveryCutIsIncompleteUntilTheEntitiesEnd)
             if (r.ok && !r.drawing.complete) {
                 EXPECT_GT(r.drawing.stopLine, 0);
                 EXPECT_LE(r.drawing.stopLine, static_cast<std::int64_t>(cut));
+                // A pair cut short: the stop is where its report points, the
+                // pair's first byte, as a cut ASCII pair stops at its code line.
+                for (const dxf_full::ReadReport& report : r.drawing.reports) {
+                    if (report.text.starts_with("The drawing ends inside the value") ||
+                        report.text.starts_with("The drawing ends inside a group code")) {
+                        EXPECT_EQ(r.drawing.stopLine, report.line) << "cut at byte " << cut << ": " << report.text;
+                    }
+                }
             }
         }
     }
