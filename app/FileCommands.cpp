@@ -251,7 +251,14 @@ bool CMainFrame::SaveJob(bool pathOrder)
     if (!host->GetSaveFileName(request, path))
         return false;
     path = WithJobExtension(path);
-    RememberFolder(path);
+    // The job's own file may be replaced without a question; the drawing it
+    // was read from may not: that would lose the drawing.
+    std::error_code ec;
+    if (!drawingPath_.empty() && std::filesystem::equivalent(PathOfText(path), PathOfText(drawingPath_), ec)) {
+        host->MessageBox(Caption(), "Cannot save the job as " + path +
+                                        ":\nit is the drawing the job was read from.\n\nChoose another name.");
+        return false;
+    }
 
     // An existing file is replaced without a question, but only by a
     // complete job file.
@@ -269,6 +276,8 @@ bool CMainFrame::SaveJob(bool pathOrder)
         host->MessageBox(Caption(), message);
         return false;
     }
+    // Only a folder the job went into: a failed one would be offered again.
+    RememberFolder(path);
     doc->SetModifiedFlag(false);
     std::string said = "Saved " + path;
     if (pathOrder) {

@@ -332,6 +332,44 @@ TEST_F(UnsavedTest, SaveProposesTheDrawingNameAndAddsTheExtension)
     EXPECT_EQ(host.OpenRequests().back().initialDir, (temp.Path() / "jobs").string());
 }
 
+TEST_F(UnsavedTest, AFailedSaveLeavesTheNextDialogsWhereTheyWere)
+{
+    StartWithJob();
+    std::filesystem::create_directory(temp.Path() / "jobs");
+    host.QueueSaveFile((temp.Path() / "jobs" / "a.QVO").string());
+    Frame().OnCmdMsg(ID_FILE_SAVE_QVO);
+    // Into a folder the job cannot go: the box names it, and the next
+    // dialog does not start there.
+    const std::string failed = (temp.Path() / "jobs" / "no-such-folder" / "b.QVO").string();
+    host.QueueSaveFile(failed);
+    Frame().OnCmdMsg(ID_FILE_SAVE_QVO);
+    EXPECT_FALSE(std::filesystem::exists(failed));
+    ASSERT_EQ(host.MessageBoxes().size(), 1u);
+    EXPECT_NE(host.MessageBoxes()[0].text.find(failed), std::string::npos);
+    host.QueueOpenFile(std::nullopt);
+    Frame().OnCmdMsg(ID_FILE_OPEN_DXF);
+    EXPECT_EQ(host.OpenRequests().back().initialDir, (temp.Path() / "jobs").string());
+}
+
+TEST_F(UnsavedTest, TheJobIsNotSavedOverItsDrawing)
+{
+    StartWithJob();
+    const std::filesystem::path drawing = temp.Path() / "grid.dxf";
+    const std::string before = ReadFile(drawing);
+    ASSERT_FALSE(before.empty());
+    host.QueueSaveFile(drawing.string());
+    Frame().OnCmdMsg(ID_FILE_SAVE_QVO);
+    EXPECT_EQ(ReadFile(drawing), before);
+    ASSERT_EQ(host.MessageBoxes().size(), 1u);
+    EXPECT_NE(host.MessageBoxes()[0].text.find("it is the drawing the job was read from"), std::string::npos)
+        << host.MessageBoxes()[0].text;
+    // Another name still saves.
+    host.QueueSaveFile((temp.Path() / "grid.QVO").string());
+    Frame().OnCmdMsg(ID_FILE_SAVE_QVO);
+    EXPECT_TRUE(std::filesystem::exists(temp.Path() / "grid.QVO"));
+    EXPECT_EQ(ReadFile(drawing), before);
+}
+
 // ---- one box per import
 
 TEST_F(UnsavedTest, OneBoxForAllTheErrorsOfAnImport)
