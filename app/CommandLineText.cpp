@@ -15,7 +15,7 @@ std::string DesktopHelpText()
            "  click a crosshair                 edit its block\n"
            "  Shift+click one, then another     link the second after the first\n"
            "  Edit Starting Point, then click   start the exposure path there (Esc cancels)\n"
-           "  wheel, Shift+Ctrl+left/right      zoom in/out at the mouse\n"
+           "  wheel, Shift+Ctrl+left/right      zoom in/out by 1.5 towards the mouse\n"
            "  middle button drag                pan\n"
            "  + / -                             zoom at the middle of the view\n"
            "  Home                              fit the table\n"

@@ -27,8 +27,8 @@ const DialogTemplate& JobChecksTemplate()
 
 std::string JobChecksMessage(const JobCheckResult& result)
 {
-    std::string text = "The job file cannot hold every block where it is (" + std::to_string(result.digits) +
-                       " significant digits):\n";
+    std::string text = "The job file's checks found, with positions written to " + std::to_string(result.digits) +
+                       " significant digits:\n";
     for (const std::string& line : DescribeJobChecks(result))
         text += "\n- " + line;
     return text;

@@ -25,7 +25,7 @@ const DialogTemplate& HelpTemplate()
              "Click a crosshair: edit its block (times, steps, sizes, control codes).\n"
              "Shift+click one crosshair, then another: link the second after the first.\n"
              "Edit Starting Point, OK, then click a crosshair: start the path there (Esc cancels).\n"
-             "Wheel, or Shift+Ctrl+left/right click: zoom in/out at the mouse.\n"
+             "Wheel, or Shift+Ctrl+left/right click: zoom in/out towards the mouse.\n"
              "Middle button drag: pan.   + / -: zoom at the middle.   Home: fit the table.\n"
              "Ctrl+O open, Ctrl+S save, Ctrl+Q quit, F1 this help.\n"
              "File, Reading Options: the reader, layers, tolerance and scale of the next Open DXF.",

@@ -42,7 +42,7 @@ TEST_F(JobCheckPromptTest, SaveAnywayWritesTheJob)
 {
     const std::string shown = SaveWith(IDC_JOB_CHECKS_SAVE);
     EXPECT_EQ(shown,
-              "The job file cannot hold every block where it is (3 significant digits):\n\n"
+              "The job file's checks found, with positions written to 3 significant digits:\n\n"
               "- blocks 1 and 2 are written at the same position -15,30\n"
               "- rounding to 3 significant digits moves block 2 by 0.0312, the most of any block "
               "(-14.96875,30 is written as -15,30)");
