@@ -149,14 +149,13 @@ public:
     {
         EntityArena& arena = result_.loose.arena;
         FigureScale& scale = result_.scale;
-        const auto take = [&scale](const Point& p) { scale.Take(p); };
         Entity* e = nullptr;
         try {
             switch (it.kind) {
             case ItemKind::Line:
                 e = arena.Make<LineEntity>(it.a, it.b);
-                take(it.a);
-                take(it.b);
+                scale.Take(it.a);
+                scale.Take(it.b);
                 break;
             case ItemKind::Arc: {
                 auto* arc = arena.Make<ArcEntity>();
@@ -165,7 +164,7 @@ public:
                 arc->start_angle = it.start;
                 arc->end_angle = it.end;
                 e = arc;
-                take(it.a);
+                scale.Take(it.a);
                 break;
             }
             case ItemKind::Circle: {
@@ -173,7 +172,7 @@ public:
                 circle->centre = it.a;
                 circle->radius = it.radius;
                 e = circle;
-                take(it.a);
+                scale.Take(it.a);
                 scale.TakeRadius(it.radius);
                 break;
             }

@@ -19,27 +19,26 @@ namespace {
 FigureScale BlockScale(const dxf_full::DxfDrawing& drawing)
 {
     FigureScale scale;
-    const auto take = [&scale](const Point& p) { scale.Take(p); };
     for (const dxf_full::BlockDefinition& block : drawing.blocks) {
         for (const dxf_full::RawEntity& e : block.entities) {
             switch (e.kind) {
             case dxf_full::RawKind::Line:
-                take(e.a);
-                take(e.b);
+                scale.Take(e.a);
+                scale.Take(e.b);
                 break;
             case dxf_full::RawKind::Circle:
                 scale.TakeRadius(e.radius);
-                take(e.a);
+                scale.Take(e.a);
                 break;
             case dxf_full::RawKind::Arc:
             case dxf_full::RawKind::Insert:
-                take(e.a);
+                scale.Take(e.a);
                 break;
             case dxf_full::RawKind::LwPolyline:
             case dxf_full::RawKind::Polyline:
                 for (std::uint32_t v = 0; v < e.vertexCount && e.firstVertex + v < drawing.vertices.size(); ++v) {
                     const dxf_full::RawVertex& vertex = drawing.vertices[e.firstVertex + v];
-                    take(Point(vertex.x, vertex.y));
+                    scale.Take(Point(vertex.x, vertex.y));
                 }
                 break;
             default:
