@@ -239,7 +239,7 @@ void ConvertOne(const ConverterOptions& options, const std::string& input, const
     std::error_code ec;
     std::filesystem::path outputPath;
     if (!o.jobToStdout) {
-        outputPath = std::filesystem::absolute(PathOfText(output), ec).lexically_normal();
+        outputPath = AbsolutePath(output, ec);
         if (ec)
             return fail(kExitFailure, "cannot write job file '" + output + "': " + ec.message());
         if (input != "-" && std::filesystem::equivalent(PathOfText(input), outputPath, ec))
@@ -307,9 +307,8 @@ void ConvertOne(const ConverterOptions& options, const std::string& input, const
         // With OUTPUT "-" the job name is the drawing's own path without its
         // extension; with /dev/stdout, that path.
         const std::string name = !o.jobToStdout ? TextOfPath(outputPath)
-                                 : input == "-"
-                                     ? std::string("stdin")
-                                     : TextOfPath(std::filesystem::absolute(PathOfText(input), ec).lexically_normal());
+                                 : input == "-" ? std::string("stdin")
+                                                : TextOfPath(AbsolutePath(input, ec));
         errno = 0;
         doc.layout.WriteJob(name.c_str(), stdout);
         if (std::fflush(stdout) != 0 || std::ferror(stdout))

@@ -70,8 +70,7 @@ bool WritePreviewFile(CQvo1Doc& doc, const ConverterOptions& options, std::strin
     std::error_code ec;
     if ((options.input != "-" && std::filesystem::equivalent(PathOfText(options.input), PathOfText(path), ec)) ||
         std::filesystem::equivalent(PathOfText(options.output), PathOfText(path), ec) ||
-        std::filesystem::absolute(PathOfText(options.output), ec).lexically_normal() ==
-            std::filesystem::absolute(PathOfText(path), ec).lexically_normal()) {
+        AbsolutePath(options.output, ec) == AbsolutePath(path, ec)) {
         problem = "preview '" + path + "' would replace the drawing or the job file";
         return false;
     }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 // Path separators: '/' everywhere, also '\\' on Windows, where a drive
 // ("C:") or a share ("\\server\share") starts the path.
@@ -21,6 +22,12 @@ std::string FolderOf(const std::string& path);
 std::string FileNameOf(const std::string& path);
 // folder and name joined by the system's separator.
 std::string JoinPath(const std::string& folder, const std::string& name);
+
+// path made absolute against the current folder, "." and ".." resolved, as
+// the system reads it: on Windows also a share ("\\server\share\x"), a
+// drive's own current folder ("C:x"), a "\\?\" path (kept as it is) and a
+// device name ("NUL" gives "\\.\NUL").
+std::filesystem::path AbsolutePath(const std::string& path, std::error_code& ec);
 
 enum class PathKind {
     Missing,  // nothing of that name (or a folder of it is missing)

@@ -50,6 +50,11 @@ std::string JoinPath(const std::string& folder, const std::string& name)
     return folder + "/" + name;
 }
 
+std::filesystem::path AbsolutePath(const std::string& path, std::error_code& ec)
+{
+    return std::filesystem::absolute(PathOfText(path), ec).lexically_normal();
+}
+
 PathKind KindOf(const std::string& path, int& error)
 {
     error = 0;

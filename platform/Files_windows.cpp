@@ -109,6 +109,27 @@ std::string JoinPath(const std::string& folder, const std::string& name)
     return folder + "\\" + name;
 }
 
+std::filesystem::path AbsolutePath(const std::string& path, std::error_code& ec)
+{
+    // The system's own reading: std::filesystem of MinGW takes
+    // "\\server\share" and "\\?\C:" for folders of the current drive.
+    ec.clear();
+    const std::wstring wide = WideOf(path);
+    std::wstring full(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+        if (length == 0) {
+            ec = std::error_code(static_cast<int>(GetLastError()), std::system_category());
+            return {};
+        }
+        if (length < full.size()) {
+            full.resize(length);
+            return std::filesystem::path(full);
+        }
+        full.resize(length);
+    }
+}
+
 PathKind KindOf(const std::string& path, int& error)
 {
     error = 0;
@@ -225,10 +246,28 @@ int BackgroundSync::Syncs() const
 int RenameOver(const std::string& from, const std::string& to)
 {
     // std::rename fails with EEXIST when to exists; this replaces it in one
-    // step and returns only when the rename is on the disk.
-    if (MoveFileExW(WideOf(from).c_str(), WideOf(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0)
+    // step and returns only when the rename is on the disk. MoveFileEx
+    // refuses a read-only target, which a rename on Linux replaces keeping
+    // its mode: the attribute is lifted for the rename and given to the new
+    // file, or put back when the rename fails.
+    const std::wstring target = WideOf(to);
+    const DWORD attributes = GetFileAttributesW(target.c_str());
+    const bool readOnly = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
+                          (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
+    if (readOnly && SetFileAttributesW(target.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY) == 0)
+        return ErrnoOf(GetLastError());
+    if (MoveFileExW(WideOf(from).c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0) {
+        if (readOnly) {
+            const DWORD now = GetFileAttributesW(target.c_str());
+            if (now != INVALID_FILE_ATTRIBUTES)
+                SetFileAttributesW(target.c_str(), now | FILE_ATTRIBUTE_READONLY);
+        }
         return 0;
-    return ErrnoOf(GetLastError());
+    }
+    const DWORD code = GetLastError();
+    if (readOnly)
+        SetFileAttributesW(target.c_str(), attributes);
+    return ErrnoOf(code);
 }
 
 HeldFile HoldFile(const std::string&)

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Files.h"
 #include "tests/support/JsonCheck.h"
 #include "tests/support/Portable.h"
 #include "tests/support/RunProgram.h"
@@ -232,12 +234,20 @@ TEST_F(Scripting, OutputDashWritesTheJobToStandardOutput)
     EXPECT_TRUE(device.err.starts_with("12 crosshairs; ")) << device.err;
 }
 
+bool WriteProtected(const std::string& path)
+{
+    // No write permission on Linux, the read-only attribute on Windows.
+    const fs::perms writable = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    return (fs::status(PathOfText(path)).permissions() & writable) == fs::perms::none;
+}
+
 TEST_F(Scripting, AWriteProtectedJobIsReplacedOnlyWithForce)
 {
-    SKIP_ON_WINDOWS("file modes");
     const std::string output = work / "panel.QVO";
     WriteWhole(output, "Job..=OLD\r\n");
-    chmod(output.c_str(), 0444);
+    fs::permissions(PathOfText(output), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    ASSERT_TRUE(WriteProtected(output));
     const ProgramRun refused = RunDxf2Qvo({"--log", Log(), kPanel, output});
     EXPECT_EQ(refused.status, 2);
     EXPECT_EQ(refused.err, "dxf2qvo: job file '" + output + "' is write-protected (--force replaces it)\n");
@@ -245,6 +255,40 @@ TEST_F(Scripting, AWriteProtectedJobIsReplacedOnlyWithForce)
     const ProgramRun forced = RunDxf2Qvo({"--log", Log(), "--force", kPanel, output});
     EXPECT_EQ(forced.status, 0) << forced.err;
     EXPECT_NE(ReadWhole(output).find("Block_no=12\r\n"), std::string::npos);
+    // The new job is as protected as the one it replaced.
+    EXPECT_TRUE(WriteProtected(output));
+    const ProgramRun again = RunDxf2Qvo({"--log", Log(), kPanel, output});
+    EXPECT_EQ(again.status, 2) << again.err;
+    fs::permissions(PathOfText(output), fs::perms::owner_write, fs::perm_options::add);
+}
+
+// Windows' long form of a path ("\\?\C:\..."), the way past 260 characters:
+// the job goes where it names, and the job name keeps the form.
+TEST_F(Scripting, LongFormPathsOnWindows)
+{
+    if (!OnWindows())
+        GTEST_SKIP() << "long-form paths are Windows forms";
+    std::error_code ec;
+    std::string folder = TextOfPath(AbsolutePath(work.path, ec));
+    ASSERT_FALSE(ec) << ec.message();
+    std::replace(folder.begin(), folder.end(), '/', '\\');
+    const std::string drawing = "\\\\?\\" + folder + "\\panel.dxf";
+    WriteWhole(work / "panel.dxf", ReadWhole(kPanel));
+    const ProgramRun beside = RunDxf2Qvo({"--log", Log(), drawing});
+    EXPECT_EQ(beside.status, 0) << beside.err;
+    const std::string job = "\\\\?\\" + folder + "\\panel.QVO";
+    EXPECT_TRUE(beside.out.ends_with(", job file " + job + "\n")) << beside.out;
+    EXPECT_TRUE(ReadWhole(work / "panel.QVO").starts_with("Job..=\\\\?\\" + folder + "\\panel\r\nBlock_no=1\r\n"))
+        << ReadWhole(work / "panel.QVO").substr(0, 80);
+
+    const std::string other = "\\\\?\\" + folder + "\\other.QVO";
+    const ProgramRun json = RunDxf2Qvo({"--log", Log(), "--report=json", drawing, other});
+    EXPECT_EQ(json.status, 0) << json.err;
+    const JsonValue v = ParsedObject(Lines(json.out).at(0));
+    EXPECT_EQ(v["file"].text, drawing);
+    EXPECT_EQ(v["job"].text, other);
+    EXPECT_EQ(ReadWhole(work / "other.QVO").substr(ReadWhole(work / "other.QVO").find('\n')),
+              ReadWhole(work / "panel.QVO").substr(ReadWhole(work / "panel.QVO").find('\n')));
 }
 
 TEST_F(Scripting, AJobFileLinkIsWrittenThrough)

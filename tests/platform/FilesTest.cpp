@@ -74,6 +74,38 @@ TEST(PathParts, Windows)
     EXPECT_EQ(JoinPath("C:", "x"), "C:x");  // the drive's current folder
 }
 
+// Absolute forms as the system reads the path: the job name is made of it.
+TEST(PathParts, AbsoluteForms)
+{
+    const std::string here = TextOfPath(std::filesystem::current_path());
+    const struct {
+        const char* path;
+        std::string absolute;
+    } posix[] =
+        {
+            {"/home/op/jobs/../PANEL.QVO", "/home/op/PANEL.QVO"},
+            {"/home/op/./PANEL.QVO", "/home/op/PANEL.QVO"},
+            {"PANEL.QVO", JoinPath(here, "PANEL.QVO")},
+        },
+      windows[] = {
+          {"C:\\QVOJOB\\sub\\..\\PANEL.QVO", "C:\\QVOJOB\\PANEL.QVO"},
+          {"C:/QVOJOB/PANEL.QVO", "C:\\QVOJOB\\PANEL.QVO"},
+          {"PANEL.QVO", JoinPath(here, "PANEL.QVO")},
+          // A share stays a share, not a folder of the current drive.
+          {"\\\\server\\share\\jobs\\..\\PANEL.QVO", "\\\\server\\share\\PANEL.QVO"},
+          {"//server/share/PANEL.QVO", "\\\\server\\share\\PANEL.QVO"},
+          // The long form is taken as it stands.
+          {"\\\\?\\C:\\QVOJOB\\PANEL.QVO", "\\\\?\\C:\\QVOJOB\\PANEL.QVO"},
+          {"NUL", "\\\\.\\NUL"},
+      };
+    for (const auto& c : OnWindows() ? std::vector(std::begin(windows), std::end(windows))
+                                     : std::vector(std::begin(posix), std::end(posix))) {
+        std::error_code ec;
+        EXPECT_EQ(TextOfPath(AbsolutePath(c.path, ec)), c.absolute) << c.path;
+        EXPECT_FALSE(ec) << c.path << ": " << ec.message();
+    }
+}
+
 class Files : public ::testing::Test {
 protected:
     void SetUp() override
