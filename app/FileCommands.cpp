@@ -105,7 +105,7 @@ void CMainFrame::RememberFolder(const std::string& path)
     if (!app || app->RegistryKey().empty())
         return;
     std::error_code ec;
-    const std::filesystem::path folder = std::filesystem::absolute(PathOfText(path), ec).parent_path();
+    const std::filesystem::path folder = AbsolutePath(path, ec).parent_path();
     if (ec || folder.empty())
         return;
     app->ProfileStore().Write(app->RegistryKey(), app->AppTitle(), kSettings, kLastFolder, TextOfPath(folder));

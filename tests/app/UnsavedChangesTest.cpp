@@ -2,6 +2,7 @@
 // or the window closes, the save in path order and one box per import.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 
@@ -18,6 +19,8 @@
 #include "dxf/ErrorLog.h"
 #include "framework/RecordingDC.h"
 #include "job/JobSettings.h"
+#include "platform/Files.h"
+#include "tests/support/Portable.h"
 #include "tests/support/WholeFile.h"
 
 namespace {
@@ -349,6 +352,27 @@ TEST_F(UnsavedTest, AFailedSaveLeavesTheNextDialogsWhereTheyWere)
     host.QueueOpenFile(std::nullopt);
     Frame().OnCmdMsg(ID_FILE_OPEN_DXF);
     EXPECT_EQ(host.OpenRequests().back().initialDir, (temp.Path() / "jobs").string());
+}
+
+// A job saved by Windows' long form of its path ("\\?\C:\...", the one a
+// share or a deep folder may need): the next dialogs open in that folder.
+TEST_F(UnsavedTest, TheFolderOfALongFormPathIsRemembered)
+{
+    if (!OnWindows())
+        GTEST_SKIP() << "long-form paths are Windows forms";
+    StartWithJob();
+    std::filesystem::create_directory(temp.Path() / "jobs");
+    std::error_code ec;
+    std::string folder = TextOfPath(AbsolutePath(TextOfPath(temp.Path() / "jobs"), ec));
+    ASSERT_FALSE(ec) << ec.message();
+    std::replace(folder.begin(), folder.end(), '/', '\\');
+    const std::string longForm = "\\\\?\\" + folder;
+    host.QueueSaveFile(longForm + "\\a.QVO");
+    Frame().OnCmdMsg(ID_FILE_SAVE_QVO);
+    ASSERT_TRUE(std::filesystem::exists(temp.Path() / "jobs" / "a.QVO"));
+    host.QueueOpenFile(std::nullopt);
+    Frame().OnCmdMsg(ID_FILE_OPEN_DXF);
+    EXPECT_EQ(host.OpenRequests().back().initialDir, longForm);
 }
 
 TEST_F(UnsavedTest, TheJobIsNotSavedOverItsDrawing)
