@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <system_error>
 
 #include "app/AppResources.h"
 #include "app/DrawingFileCheck.h"
@@ -10,6 +11,7 @@
 #include "dialogs/AboutDlg.h"
 #include "display/Qvo1View.h"
 #include "job/Qvo1Doc.h"
+#include "platform/Files.h"
 
 namespace {
 const CommandEntry kAppCommands[] = {
@@ -57,8 +59,13 @@ bool CQvo1App::InitInstance()
 
     // Done once the window is up, so the boxes an import may show have it
     // behind them.
-    if (cmdInfo.m_nShellCommand == CCommandLineInfo::FileOpen && IsDrawingFileName(cmdInfo.m_strFileName))
-        static_cast<CMainFrame*>(m_pMainWnd)->OpenDrawing(cmdInfo.m_strFileName);
+    // By its full path: the save proposes the drawing's folder and the
+    // recent file opens from any folder later.
+    if (cmdInfo.m_nShellCommand == CCommandLineInfo::FileOpen && IsDrawingFileName(cmdInfo.m_strFileName)) {
+        std::error_code ec;
+        const std::string full = TextOfPath(AbsolutePath(cmdInfo.m_strFileName, ec));
+        static_cast<CMainFrame*>(m_pMainWnd)->OpenDrawing(ec || full.empty() ? cmdInfo.m_strFileName : full);
+    }
     return true;
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "ShellTestSupport.h"
 #include "app/AppResources.h"
@@ -261,6 +262,26 @@ INSTANTIATE_TEST_SUITE_P(Arguments, CommandLineTest,
                                            CommandLineCase{"AfterAFlag", {"-x", "panel.dxf"}, true},
                                            CommandLineCase{"NotADrawing", {"panel.qvo"}, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Named relative to the folder the program started in: kept by its full
+// path, so the save proposes the drawing's folder and the recent file opens
+// from anywhere.
+TEST_F(ShellTest, ARelativeDrawingOnTheCommandLineIsKeptByItsFullPath)
+{
+    const std::string drawing = temp.Write("panel.dxf", DrawingText({{2, 1}, {8, 5}}));
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(temp.Path());
+    Start({"panel.dxf"});
+    std::filesystem::current_path(before);
+    EXPECT_EQ(Doc().layout.GetCount(), 2);
+    ASSERT_EQ(app->RecentFileList()->Entries().size(), 1u);
+    EXPECT_EQ(app->RecentFileList()->Entries()[0], drawing);
+    host.QueueSaveFile(std::nullopt);
+    Frame().OnCmdMsg(ID_FILE_SAVE_QVO);
+    ASSERT_EQ(host.SaveRequests().size(), 1u);
+    EXPECT_EQ(host.SaveRequests()[0].initialDir, temp.Path().string());
+    EXPECT_EQ(host.SaveRequests()[0].initialName, "panel.QVO");
+}
 
 TEST(DrawingFileNames, AnyLetterCase)
 {
