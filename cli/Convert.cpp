@@ -23,6 +23,7 @@
 #include "job/SafeSave.h"
 #include "job/dxfin.h"
 #include "platform/Files.h"
+#include "platform/Process.h"
 
 namespace {
 
@@ -239,6 +240,38 @@ std::filesystem::path ResolvedFile(const std::filesystem::path& path)
     return ec ? std::filesystem::absolute(path, ec).lexically_normal() : resolved;
 }
 
+// The log is opened for writing, emptied, at the first report: a log that
+// is a drawing or a job file of the run would wipe it, and one that is
+// standard output would land inside the job sent there. Why, or "".
+std::string LogClash(const ConverterOptions& options, const std::vector<std::string>& inputs, const std::string& log)
+{
+    const std::filesystem::path logFile = ResolvedFile(PathOfText(log));
+    int error = 0;
+    const bool device = KindOf(log, error) == PathKind::Device;  // /dev/null takes both
+    const auto same = [&](const std::string& path) {
+        if (device)
+            return false;
+        std::error_code ec;
+        return ResolvedFile(PathOfText(path)) == logFile ||
+               std::filesystem::equivalent(PathOfText(path), PathOfText(log), ec);
+    };
+    for (const std::string& input : inputs) {
+        if (input != "-" && same(input))
+            return "error log '" + log + "' is the drawing '" + input + "'";
+        if (options.info)
+            continue;
+        const std::string output = options.batch ? BatchOutputPath(input, options.outputDir) : options.output;
+        std::error_code ec;
+        if (output == "-" || IsStandardOutput(TextOfPath(std::filesystem::absolute(PathOfText(output), ec)))) {
+            if (IsStandardOutput(log))
+                return "error log '" + log + "' is standard output, where the job goes";
+        } else if (same(output)) {
+            return "error log '" + log + "' is the job file '" + output + "'";
+        }
+    }
+    return "";
+}
+
 // One drawing of the run, from its checks to its job file.
 void ConvertOne(const ConverterOptions& options, const std::string& input, const std::string& output, std::FILE* err,
                 RunJobs* run, DrawingOutcome& o)
@@ -413,6 +446,13 @@ int RunConversion(const ConverterOptions& options, std::FILE* out, std::FILE* er
     const std::vector<std::string>& inputs =
         options.inputs.empty() ? std::vector<std::string>{options.input} : options.inputs;
     const bool several = inputs.size() > 1;
+    if (options.logPath || EnvironmentText("QVO1_ERROR_LOG").value_or("") != "") {
+        const std::string clash = LogClash(options, inputs, ErrorLogPath());
+        if (!clash.empty()) {
+            Report(err, clash);
+            return kExitFailure;
+        }
+    }
     RunJobs runJobs;
     // A job file that is standard output itself (the run's output sent to
     // it) takes no result line of another drawing: they all go to standard

@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kFixtures = QVO1_JOB_FIXTURES;
-const std::string kGrid = kFixtures + "/grid_3x2.dxf";            // 6 crosshairs
+const std::string kGrid = kFixtures + "/grid_3x2.dxf";                 // 6 crosshairs
 const std::string kPanel = std::string(QVO1_EXAMPLES) + "/panel.dxf";  // 12 crosshairs
 
 struct BatchSafety : ::testing::Test {
@@ -116,6 +116,59 @@ TEST_F(BatchSafety, TwoDrawingsNeverShareAJobFile)
         // Nothing but the jobs and drawings: no temporary file.
         for (const auto& entry : fs::recursive_directory_iterator(work.path))
             EXPECT_NE(entry.path().filename().string()[0], '.') << c.what << ": " << entry.path();
+    }
+}
+
+// The error log is emptied when it opens: a log that is a drawing or a job
+// file of the run, or standard output that takes the job, refuses the run
+// before anything is read; a device such as the null device takes both.
+TEST_F(BatchSafety, TheErrorLogNeverOverwritesADrawingOrAJob)
+{
+    Copy(kGrid, "g.dxf");
+    Copy(kFixtures + "/single.dxf", "w.dxf");  // one crosshair: a report in the log
+    const std::string g = work / "g.dxf", w = work / "w.dxf";
+    const std::string drawing = ReadWhole(w);
+    if (!OnWindows())
+        fs::create_symlink(w, work / "link.txt");
+    const struct {
+        std::vector<std::string> args;
+        std::string environmentLog;  // QVO1_ERROR_LOG instead of --log
+        int status;
+        std::string err;
+        bool onWindows;
+    } cases[] = {
+        {{"--log", w, w, work / "w.QVO"}, "", 2, "dxf2qvo: error log '" + w + "' is the drawing '" + w + "'\n", true},
+        {{w, work / "w.QVO"}, w, 2, "dxf2qvo: error log '" + w + "' is the drawing '" + w + "'\n", true},
+        {{"--log", work / "link.txt", g, w},
+         "",
+         2,
+         "dxf2qvo: error log '" + (work / "link.txt") + "' is the drawing '",
+         false},
+        {{"--log", work / "g.QVO", g, w},
+         "",
+         2,
+         "dxf2qvo: error log '" + (work / "g.QVO") + "' is the job file '" + (work / "g.QVO") + "'\n",
+         true},
+        {{"--info", "--log", w, g, w}, "", 2, "dxf2qvo: error log '" + w + "' is the drawing '" + w + "'\n", true},
+        {{"--log", "/dev/stdout", g, "-"},
+         "",
+         2,
+         "dxf2qvo: error log '/dev/stdout' is standard output, where the job goes\n",
+         false},
+        {{"--log", NullDevice(), w, NullDevice()}, "", 1, "This DXF file doesn't contain crosshairs", true},
+    };
+    for (const auto& c : cases) {
+        if (!c.onWindows && OnWindows())
+            continue;
+        ProgramSetup setup;
+        if (!c.environmentLog.empty())
+            setup.environment.push_back("QVO1_ERROR_LOG=" + c.environmentLog);
+        const ProgramRun run = RunDxf2Qvo(c.args, setup);
+        EXPECT_EQ(run.status, c.status) << c.args[1] << "\n" << run.err;
+        EXPECT_NE(run.err.find(c.err), std::string::npos) << c.args[1] << "\n" << run.err;
+        EXPECT_EQ(ReadWhole(w), drawing) << c.args[1];
+        EXPECT_FALSE(fs::exists(work / "g.QVO")) << c.args[1];
+        EXPECT_FALSE(fs::exists(work / "w.QVO")) << c.args[1];
     }
 }
 
