@@ -258,6 +258,8 @@ std::string LogClash(const ConverterOptions& options, const std::vector<std::str
     for (const std::string& input : inputs) {
         if (input != "-" && same(input))
             return "error log '" + log + "' is the drawing '" + input + "'";
+        if (input == "-" && !device && IsStandardInputFile(log))
+            return "error log '" + log + "' is the drawing on standard input";
         if (options.info)
             continue;
         const std::string output = options.batch ? BatchOutputPath(input, options.outputDir) : options.output;

@@ -489,9 +489,23 @@ bool IsWriteProtected(const std::string& path)
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0;
 }
 
+namespace {
+
+bool IsFileOf(const std::string& path, std::FILE* stream)
+{
+    struct stat target, open;
+    return stat(path.c_str(), &target) == 0 && fstat(fileno(stream), &open) == 0 && target.st_dev == open.st_dev &&
+           target.st_ino == open.st_ino;
+}
+
+}  // namespace
+
 bool IsStandardOutputFile(const std::string& path)
 {
-    struct stat target, out;
-    return stat(path.c_str(), &target) == 0 && fstat(fileno(stdout), &out) == 0 && target.st_dev == out.st_dev &&
-           target.st_ino == out.st_ino;
+    return IsFileOf(path, stdout);
+}
+
+bool IsStandardInputFile(const std::string& path)
+{
+    return IsFileOf(path, stdin);
 }

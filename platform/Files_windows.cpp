@@ -330,3 +330,8 @@ bool IsStandardOutputFile(const std::string&)
 {
     return false;
 }
+
+bool IsStandardInputFile(const std::string&)
+{
+    return false;
+}

@@ -125,37 +125,58 @@ TEST_F(BatchSafety, TwoDrawingsNeverShareAJobFile)
 TEST_F(BatchSafety, TheErrorLogNeverOverwritesADrawingOrAJob)
 {
     Copy(kGrid, "g.dxf");
-    Copy(kFixtures + "/single.dxf", "w.dxf");  // one crosshair: a report in the log
     const std::string g = work / "g.dxf", w = work / "w.dxf";
+    // The basic reader stops at the comment: a report for the log.
+    WriteWhole(w, "999\nmade by hand\n" + ReadWhole(kGrid));
     const std::string drawing = ReadWhole(w);
     if (!OnWindows())
         fs::create_symlink(w, work / "link.txt");
     const struct {
         std::vector<std::string> args;
         std::string environmentLog;  // QVO1_ERROR_LOG instead of --log
+        bool drawingOnStdin;
         int status;
         std::string err;
         bool onWindows;
     } cases[] = {
-        {{"--log", w, w, work / "w.QVO"}, "", 2, "dxf2qvo: error log '" + w + "' is the drawing '" + w + "'\n", true},
-        {{w, work / "w.QVO"}, w, 2, "dxf2qvo: error log '" + w + "' is the drawing '" + w + "'\n", true},
+        {{"--log", w, w, work / "w.QVO"},
+         "",
+         false,
+         2,
+         "dxf2qvo: error log '" + w + "' is the drawing '" + w + "'\n",
+         true},
+        {{w, work / "w.QVO"}, w, false, 2, "dxf2qvo: error log '" + w + "' is the drawing '" + w + "'\n", true},
+        {{"--log", w, "-", work / "w.QVO"},
+         "",
+         true,
+         2,
+         "dxf2qvo: error log '" + w + "' is the drawing on standard input\n",
+         false},
         {{"--log", work / "link.txt", g, w},
          "",
+         false,
          2,
          "dxf2qvo: error log '" + (work / "link.txt") + "' is the drawing '",
          false},
         {{"--log", work / "g.QVO", g, w},
          "",
+         false,
          2,
          "dxf2qvo: error log '" + (work / "g.QVO") + "' is the job file '" + (work / "g.QVO") + "'\n",
          true},
-        {{"--info", "--log", w, g, w}, "", 2, "dxf2qvo: error log '" + w + "' is the drawing '" + w + "'\n", true},
+        {{"--info", "--log", w, g, w},
+         "",
+         false,
+         2,
+         "dxf2qvo: error log '" + w + "' is the drawing '" + w + "'\n",
+         true},
         {{"--log", "/dev/stdout", g, "-"},
          "",
+         false,
          2,
          "dxf2qvo: error log '/dev/stdout' is standard output, where the job goes\n",
          false},
-        {{"--log", NullDevice(), w, NullDevice()}, "", 1, "This DXF file doesn't contain crosshairs", true},
+        {{"--log", NullDevice(), w, NullDevice()}, "", false, 0, "the full reader read the drawing", true},
     };
     for (const auto& c : cases) {
         if (!c.onWindows && OnWindows())
@@ -163,6 +184,8 @@ TEST_F(BatchSafety, TheErrorLogNeverOverwritesADrawingOrAJob)
         ProgramSetup setup;
         if (!c.environmentLog.empty())
             setup.environment.push_back("QVO1_ERROR_LOG=" + c.environmentLog);
+        if (c.drawingOnStdin)
+            setup.stdinFile = w;
         const ProgramRun run = RunDxf2Qvo(c.args, setup);
         EXPECT_EQ(run.status, c.status) << c.args[1] << "\n" << run.err;
         EXPECT_NE(run.err.find(c.err), std::string::npos) << c.args[1] << "\n" << run.err;
