@@ -48,7 +48,7 @@ TEST_F(BatchSafety, TwoDrawingsNeverShareAJobFile)
         std::vector<std::pair<std::string, std::string>> drawings;  // fixture, name in the work folder
         std::vector<std::string> args;                              // names in the work folder, "@" before
         int status;
-        std::string err;  // in standard error, "" for nothing refused
+        std::string err;  // in standard error ("%": the separator of --output-dir), "" for nothing refused
         std::string job;  // the job file left, and the drawing whose it is
         std::string owner;
         bool onWindows;
@@ -57,7 +57,7 @@ TEST_F(BatchSafety, TwoDrawingsNeverShareAJobFile)
          {{kGrid, "x/p.dxf"}, {kPanel, "y/p.dxf"}},
          {"--output-dir", "@jobs", "@x/p.dxf", "@y/p.dxf"},
          2,
-         "dxf2qvo: @y/p.dxf: no job file written: '@jobs/p.QVO' is the job file of @x/p.dxf in this run\n",
+         "dxf2qvo: @y/p.dxf: no job file written: '@jobs%p.QVO' is the job file of @x/p.dxf in this run\n",
          "jobs/p.QVO",
          "x/p.dxf",
          true},
@@ -96,6 +96,9 @@ TEST_F(BatchSafety, TwoDrawingsNeverShareAJobFile)
         const auto named = [&](std::string text) {
             for (std::size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at))
                 text.replace(at, 1, work.path + "/");
+            // The separator --output-dir joins with.
+            for (std::size_t at = text.find('%'); at != std::string::npos; at = text.find('%', at))
+                text.replace(at, 1, 1, static_cast<char>(fs::path::preferred_separator));
             return text;
         };
         std::vector<std::string> args = {"--log", Log()};
@@ -271,6 +274,7 @@ TEST_F(BatchSafety, AJobOfTheLongestNameIsWritten)
 TEST_F(BatchSafety, EverySignalThatEndsTheRunTakesItsTemporaryFile)
 {
     SKIP_ON_WINDOWS("signals sent to a child process");
+#if defined(SIGHUP) && defined(SIGPIPE)  // not on Windows
     std::string text = "0\nSECTION\n2\nENTITIES\n";
     for (int i = 0; i < 300; ++i) {
         for (int j = 0; j < 300; ++j) {
@@ -303,6 +307,7 @@ TEST_F(BatchSafety, EverySignalThatEndsTheRunTakesItsTemporaryFile)
         const std::string job = ReadWhole(work / "jobs/array.QVO");
         EXPECT_TRUE(job == "Job..=OLD\r\n" || job.ends_with("***\r\n\r\n")) << c.signal << ": " << job.size();
     }
+#endif
 }
 
 }  // namespace
