@@ -9,6 +9,8 @@
 #include <cinttypes>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -21,6 +23,7 @@
 #include "job/SafeSave.h"
 #include "job/dxfin.h"
 #include "platform/Files.h"
+#include "platform/Process.h"
 
 namespace {
 
@@ -220,9 +223,60 @@ void ReadOne(const ConverterOptions& options, const std::string& input, CQvo1Doc
     o.maxY = doc.max_y;
 }
 
+// The job files of a run of several drawings: each belongs to the first
+// drawing that names it, so that a.dxf and A.DXF, or two p.dxf of other
+// folders under --output-dir, never replace each other's job; nor is a job
+// written over another drawing of the run. Files as they are once links and
+// ".." are resolved.
+struct RunJobs {
+    std::set<std::filesystem::path> drawings;
+    std::map<std::filesystem::path, std::pair<std::filesystem::path, std::string>> owners;  // drawing, its name
+};
+
+std::filesystem::path ResolvedFile(const std::filesystem::path& path)
+{
+    std::error_code ec;
+    std::filesystem::path resolved = std::filesystem::weakly_canonical(path, ec);
+    return ec ? std::filesystem::absolute(path, ec).lexically_normal() : resolved;
+}
+
+// The log is opened for writing, emptied, at the first report: a log that
+// is a drawing or a job file of the run would wipe it, and one that is
+// standard output would land inside the job sent there. Why, or "".
+std::string LogClash(const ConverterOptions& options, const std::vector<std::string>& inputs, const std::string& log)
+{
+    const std::filesystem::path logFile = ResolvedFile(PathOfText(log));
+    int error = 0;
+    const bool device = KindOf(log, error) == PathKind::Device;  // /dev/null takes both
+    const auto same = [&](const std::string& path) {
+        if (device)
+            return false;
+        std::error_code ec;
+        return ResolvedFile(PathOfText(path)) == logFile ||
+               std::filesystem::equivalent(PathOfText(path), PathOfText(log), ec);
+    };
+    for (const std::string& input : inputs) {
+        if (input != "-" && same(input))
+            return "error log '" + log + "' is the drawing '" + input + "'";
+        if (input == "-" && !device && IsStandardInputFile(log))
+            return "error log '" + log + "' is the drawing on standard input";
+        if (options.info)
+            continue;
+        const std::string output = options.batch ? BatchOutputPath(input, options.outputDir) : options.output;
+        std::error_code ec;
+        if (output == "-" || IsStandardOutput(TextOfPath(std::filesystem::absolute(PathOfText(output), ec)))) {
+            if (IsStandardOutput(log))
+                return "error log '" + log + "' is standard output, where the job goes";
+        } else if (same(output)) {
+            return "error log '" + log + "' is the job file '" + output + "'";
+        }
+    }
+    return "";
+}
+
 // One drawing of the run, from its checks to its job file.
 void ConvertOne(const ConverterOptions& options, const std::string& input, const std::string& output, std::FILE* err,
-                DrawingOutcome& o)
+                RunJobs* run, DrawingOutcome& o)
 {
     o.input = input;
     o.name = input == "-" ? "standard input" : input;
@@ -261,6 +315,16 @@ void ConvertOne(const ConverterOptions& options, const std::string& input, const
                 return fail(kExitFailure, "cannot write job file '" + output + "': " + ec.message());
             savePath = (target.is_absolute() ? target : savePath.parent_path() / target).lexically_normal();
         }
+    }
+    if (run != nullptr && !o.jobToStdout) {
+        const std::filesystem::path job = ResolvedFile(savePath);
+        const std::filesystem::path drawing = ResolvedFile(PathOfText(input));
+        if (job != drawing && run->drawings.contains(job))
+            return fail(kExitFailure, o.name + ": no job file written: '" + output + "' is a drawing of this run");
+        const auto [owner, first] = run->owners.try_emplace(job, drawing, o.name);
+        if (!first && owner->second.first != drawing)
+            return fail(kExitFailure, o.name + ": no job file written: '" + output + "' is the job file of " +
+                                          owner->second.second + " in this run");
     }
     std::string problem;
     if (!CheckReadable(input, problem))
@@ -383,6 +447,37 @@ int RunConversion(const ConverterOptions& options, std::FILE* out, std::FILE* er
     const std::vector<std::string>& inputs =
         options.inputs.empty() ? std::vector<std::string>{options.input} : options.inputs;
     const bool several = inputs.size() > 1;
+    if (options.logPath || EnvironmentText("QVO1_ERROR_LOG").value_or("") != "") {
+        const std::string clash = LogClash(options, inputs, ErrorLogPath());
+        if (!clash.empty()) {
+            Report(err, clash);
+            return kExitFailure;
+        }
+    }
+    RunJobs runJobs;
+    // A job file that is standard output itself (the run's output sent to
+    // it) takes no result line of another drawing: they all go to standard
+    // error then.
+    bool summariesToStderr = false;
+    if (several && !options.info) {
+        std::error_code ec;
+        for (const std::string& input : inputs) {
+            runJobs.drawings.insert(ResolvedFile(PathOfText(input)));
+            const std::filesystem::path job =
+                std::filesystem::absolute(PathOfText(BatchOutputPath(input, options.outputDir)), ec);
+            summariesToStderr = summariesToStderr || (!ec && IsStandardOutput(TextOfPath(job)));
+        }
+    }
+    // What standard output could not take fails the run: a script must not
+    // take a report it never got for success.
+    bool outFailed = false;
+    const auto checkOut = [&](std::FILE* stream) {
+        if (stream != out || outFailed || (std::fflush(stream) == 0 && !std::ferror(stream)))
+            return;
+        const int error = errno != 0 ? errno : EIO;
+        outFailed = true;
+        Report(err, std::string("cannot write to standard output: ") + std::strerror(error));
+    };
     int worst = kExitWritten;
     for (const std::string& input : inputs) {
         DrawingOutcome o;
@@ -391,21 +486,24 @@ int RunConversion(const ConverterOptions& options, std::FILE* out, std::FILE* er
         SetReportHeading(several ? "DRAWING " + input : "");
         if (options.info) {
             DescribeOne(options, input, out, err, o);
+            checkOut(out);
         } else {
             const std::string output = options.batch ? BatchOutputPath(input, options.outputDir) : options.output;
-            ConvertOne(options, input, output, err, o);
+            ConvertOne(options, input, output, err, several ? &runJobs : nullptr, o);
             // With the job on standard output, the summary goes to standard error.
-            std::FILE* summary = o.summaryToStderr ? err : out;
+            std::FILE* summary = o.summaryToStderr || summariesToStderr ? err : out;
+            errno = 0;
             if (options.report == ReportFormat::Json)
                 std::fputs((ConversionJson(o) + "\n").c_str(), summary);
             else if (o.status == kExitWritten)
                 std::fputs(ResultLine(o, options.batch).c_str(), summary);
             std::fflush(summary);
+            checkOut(summary);
         }
         worst = std::max(worst, o.status);
     }
     SetReportHeading("");
-    return worst;
+    return outFailed ? std::max(worst, static_cast<int>(kExitFailure)) : worst;
 }
 
 int Dxf2QvoMain(int argc, char* const* argv, std::FILE* out, std::FILE* err)

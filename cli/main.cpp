@@ -10,6 +10,8 @@
 
 int main(int argc, char** argv)
 {
+    // A closed standard output must not lend its number to the error log.
+    GuardStandardStreams();
     // A write beyond the file-size limit must fail like a full disk (and be
     // reported), not end the program.
     IgnoreFileSizeSignal();

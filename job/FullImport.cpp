@@ -117,6 +117,11 @@ void ImportWithFullReader(std::FILE* stream, CQvo1Doc& doc, const ImportOptions&
     const std::int64_t linesRead = drawing.linesRead;
     held.reset();
     result.skippedEntities = expanded.skipped;
+    // A mark placed where no number is (an insert at 1e400, a rotation of
+    // nan, a scale that overflows) gives no crosshair, as a loose figure
+    // there makes none; kept, it would carry the extents and the centring,
+    // and so every block of the job, off to infinity.
+    std::erase_if(expanded.blockMarks, [](const Point& p) { return !std::isfinite(p.x) || !std::isfinite(p.y); });
     if (!expanded.complete) {
         result.complete = false;
         if (readWhole) {

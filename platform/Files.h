@@ -149,6 +149,8 @@ bool IsWriteProtected(const std::string& path);
 // file the shell redirected it to). Windows has no inode numbers to compare:
 // false there, "-" is the way.
 bool IsStandardOutputFile(const std::string& path);
+// The same for the file standard input reads from (false on Windows).
+bool IsStandardInputFile(const std::string& path);
 
 // std::filesystem's path of UTF-8 text and back. A path made from a plain
 // std::string reads it in the C library's code page on Windows (and gives

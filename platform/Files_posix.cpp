@@ -80,9 +80,29 @@ void MakeParentFolders(const std::string& path)
     }
 }
 
+namespace {
+
+// The target's name as the temporary one holds it: a name near the longest
+// the folder allows leaves no room for the dot and the suffix, so its end
+// goes (never inside a character).
+std::string TempStem(const std::string& folder, const std::string& name, std::size_t suffix)
+{
+    const long limit = pathconf(folder.c_str(), _PC_NAME_MAX);
+    const std::size_t most = limit > 0 ? static_cast<std::size_t>(limit) : 255;
+    if (name.size() + suffix <= most)
+        return name;
+    std::size_t keep = most > suffix ? most - suffix : 0;
+    while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80)
+        --keep;
+    return name.substr(0, keep);
+}
+
+}  // namespace
+
 std::FILE* CreateTempBeside(const std::string& target, std::string& tempPath, int& error)
 {
-    const std::string pattern = JoinPath(FolderOf(target), "." + FileNameOf(target) + ".XXXXXX");
+    const std::string folder = FolderOf(target);
+    const std::string pattern = JoinPath(folder, "." + TempStem(folder, FileNameOf(target), 8) + ".XXXXXX");
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     const int fd = mkstemp(name.data());
@@ -474,9 +494,23 @@ bool IsWriteProtected(const std::string& path)
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0;
 }
 
+namespace {
+
+bool IsFileOf(const std::string& path, std::FILE* stream)
+{
+    struct stat target, open;
+    return stat(path.c_str(), &target) == 0 && fstat(fileno(stream), &open) == 0 && target.st_dev == open.st_dev &&
+           target.st_ino == open.st_ino;
+}
+
+}  // namespace
+
 bool IsStandardOutputFile(const std::string& path)
 {
-    struct stat target, out;
-    return stat(path.c_str(), &target) == 0 && fstat(fileno(stdout), &out) == 0 && target.st_dev == out.st_dev &&
-           target.st_ino == out.st_ino;
+    return IsFileOf(path, stdout);
+}
+
+bool IsStandardInputFile(const std::string& path)
+{
+    return IsFileOf(path, stdin);
 }

@@ -179,7 +179,17 @@ std::FILE* CreateTempBeside(const std::string& target, std::string& tempPath, in
     // and another six when a file of that name is there already.
     static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     static std::mt19937 pick{std::random_device{}() ^ GetCurrentProcessId()};
-    const std::string start = JoinPath(FolderOf(target), "." + FileNameOf(target) + ".");
+    // A name near the longest a folder takes (255 UTF-16 units) leaves no
+    // room for the dot and the suffix: its end goes, whole characters only.
+    std::wstring stem = WideOf(FileNameOf(target));
+    constexpr std::size_t kMostStem = 255 - 8;
+    if (stem.size() > kMostStem) {
+        std::size_t keep = kMostStem;
+        if (keep > 0 && stem[keep] >= 0xDC00 && stem[keep] <= 0xDFFF)
+            --keep;  // not between the halves of a surrogate pair
+        stem.resize(keep);
+    }
+    const std::string start = JoinPath(FolderOf(target), "." + TextOfWide(stem) + ".");
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         tempPath = start;
@@ -356,6 +366,11 @@ bool IsWriteProtected(const std::string& path)
 }
 
 bool IsStandardOutputFile(const std::string&)
+{
+    return false;
+}
+
+bool IsStandardInputFile(const std::string&)
 {
     return false;
 }

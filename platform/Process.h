@@ -17,9 +17,15 @@ void IgnoreFileSizeSignal();
 // heap does so anyway.
 void ReturnLargeAllocations();
 
-// Holds SIGINT and SIGTERM back until the matching ResumeInterrupts, so a
-// signal cannot end the program between creating a temporary file and
-// recording its name for removal. Windows delivers console interrupts on a
+// A standard stream that is closed when the program starts gets a stand-in
+// that refuses its use: otherwise the first file opened (the error log, a
+// job) would take its number, and what is meant for standard output would
+// land in that file. Windows gives no such number to a file.
+void GuardStandardStreams();
+
+// Holds SIGINT, SIGTERM, SIGHUP and SIGPIPE back until the matching
+// ResumeInterrupts, so a signal cannot end the program between creating a
+// temporary file and recording its name for removal. Windows delivers console interrupts on a
 // thread of their own, so there is nothing to hold there.
 struct HeldInterrupts {
     unsigned char state[128];
@@ -44,8 +50,15 @@ void PrepareConsoleOutput();
 // Calls handler on SIGINT and SIGTERM.
 void OnInterrupts(void (*handler)(int));
 
+// Calls handler once on SIGHUP and SIGPIPE unless they are ignored (nohup);
+// the handler ends the program with EndInHandler. Windows has neither.
+void OnEndingSignals(void (*handler)(int));
+
 // For a signal handler: removes the file (UTF-8 path) with async-signal-safe
 // calls only, and ends the program with status, without the exit handlers
 // (the console gets its code page back on Windows).
 void RemoveFileInHandler(const char* path);
 [[noreturn]] void ExitInHandler(int status);
+// Ends the program by signal itself, as it would have ended without the
+// handler of OnEndingSignals.
+[[noreturn]] void EndInHandler(int signal);

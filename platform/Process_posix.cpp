@@ -1,11 +1,13 @@
 #include "platform/Process.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -30,12 +32,30 @@ void ReturnLargeAllocations()
 #endif
 }
 
+void GuardStandardStreams()
+{
+    // Opened the wrong way round, so that every read or write fails (EBADF)
+    // and is reported as such.
+    const int modes[3] = {O_WRONLY, O_RDONLY, O_RDONLY};
+    for (int fd = 0; fd < 3; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        const int standIn = open("/dev/null", modes[fd] | O_NOCTTY);
+        if (standIn >= 0 && standIn != fd) {
+            dup2(standIn, fd);
+            close(standIn);
+        }
+    }
+}
+
 void HoldInterrupts(HeldInterrupts& held)
 {
     sigset_t interrupts, before;
     sigemptyset(&interrupts);
     sigaddset(&interrupts, SIGINT);
     sigaddset(&interrupts, SIGTERM);
+    sigaddset(&interrupts, SIGHUP);
+    sigaddset(&interrupts, SIGPIPE);
     sigprocmask(SIG_BLOCK, &interrupts, &before);
     std::memcpy(held.state, &before, sizeof before);
 }
@@ -76,6 +96,22 @@ void OnInterrupts(void (*handler)(int))
     sigaction(SIGTERM, &action, nullptr);
 }
 
+void OnEndingSignals(void (*handler)(int))
+{
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    // The handler runs with the signal's own action back and the signal
+    // not held, so that raising it again ends the program.
+    action.sa_flags = SA_RESETHAND | SA_NODEFER;
+    for (const int signal : {SIGHUP, SIGPIPE}) {
+        struct sigaction before {};
+        if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN)
+            continue;
+        sigaction(signal, &action, nullptr);
+    }
+}
+
 void RemoveFileInHandler(const char* path)
 {
     unlink(path);
@@ -84,4 +120,18 @@ void RemoveFileInHandler(const char* path)
 void ExitInHandler(int status)
 {
     _exit(status);
+}
+
+void EndInHandler(int signal)
+{
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    raise(signal);
+    _exit(128 + signal);
 }

@@ -36,6 +36,11 @@ void IgnoreFileSizeSignal()
 void ReturnLargeAllocations()
 {}
 
+void GuardStandardStreams()
+{
+    // A missing standard handle is no number a file could take.
+}
+
 void HoldInterrupts(HeldInterrupts&)
 {}
 
@@ -84,6 +89,11 @@ void OnInterrupts(void (*handler)(int))
     std::signal(SIGTERM, handler);
 }
 
+void OnEndingSignals(void (*)(int))
+{
+    // No hangup and no broken-pipe signal on Windows.
+}
+
 void RemoveFileInHandler(const char* path)
 {
     // No allocation: the wide name is made in place.
@@ -97,4 +107,9 @@ void ExitInHandler(int status)
 {
     RestoreConsole();
     _exit(status);
+}
+
+void EndInHandler(int signal)
+{
+    ExitInHandler(128 + signal);
 }

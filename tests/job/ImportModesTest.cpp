@@ -232,6 +232,32 @@ TEST_F(ImportModes, DefaultToleranceIgnoresStrayAndBrokenFigures)
     }
 }
 
+// A mark block inserted where no number is (y -1e400, an x scale of 1e400,
+// a rotation of nan, a scale of 1e308 that overflows) gives no crosshair, as
+// a loose figure there makes none: its centre once went into the job as
+// "nan" and "inf", and the extents with it moved every block to "inf".
+TEST_F(ImportModes, MarkInsertsWhereNoNumberIsGiveNoCrosshair)
+{
+    const std::string path = std::string(QVO1_JOB_FIXTURES) + "/regressions/mark-inserts-not-finite.dxf";
+    for (const DxfMode mode : {DxfMode::Auto, DxfMode::Full}) {
+        for (const std::optional<double> tolerance : {std::optional<double>(), std::optional<double>(0.0)}) {
+            CQvo1Doc doc;
+            ImportOptions o = Mode(mode);
+            o.tolerance = tolerance;
+            const ImportResult r = ImportDrawingFile(path, doc, o);
+            EXPECT_EQ(r.reader, "full");
+            EXPECT_TRUE(r.complete);
+            EXPECT_EQ(r.blockCrosshairs, 2);
+            EXPECT_EQ(r.looseCrosshairs, 0);
+            EXPECT_EQ(Centers(doc), (std::vector<Point>{{2, 0}, {12, 0}}));
+            EXPECT_EQ(doc.min_x, 2.0);
+            EXPECT_EQ(doc.max_x, 12.0);
+            EXPECT_EQ(doc.min_y, 0.0);
+            EXPECT_EQ(doc.max_y, 0.0);
+        }
+    }
+}
+
 TEST_F(ImportModes, DefaultToleranceIsFarBelowTheGeometry)
 {
     const struct {

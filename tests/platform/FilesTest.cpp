@@ -200,6 +200,38 @@ TEST_F(Files, TempFileBesideTheTarget)
     EXPECT_EQ(error, ENOENT);
 }
 
+// A job named near the longest name a folder takes still gets its
+// temporary file: the name's end gives way to the suffix, whole characters.
+TEST_F(Files, TempFileBesideATargetOfTheLongestName)
+{
+    if (OnWindows())
+        GTEST_SKIP() << "such paths pass MAX_PATH";
+    const struct {
+        std::string name;
+        std::string stem;  // what the temporary name keeps of it
+    } cases[] = {
+        {"PANEL.QVO", "PANEL.QVO"},
+        {std::string(251, 'L') + ".QVO", std::string(247, 'L')},
+        {std::string(246, 'L') + "\xc3\xbc.QVO", std::string(246, 'L')},  // the cut falls inside the u-umlaut
+    };
+    for (const auto& c : cases) {
+        const std::string target = Path(c.name);
+        std::string temp;
+        int error = -1;
+        std::FILE* stream = CreateTempBeside(target, temp, error);
+        ASSERT_NE(stream, nullptr) << c.name.size() << ": " << std::strerror(error);
+        const std::string name = FileNameOf(temp);
+        EXPECT_LE(name.size(), 255u) << name;
+        EXPECT_TRUE(name.starts_with("." + c.stem + ".")) << name;
+        EXPECT_EQ(name.size(), c.stem.size() + 8) << name;
+        std::fputs("Job..=x\r\n", stream);
+        EXPECT_EQ(SyncFile(stream), 0);
+        std::fclose(stream);
+        EXPECT_EQ(RenameOver(temp, target), 0) << c.name.size();
+        EXPECT_EQ(Read(target), "Job..=x\r\n");
+    }
+}
+
 // Writeback started halfway changes nothing of what the file holds, and a
 // stream that is no file on a disk takes the hint without harm.
 TEST_F(Files, WritebackStartedWhileWriting)

@@ -11,6 +11,7 @@ struct ProgramRun {
     std::string out;
     std::string err;
     bool signalSent = false;  // signalOnTempFile was sent while the child ran
+    int endedBySignal = 0;    // the signal that ended the child, 0 when none did
 };
 
 struct ProgramSetup {
@@ -23,6 +24,10 @@ struct ProgramSetup {
     // temporary file, ".NAME.XXXXXX") appears in signalFolder; 0 sends none.
     int signalOnTempFile = 0;
     std::string signalFolder{};
+    // Linux only: standard output closed, or into this file (/dev/full, a
+    // job file) instead of being collected.
+    bool closeStdout = false;
+    std::string stdoutFile{};
 };
 
 // Path of the dxf2qvo program, or "" when this build has none.

@@ -18,13 +18,16 @@ ProgramRun RunDxf2Qvo(const std::vector<std::string>& args, const ProgramSetup& 
     const pid_t pid = fork();
     if (pid == 0) {
         const int in = open(setup.stdinFile.empty() ? "/dev/null" : setup.stdinFile.c_str(), O_RDONLY);
-        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        const std::string outFile = setup.stdoutFile.empty() ? outPath : setup.stdoutFile;
+        const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
         const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
         if (in < 0 || out < 0 || err < 0)
             _exit(126);
         dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);
+        if (setup.closeStdout)
+            close(1);
         if (!setup.workingDir.empty() && chdir(setup.workingDir.c_str()) != 0)
             _exit(126);
         for (const std::string& e : setup.environment)
@@ -35,6 +38,10 @@ ProgramRun RunDxf2Qvo(const std::vector<std::string>& args, const ProgramSetup& 
             const rlimit limit{static_cast<rlim_t>(setup.maxFileBytes), static_cast<rlim_t>(setup.maxFileBytes)};
             setrlimit(RLIMIT_FSIZE, &limit);
         }
+        // The signal to be sent must not stay ignored as this process may
+        // have it (a run under nohup).
+        if (setup.signalOnTempFile != 0)
+            signal(setup.signalOnTempFile, SIG_DFL);
         if (setup.asNobody && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
             _exit(126);
         std::vector<char*> argv;
@@ -68,8 +75,12 @@ ProgramRun RunDxf2Qvo(const std::vector<std::string>& args, const ProgramSetup& 
             usleep(100);
         }
     }
-    if (pid > 0 && (waited || waitpid(pid, &status, 0) == pid) && WIFEXITED(status))
-        run.status = WEXITSTATUS(status);
+    if (pid > 0 && (waited || waitpid(pid, &status, 0) == pid)) {
+        if (WIFEXITED(status))
+            run.status = WEXITSTATUS(status);
+        else if (WIFSIGNALED(status))
+            run.endedBySignal = WTERMSIG(status);
+    }
     run.out = ReadWhole(outPath);
     run.err = ReadWhole(errPath);
     return run;
