@@ -42,9 +42,30 @@ std::string Failure(const char* what, const std::string& path, int error)
     return std::string("cannot write ") + what + " '" + path + "': " + std::strerror(error);
 }
 
+// A nameless temporary file gets its name for the rename; a signal that
+// ended the program between the naming and the registering would leave it.
+int NameTemp(std::FILE* stream, const std::string& target, std::string& tempPath)
+{
+    HeldInterrupts held;
+    HoldInterrupts(held);
+    const int error = NameTempBeside(stream, target, tempPath);
+    if (error == 0)
+        RegisterTemp(tempPath.c_str());
+    ResumeInterrupts(held);
+    return error;
+}
+
+void RemoveTemp(const std::string& tempPath)
+{
+    if (!tempPath.empty())  // a nameless one went with its stream
+        RemoveFile(tempPath);
+}
+
 // Errors of writing, flushing and closing stream, the first one counting.
-// background, if any, is finished before the stream closes.
-int FinishStream(std::FILE* stream, bool sync, BackgroundSync* background = nullptr)
+// background, if any, is finished before the stream closes; a nameless
+// temporary file (nameBeside, the target) is named once its data is synced.
+int FinishStream(std::FILE* stream, bool sync, BackgroundSync* background = nullptr,
+                 const std::string* nameBeside = nullptr, std::string* tempPath = nullptr)
 {
     int error = 0;
     if (std::ferror(stream))
@@ -56,6 +77,8 @@ int FinishStream(std::FILE* stream, bool sync, BackgroundSync* background = null
     }
     if (error == 0)
         error = sync ? g_calls->syncFile(stream) : (std::fflush(stream) == 0 ? 0 : errno);
+    if (error == 0 && nameBeside != nullptr)
+        error = NameTemp(stream, *nameBeside, *tempPath);
     if (std::fclose(stream) != 0 && error == 0)
         error = errno != 0 ? errno : EIO;
     return error;
@@ -147,14 +170,20 @@ int Save(const std::string& requestedPath, const char* what, const std::function
     }
 
     std::string tempPath;
-    // A signal that ends the program between creating the file and naming it
-    // here would leave it behind: SIGINT and SIGTERM wait until it is named.
-    HeldInterrupts held;
-    HoldInterrupts(held);
-    std::FILE* stream = CreateTempBeside(targetPath, tempPath, error);
-    if (stream != nullptr)
-        RegisterTemp(tempPath.c_str());
-    ResumeInterrupts(held);
+    // Written without a name where the system allows: a program killed
+    // meanwhile leaves nothing behind.
+    std::FILE* stream = CreateNamelessTempBeside(targetPath);
+    const bool nameless = stream != nullptr;
+    if (!nameless) {
+        // A signal that ends the program between creating the file and
+        // naming it here would leave it behind: the signals wait until then.
+        HeldInterrupts held;
+        HoldInterrupts(held);
+        stream = CreateTempBeside(targetPath, tempPath, error);
+        if (stream != nullptr)
+            RegisterTemp(tempPath.c_str());
+        ResumeInterrupts(held);
+    }
     if (stream == nullptr) {
         if (!judgeAlone())
             return 1;
@@ -176,13 +205,13 @@ int Save(const std::string& requestedPath, const char* what, const std::function
             if (!judging->keep()) {
                 background.Finish();
                 std::fclose(stream);
-                RemoveFile(tempPath);
+                RemoveTemp(tempPath);
                 g_tempSet = 0;
                 return 1;
             }
             errno = writeError;
         }
-        error = FinishStream(stream, true, &background);
+        error = FinishStream(stream, true, &background, nameless ? &targetPath : nullptr, &tempPath);
     } else {
         std::fclose(stream);
     }
@@ -197,7 +226,7 @@ int Save(const std::string& requestedPath, const char* what, const std::function
         error = g_calls->replaceFile(tempPath, targetPath);
     if (error != 0) {
         ReleaseHeldFile(old, false);
-        RemoveFile(tempPath);
+        RemoveTemp(tempPath);
     }
     // After the rename a late unlink of the old name finds nothing.
     g_tempSet = 0;

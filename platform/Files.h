@@ -46,6 +46,14 @@ void MakeParentFolders(const std::string& path);
 // for writing in binary, or nullptr with error set. tempPath gets its name.
 std::FILE* CreateTempBeside(const std::string& target, std::string& tempPath, int& error);
 
+// A new file in target's folder that has no name while it is written, so a
+// program killed meanwhile leaves nothing of it behind (Linux, O_TMPFILE,
+// where the file system has it); nullptr where there is none such, and
+// CreateTempBeside serves. NameTempBeside gives it a name as
+// CreateTempBeside's, once it is whole, for the rename; 0 or the error.
+std::FILE* CreateNamelessTempBeside(const std::string& target);
+int NameTempBeside(std::FILE* temp, const std::string& target, std::string& tempPath);
+
 // Lets the temporary file keep who may read an existing target (or what a
 // new file would get). No file modes on Windows: nothing to do.
 int CopyAccessOf(const std::string& target, std::FILE* temp);

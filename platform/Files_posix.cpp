@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstdint>
+#include <ctime>
 #include <mutex>
 #include <new>
 #include <thread>
@@ -120,6 +121,53 @@ std::FILE* CreateTempBeside(const std::string& target, std::string& tempPath, in
     }
     error = 0;
     return stream;
+}
+
+std::FILE* CreateNamelessTempBeside(const std::string& target)
+{
+#ifdef O_TMPFILE
+    // Its name comes by /proc/self/fd: without it the file could never get one.
+    if (access("/proc/self/fd", X_OK) != 0)
+        return nullptr;
+    const int fd = open(FolderOf(target).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return nullptr;  // a file system without it (or an error CreateTempBeside will name)
+    std::FILE* stream = fdopen(fd, "wb");
+    if (stream == nullptr)
+        close(fd);
+    return stream;
+#else
+    (void)target;
+    return nullptr;
+#endif
+}
+
+int NameTempBeside(std::FILE* temp, const std::string& target, std::string& tempPath)
+{
+    // As mkstemp names its files, which it can only create: six random
+    // letters, and another six when a file of that name is there already.
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    std::uint64_t state = static_cast<std::uint64_t>(now.tv_nsec) ^ (static_cast<std::uint64_t>(getpid()) << 32) ^
+                          reinterpret_cast<std::uintptr_t>(temp);
+    const std::string folder = FolderOf(target);
+    const std::string start = JoinPath(folder, "." + TempStem(folder, FileNameOf(target), 8) + ".");
+    const std::string from = "/proc/self/fd/" + std::to_string(fileno(temp));
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = start;
+        for (int i = 0; i < 6; ++i) {
+            state = state * 6364136223846793005u + 1442695040888963407u;
+            name += kLetters[(state >> 33) % (sizeof kLetters - 1)];
+        }
+        if (linkat(AT_FDCWD, from.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            tempPath = name;
+            return 0;
+        }
+        if (errno != EEXIST)
+            return errno;
+    }
+    return EEXIST;
 }
 
 int CopyAccessOf(const std::string& target, std::FILE* temp)

@@ -217,6 +217,16 @@ std::FILE* CreateTempBeside(const std::string& target, std::string& tempPath, in
     return stream;
 }
 
+std::FILE* CreateNamelessTempBeside(const std::string&)
+{
+    return nullptr;  // no file without a name there
+}
+
+int NameTempBeside(std::FILE*, const std::string&, std::string&)
+{
+    return EINVAL;
+}
+
 int CopyAccessOf(const std::string&, std::FILE*)
 {
     // A new file inherits the folder's access rules; Windows has no modes.

@@ -270,7 +270,8 @@ TEST_F(BatchSafety, AJobOfTheLongestNameIsWritten)
 
 // A hangup, or a signal for a reader gone, while the job is being written
 // ends the program by that signal as before, without the temporary file and
-// with the old job whole; so do SIGINT and SIGTERM with their statuses.
+// with the old job whole; so do SIGINT and SIGTERM with their statuses, and
+// SIGKILL, which no handler sees: the job is written without a name.
 TEST_F(BatchSafety, EverySignalThatEndsTheRunTakesItsTemporaryFile)
 {
     SKIP_ON_WINDOWS("signals sent to a child process");
@@ -291,7 +292,7 @@ TEST_F(BatchSafety, EverySignalThatEndsTheRunTakesItsTemporaryFile)
     const struct {
         int signal;
         int status;  // -1: ended by the signal itself
-    } cases[] = {{SIGHUP, -1}, {SIGPIPE, -1}, {SIGINT, 130}, {SIGTERM, 143}};
+    } cases[] = {{SIGHUP, -1}, {SIGPIPE, -1}, {SIGINT, 130}, {SIGTERM, 143}, {SIGKILL, -1}};
     for (const auto& c : cases) {
         WriteWhole(work / "jobs/array.QVO", "Job..=OLD\r\n");
         ProgramSetup setup;

@@ -186,6 +186,46 @@ TEST_F(SafeSave, SyncsTheFolderAfterTheRename)
     EXPECT_EQ(ReadWhole(target), Expected(layout, target));
 }
 
+// On Linux the new job has no name while it is written and synced (a program
+// killed then leaves nothing behind), and gets its hidden one for the rename.
+std::string g_namesAtSync, g_namesAtRename;
+std::string g_watchedFolder;
+
+std::string NamesText(const std::string& folder)
+{
+    std::string text;
+    for (const std::string& name : Names(folder))
+        text += (text.empty() ? "" : " ") + (name.starts_with(".PANEL.QVO.") ? name.substr(0, 11) + "*" : name);
+    return text;
+}
+
+TEST_F(SafeSave, TheNewJobIsNamedOnlyOnceItIsOnTheDisk)
+{
+    SKIP_ON_WINDOWS("every file has a name there");
+    static const SaveSystemCalls watching{
+        [](std::FILE* stream) {
+            g_namesAtSync = NamesText(g_watchedFolder);
+            return SystemSaveCalls().syncFile(stream);
+        },
+        [](const std::string& from, const std::string& to) {
+            g_namesAtRename = NamesText(g_watchedFolder);
+            return SystemSaveCalls().replaceFile(from, to);
+        },
+        SystemSaveCalls().syncFolder,
+    };
+    const std::string target = Path("PANEL.QVO");
+    WriteWhole(target, kOldJob);
+    g_watchedFolder = folder;
+    SetSaveSystemCalls(&watching);
+    std::string message;
+    EXPECT_EQ(SaveJobSafely(layout, target, message), 0) << message;
+    SetSaveSystemCalls(nullptr);
+    EXPECT_EQ(g_namesAtSync, "PANEL.QVO");
+    EXPECT_EQ(g_namesAtRename, ".PANEL.QVO.* PANEL.QVO");
+    EXPECT_EQ(Names(folder), std::vector<std::string>{"PANEL.QVO"});
+    EXPECT_EQ(ReadWhole(target), Expected(layout, target));
+}
+
 // A step that fails: the old job stays (or, once renamed, the failure to
 // make it durable is still reported), and no temporary file is left.
 TEST_F(SafeSave, FailingStepsAreReported)

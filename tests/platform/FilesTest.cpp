@@ -200,6 +200,55 @@ TEST_F(Files, TempFileBesideTheTarget)
     EXPECT_EQ(error, ENOENT);
 }
 
+std::vector<std::string> NamesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    return names;
+}
+
+// A temporary file written without a name leaves nothing in its folder until
+// it is named for the rename, whole characters of the longest names kept as
+// CreateTempBeside keeps them; one closed without a name is gone.
+TEST_F(Files, NamelessTempFileIsNamedOnlyForTheRename)
+{
+    if (OnWindows())
+        GTEST_SKIP() << "every file has a name there";
+    const struct {
+        std::string name;
+        std::string stem;
+    } cases[] = {
+        {"PANEL.QVO", "PANEL.QVO"},
+        {std::string(246, 'L') + "\xc3\xbc.QVO", std::string(246, 'L')},
+    };
+    for (const auto& c : cases) {
+        const std::string target = Path(c.name);
+        std::FILE* stream = CreateNamelessTempBeside(target);
+        ASSERT_NE(stream, nullptr) << "no file without a name in " << folder;
+        std::fputs("Job..=x\r\n", stream);
+        EXPECT_EQ(SyncFile(stream), 0);
+        EXPECT_EQ(NamesIn(folder), std::vector<std::string>{}) << c.name.size();
+        std::string temp;
+        EXPECT_EQ(NameTempBeside(stream, target, temp), 0);
+        std::fclose(stream);
+        EXPECT_EQ(FolderOf(temp), folder);
+        EXPECT_TRUE(FileNameOf(temp).starts_with("." + c.stem + ".")) << temp;
+        EXPECT_EQ(FileNameOf(temp).size(), c.stem.size() + 8) << temp;
+        EXPECT_EQ(Read(temp), "Job..=x\r\n");
+        EXPECT_EQ(RenameOver(temp, target), 0);
+        EXPECT_EQ(NamesIn(folder), std::vector<std::string>{c.name});
+        std::filesystem::remove(target);
+    }
+
+    std::FILE* stream = CreateNamelessTempBeside(Path("PANEL.QVO"));
+    ASSERT_NE(stream, nullptr);
+    std::fputs("never named", stream);
+    std::fclose(stream);
+    EXPECT_EQ(NamesIn(folder), std::vector<std::string>{});
+    EXPECT_EQ(CreateNamelessTempBeside(JoinPath(Path("missing"), "PANEL.QVO")), nullptr);
+}
+
 // A job named near the longest name a folder takes still gets its
 // temporary file: the name's end gives way to the suffix, whole characters.
 TEST_F(Files, TempFileBesideATargetOfTheLongestName)

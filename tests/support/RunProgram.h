@@ -20,8 +20,9 @@ struct ProgramSetup {
     bool asNobody = false;                   // drop root to uid/gid 65534 (permission tests)
     std::vector<std::string> environment{};  // "NAME=value", added to the test's
     long maxFileBytes = -1;                  // RLIMIT_FSIZE for the child; -1 leaves it alone
-    // Sends this signal to the child as soon as a hidden file (a save's
-    // temporary file, ".NAME.XXXXXX") appears in signalFolder; 0 sends none.
+    // Sends this signal to the child as soon as it writes a save's temporary
+    // file in signalFolder (a hidden ".NAME.XXXXXX", or one without a name
+    // on Linux); 0 sends none.
     int signalOnTempFile = 0;
     std::string signalFolder{};
     // Linux only: standard output closed, or into this file (/dev/full, a

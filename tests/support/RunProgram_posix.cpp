@@ -8,7 +8,35 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <string>
+#include <system_error>
 #include <vector>
+
+namespace {
+
+// Whether the process holds a file of folder that has no name (a save's
+// temporary file made with O_TMPFILE: "/folder/#12345 (deleted)").
+bool WritesANamelessFileIn(pid_t pid, const std::string& folder)
+{
+    std::error_code ec;
+    const std::string prefix = std::filesystem::canonical(folder, ec).string() + "/#";
+    if (ec)
+        return false;
+    const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+    try {  // the child may end while its handles are read
+        for (const auto& entry : std::filesystem::directory_iterator(fds, ec)) {
+            std::error_code linkError;
+            const std::string target = std::filesystem::read_symlink(entry.path(), linkError).string();
+            if (!linkError && target.compare(0, prefix.size(), prefix) == 0)
+                return true;
+        }
+    } catch (const std::filesystem::filesystem_error&) {
+    }
+    return false;
+}
+
+}  // namespace
 
 ProgramRun RunDxf2Qvo(const std::vector<std::string>& args, const ProgramSetup& setup)
 {
@@ -64,7 +92,7 @@ ProgramRun RunDxf2Qvo(const std::vector<std::string>& args, const ProgramSetup& 
                 waited = true;
                 break;
             }
-            bool seen = false;
+            bool seen = WritesANamelessFileIn(pid, setup.signalFolder);
             for (const std::string& name : Names(setup.signalFolder))
                 seen = seen || (name.size() > 1 && name[0] == '.');
             if (seen) {
