@@ -47,7 +47,8 @@ std::optional<std::string> EnvironmentText(const char* name);
 // Files and pipes get the UTF-8 bytes as they are, on every system.
 void PrepareConsoleOutput();
 
-// Calls handler on SIGINT and SIGTERM.
+// Calls handler on SIGINT and SIGTERM, unless the program was started with
+// them ignored (a background job of a script): they stay so.
 void OnInterrupts(void (*handler)(int));
 
 // Calls handler once on SIGHUP and SIGPIPE unless they are ignored (nohup);

@@ -92,8 +92,14 @@ void OnInterrupts(void (*handler)(int))
     struct sigaction action {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    // An interrupt the shell made this program ignore (a script's job run
+    // with '&', nohup) stays ignored: Ctrl+C is meant for the foreground.
+    for (const int signal : {SIGINT, SIGTERM}) {
+        struct sigaction before {};
+        if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN)
+            continue;
+        sigaction(signal, &action, nullptr);
+    }
 }
 
 void OnEndingSignals(void (*handler)(int))

@@ -271,7 +271,8 @@ TEST_F(BatchSafety, AJobOfTheLongestNameIsWritten)
 // A hangup, or a signal for a reader gone, while the job is being written
 // ends the program by that signal as before, without the temporary file and
 // with the old job whole; so do SIGINT and SIGTERM with their statuses, and
-// SIGKILL, which no handler sees: the job is written without a name.
+// SIGKILL, which no handler sees: the job is written without a name. A
+// signal ignored by who started the run stays ignored.
 TEST_F(BatchSafety, EverySignalThatEndsTheRunTakesItsTemporaryFile)
 {
     SKIP_ON_WINDOWS("signals sent to a child process");
@@ -292,21 +293,32 @@ TEST_F(BatchSafety, EverySignalThatEndsTheRunTakesItsTemporaryFile)
     const struct {
         int signal;
         int status;  // -1: ended by the signal itself
-    } cases[] = {{SIGHUP, -1}, {SIGPIPE, -1}, {SIGINT, 130}, {SIGTERM, 143}, {SIGKILL, -1}};
+        bool ignored = false;
+    } cases[] = {{SIGHUP, -1},
+                 {SIGPIPE, -1},
+                 {SIGINT, 130},
+                 {SIGTERM, 143},
+                 {SIGKILL, -1},
+                 // Ignored by who started the run (a script's '&' job, nohup): it goes on.
+                 {SIGINT, 0, true},
+                 {SIGTERM, 0, true},
+                 {SIGHUP, 0, true}};
     for (const auto& c : cases) {
         WriteWhole(work / "jobs/array.QVO", "Job..=OLD\r\n");
         ProgramSetup setup;
         setup.signalOnTempFile = c.signal;
         setup.signalFolder = work / "jobs";
+        setup.signalIgnored = c.ignored;
         const ProgramRun run = RunDxf2Qvo({"--log", Log(), work / "array.dxf", work / "jobs/array.QVO"}, setup);
         ASSERT_TRUE(run.signalSent) << "the job was written before the signal could be sent";
         EXPECT_EQ(run.status, c.status) << c.signal << ": " << run.err;
         EXPECT_EQ(run.endedBySignal, c.status == -1 ? c.signal : 0) << c.signal;
         EXPECT_EQ(Names(work / "jobs"), std::vector<std::string>{"array.QVO"}) << c.signal;
         // The old job, or the new one whole when the signal came after its
-        // rename (a loaded machine).
+        // rename (a loaded machine); the new one when the signal was ignored.
         const std::string job = ReadWhole(work / "jobs/array.QVO");
-        EXPECT_TRUE(job == "Job..=OLD\r\n" || job.ends_with("***\r\n\r\n")) << c.signal << ": " << job.size();
+        EXPECT_TRUE((job == "Job..=OLD\r\n" && !c.ignored) || job.ends_with("***\r\n\r\n"))
+            << c.signal << ": " << job.size();
     }
 #endif
 }

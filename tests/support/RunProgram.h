@@ -25,6 +25,7 @@ struct ProgramSetup {
     // on Linux); 0 sends none.
     int signalOnTempFile = 0;
     std::string signalFolder{};
+    bool signalIgnored = false;  // the child starts with it ignored, as a script's '&' job or nohup does
     // Linux only: standard output closed, or into this file (/dev/full, a
     // job file) instead of being collected.
     bool closeStdout = false;

@@ -69,7 +69,7 @@ ProgramRun RunDxf2Qvo(const std::vector<std::string>& args, const ProgramSetup& 
         // The signal to be sent must not stay ignored as this process may
         // have it (a run under nohup).
         if (setup.signalOnTempFile != 0)
-            signal(setup.signalOnTempFile, SIG_DFL);
+            signal(setup.signalOnTempFile, setup.signalIgnored ? SIG_IGN : SIG_DFL);
         if (setup.asNobody && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
             _exit(126);
         std::vector<char*> argv;
