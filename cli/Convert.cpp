@@ -103,6 +103,14 @@ void NameFailedLog(const char* path, int error)
     std::fflush(g_echoStream);
 }
 
+void NameUnwritableLog(const char* path, int error)
+{
+    if (g_echoStream == nullptr)
+        return;
+    std::fprintf(g_echoStream, "dxf2qvo: cannot write error log '%s': %s\n", path, std::strerror(error));
+    std::fflush(g_echoStream);
+}
+
 // The drawing's stream, checked before importing: a missing file, a folder
 // or a file without read permission is refused with the reason.
 bool CheckReadable(const std::string& path, std::string& problem)
@@ -430,6 +438,7 @@ int RunConversion(const ConverterOptions& options, std::FILE* out, std::FILE* er
     SetErrorEcho(true);
     SetErrorEchoHandler(EchoReport);
     SetLogOpenFailureHandler(NameFailedLog);
+    SetLogWriteFailureHandler(NameUnwritableLog);
     g_echoStream = err;
     SetErrorBoxHandler(nullptr);
     if (options.logPath)

@@ -26,6 +26,8 @@ struct LogState {
     bool echo = false;
     ErrorEchoHandler echoHandler = nullptr;
     LogOpenFailureHandler openFailure = nullptr;
+    LogOpenFailureHandler writeFailure = nullptr;
+    bool writeFailed = false;              // of the open file, named once
     std::vector<std::string> failedPaths;  // named once each
     std::string heading;
     bool holding = false;
@@ -78,6 +80,7 @@ bool OpenLog(LogState& s, int& error)
         s.file = OpenFile(path, "wb");
         if (s.file != nullptr) {
             s.openPath = path;
+            s.writeFailed = false;
             return true;
         }
         error = errno;
@@ -128,7 +131,12 @@ void Deliver(LogState& s, int level, const std::string& message, const std::stri
         }
         // The text goes out as it stands: it may carry '%' echoed from a drawing.
         std::fputs(logLine.c_str(), s.file);
-        std::fflush(s.file);
+        errno = 0;
+        if ((std::fflush(s.file) != 0 || std::ferror(s.file)) && !s.writeFailed) {
+            s.writeFailed = true;
+            if (s.writeFailure != nullptr)
+                s.writeFailure(s.openPath.c_str(), errno != 0 ? errno : EIO);
+        }
     }
     if (s.echoHandler != nullptr) {
         s.echoHandler(level, message.c_str(), sourceLine);
@@ -253,6 +261,11 @@ void SetErrorEchoHandler(ErrorEchoHandler handler)
 void SetLogOpenFailureHandler(LogOpenFailureHandler handler)
 {
     State().openFailure = handler;
+}
+
+void SetLogWriteFailureHandler(LogOpenFailureHandler handler)
+{
+    State().writeFailure = handler;
 }
 
 void SetReportHeading(const std::string& line)

@@ -44,6 +44,10 @@ void SetErrorEchoHandler(ErrorEchoHandler handler);
 // output as the desktop program has always done. Reports are echoed either way.
 using LogOpenFailureHandler = void (*)(const char* path, int error);
 void SetLogOpenFailureHandler(LogOpenFailureHandler handler);
+// Called once per opened log whose writing fails (a full disk), with the
+// reason; without one the failure goes unsaid, as before. Reports are still
+// echoed.
+void SetLogWriteFailureHandler(LogOpenFailureHandler handler);
 
 // A line of its own written into the log before the next report that reaches
 // it (a batch run names each drawing this way); a drawing without reports

@@ -324,6 +324,30 @@ TEST_F(Scripting, ALogThatCannotBeOpenedIsNamedOnceAndWarningsStillShow)
     EXPECT_EQ(run.out.find("Can't open"), std::string::npos);
 }
 
+// A log that takes no more (a full disk) is named once too, with its
+// reason, and the reports of every drawing still show.
+TEST_F(Scripting, ALogThatCannotBeWrittenIsNamedOnceAndWarningsStillShow)
+{
+    SKIP_ON_WINDOWS("/dev/full");
+    std::string text = ReadWhole(kFixtures + "/grid_3x2.dxf");
+    text.insert(text.rfind("0\nENDSEC\n"), "0\nPOLYLINE\n");  // after every mark
+    WriteWhole(work / "a.dxf", text);
+    WriteWhole(work / "b.dxf", text);
+    const ProgramRun run =
+        RunDxf2Qvo({"--log", "/dev/full", "--dxf=basic", "--keep-partial", work / "a.dxf", work / "b.dxf"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string named = "dxf2qvo: cannot write error log '/dev/full': No space left on device\n";
+    const std::size_t at = run.err.find(named);
+    ASSERT_NE(at, std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find(named, at + 1), std::string::npos) << run.err;  // once
+    const std::string unsupported = ": Unsupported type \"POLYLINE\"\n";
+    for (const char* drawing : {"a.dxf", "b.dxf"}) {
+        const std::size_t report = run.err.find(work / drawing + ":");
+        ASSERT_NE(report, std::string::npos) << run.err;
+        EXPECT_EQ(run.err.substr(run.err.find(": ", report + 1), unsupported.size()), unsupported) << run.err;
+    }
+}
+
 // An array drawing big enough that the job takes a while to write.
 std::string ArrayDrawing(int columns, int rows)
 {
