@@ -245,7 +245,7 @@ std::filesystem::path ResolvedFile(const std::filesystem::path& path)
 {
     std::error_code ec;
     std::filesystem::path resolved = std::filesystem::weakly_canonical(path, ec);
-    return ec ? std::filesystem::absolute(path, ec).lexically_normal() : resolved;
+    return ec ? AbsolutePath(TextOfPath(path), ec) : resolved;
 }
 
 // The log is opened for writing, emptied, at the first report: a log that
@@ -271,8 +271,7 @@ std::string LogClash(const ConverterOptions& options, const std::vector<std::str
         if (options.info)
             continue;
         const std::string output = options.batch ? BatchOutputPath(input, options.outputDir) : options.output;
-        std::error_code ec;
-        if (output == "-" || IsStandardOutput(TextOfPath(std::filesystem::absolute(PathOfText(output), ec)))) {
+        if (output == "-" || IsStandardOutput(output)) {
             if (IsStandardOutput(log))
                 return "error log '" + log + "' is standard output, where the job goes";
         } else if (same(output)) {
@@ -469,12 +468,9 @@ int RunConversion(const ConverterOptions& options, std::FILE* out, std::FILE* er
     // error then.
     bool summariesToStderr = false;
     if (several && !options.info) {
-        std::error_code ec;
         for (const std::string& input : inputs) {
             runJobs.drawings.insert(ResolvedFile(PathOfText(input)));
-            const std::filesystem::path job =
-                std::filesystem::absolute(PathOfText(BatchOutputPath(input, options.outputDir)), ec);
-            summariesToStderr = summariesToStderr || (!ec && IsStandardOutput(TextOfPath(job)));
+            summariesToStderr = summariesToStderr || IsStandardOutput(BatchOutputPath(input, options.outputDir));
         }
     }
     // What standard output could not take fails the run: a script must not

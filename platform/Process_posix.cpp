@@ -87,19 +87,27 @@ void PrepareConsoleOutput()
     // A terminal takes the bytes as they are.
 }
 
+namespace {
+
+// A signal that whoever started the program made it ignore (a script's job
+// run with '&', nohup) stays ignored: Ctrl+C is meant for the foreground.
+void ActUnlessIgnored(int signal, const struct sigaction& action)
+{
+    struct sigaction before {};
+    if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN)
+        return;
+    sigaction(signal, &action, nullptr);
+}
+
+}  // namespace
+
 void OnInterrupts(void (*handler)(int))
 {
     struct sigaction action {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
-    // An interrupt the shell made this program ignore (a script's job run
-    // with '&', nohup) stays ignored: Ctrl+C is meant for the foreground.
-    for (const int signal : {SIGINT, SIGTERM}) {
-        struct sigaction before {};
-        if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN)
-            continue;
-        sigaction(signal, &action, nullptr);
-    }
+    for (const int signal : {SIGINT, SIGTERM})
+        ActUnlessIgnored(signal, action);
 }
 
 void OnEndingSignals(void (*handler)(int))
@@ -110,12 +118,8 @@ void OnEndingSignals(void (*handler)(int))
     // The handler runs with the signal's own action back and the signal
     // not held, so that raising it again ends the program.
     action.sa_flags = SA_RESETHAND | SA_NODEFER;
-    for (const int signal : {SIGHUP, SIGPIPE}) {
-        struct sigaction before {};
-        if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN)
-            continue;
-        sigaction(signal, &action, nullptr);
-    }
+    for (const int signal : {SIGHUP, SIGPIPE})
+        ActUnlessIgnored(signal, action);
 }
 
 void RemoveFileInHandler(const char* path)
